@@ -1,0 +1,146 @@
+#pragma once
+// The engine: owns every object, runs the frame loop, routines and delayed calls.
+//
+// One call of frame(dt), in this order:
+//   1. clocks advance (dt capped at maximumDeltaTime, scaled by timeScale)
+//   2. fixed steps while the accumulator holds fixedDeltaTime (at most maxFixedSteps):
+//        every fixedUpdate, then systems' afterFixedStep (trigger contacts),
+//        then routines waiting for a fixed step
+//   3. systems' latchInput
+//   4. start() of components that became active since the last frame
+//   5. every update()
+//   6. delayed calls that are due (invoke / invokeRepeating)
+//   7. routines waiting for a frame, for seconds or for a condition
+//   8. systems' updateTweens
+//   9. every lateUpdate()
+//  10. systems' render
+//  11. the destroy queue
+//  12. systems' endFrame (scene loading)
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/HookList.h"
+#include "platform/core/Invoker.h"
+#include "platform/core/RoutineScheduler.h"
+
+namespace eng {
+
+class EngineSystem;
+
+struct TimeState {
+  double time = 0;          // game time of this frame
+  double unscaledTime = 0;  // unscaled time of this frame
+  double fixedTime = 0;     // time of the last fixed step
+  float deltaTime = 0;
+  float unscaledDeltaTime = 0;
+  float fixedDeltaTime = 0.02f;
+  float timeScale = 1;
+  float maximumDeltaTime = 1.f / 3.f;
+  int maxFixedSteps = 8;
+  int frameCount = 0;
+  int fixedStepCount = 0;
+  bool inFixedStep = false;
+  int targetFrameRate = 60;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine that static helpers (Time, GameObject::find) talk to: the last one made current.
+  static Engine* current();
+  void makeCurrent();
+
+  // Creates an active scene object (a root, or a child of parent) and runs its activation.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  // Creates an object that is not yet part of the scene: built first, activated later
+  // with addToScene (scene loading builds whole trees this way).
+  GameObject* createDetached(std::string name, GameObject* parent = nullptr);
+  // Creates a template (asset) object; templates never receive hooks.
+  GameObject* createTemplate(std::string name, GameObject* parent = nullptr);
+  // Brings a detached tree into the scene: awake/onEnable run for what is active.
+  void addToScene(GameObject* root);
+
+  // Copies an object tree (template or scene object) with its components and
+  // fields; references into the copied tree point to the copy.
+  GameObject* instantiate(const GameObject& source, const glm::vec3& position, const glm::quat& rotation,
+                          GameObject* parent = nullptr);
+  GameObject* instantiate(const GameObject& source) {
+    return instantiate(source, source.transform().localPosition(), source.transform().localRotation());
+  }
+  // Copies into the template store (used to build templates that contain templates).
+  GameObject* instantiateTemplate(const GameObject& source, GameObject* parent);
+
+  // Destruction happens at the end of the frame.
+  void destroy(GameObject* object);
+  void destroy(Component* component);
+  // Destroys now; for set-up code outside the frame hooks of the objects concerned.
+  void destroyImmediate(GameObject* object);
+  // Queues every root except those marked to survive scene loads.
+  void clearScene();
+
+  // The first active object with this name, searching active objects only.
+  GameObject* find(std::string_view name) const;
+  // A root by name, then a slash path below it ("States/onPauseGame"); inactive too.
+  GameObject* findPath(std::string_view path) const;
+  const std::vector<GameObject*>& roots() const { return roots_; }
+
+  // Runs one frame of dt seconds.
+  void frame(double dt);
+  TimeState& timeState() { return time_; }
+  const TimeState& timeState() const { return time_; }
+  void setTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
+
+  void addSystem(EngineSystem* system);
+  void removeSystem(EngineSystem* system);
+
+  RoutineScheduler& routines() { return routines_; }
+  Invoker& invoker() { return invoker_; }
+
+  // Asks the application to end after this frame; onApplicationQuit runs first.
+  void quit();
+  bool quitRequested() const { return quitRequested_; }
+  // Calls onApplicationQuit on every live component (the app calls this once at exit).
+  void notifyApplicationQuit();
+
+  size_t objectCount() const { return objects_.size(); }
+  size_t hookedCount(int hook) const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  GameObject* newObject(std::string name, GameObject* parent, int residence);
+  GameObject* copyTree(const GameObject& src, GameObject* parent, int residence, RefRemap& remap,
+                       std::vector<std::pair<const Component*, Component*>>& pairs);
+  void destroyNow(GameObject* object);
+  void flushDestroyQueue();
+  void runStarts();
+  void queueStart(Component* c);
+  void hook(Component* c);
+  void unhook(Component* c);
+
+  TimeState time_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  HookList update_{0}, fixed_{1}, late_{2};
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<EngineSystem*> systems_;
+  std::vector<Transform*> scratch_;
+  RoutineScheduler routines_{*this};
+  Invoker invoker_{*this};
+  bool quitRequested_ = false;
+  bool quitNotified_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,81 @@
+#include "platform/core/EventList.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace eng {
+
+void EventList::invoke() const {
+  // Index loop: an entry may add entries to this very list.
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const EventEntry& e = entries[i];
+    callOperation(e.target.get(), e.call, e.arg);
+  }
+}
+
+void EventList::add(GameObject* target, std::string call, Arg arg) {
+  entries.push_back({target, std::move(call), std::move(arg)});
+}
+
+void FieldCodec<EventList>::read(EventList& v, const Json& j, FieldReadContext& c) {
+  if (!j.is_array()) c.fail("an event list: an array of {\"target\": path, \"call\": name, \"arg\": value}");
+  v.entries.clear();
+  v.entries.resize(j.size());
+  for (size_t i = 0; i < j.size(); ++i) {
+    ScopedPush p(c, std::to_string(i));
+    const Json& e = j[i];
+    if (!e.is_object()) c.fail("an event {\"target\": path, \"call\": name, \"arg\": value}");
+    EventEntry& entry = v.entries[i];
+    for (auto it = e.begin(); it != e.end(); ++it) {
+      ScopedPush q(c, it.key());
+      const std::string& k = it.key();
+      if (k == "target") {
+        if (!it->is_string()) c.fail("the path of the target object");
+        Ref<GameObject>* slot = &entry.target;
+        c.deferRef(Json{{"ref", *it}}, [slot](GameObject* g) -> std::string {
+          *slot = g;
+          return {};
+        });
+      } else if (k == "call") {
+        if (!it->is_string()) c.fail("an operation name");
+        entry.call = it->get<std::string>();
+      } else if (k == "arg") {
+        const Json& a = *it;
+        if (a.is_boolean()) {
+          entry.arg = Arg::ofBool(a.get<bool>());
+        } else if (a.is_number_integer()) {
+          entry.arg = Arg::ofInt(a.get<int>());
+        } else if (a.is_number()) {
+          entry.arg = Arg::ofFloat(a.get<float>());
+        } else if (a.is_string()) {
+          entry.arg = Arg::ofString(a.get<std::string>());
+        } else if (a.is_object() && a.contains("ref")) {
+          entry.arg.kind = Arg::Kind::Object;
+          Arg* arg = &entry.arg;
+          c.deferRef(a, [arg](GameObject* g) -> std::string {
+            arg->object = g;
+            return {};
+          });
+        } else {
+          c.fail("a bool, number, string or {\"ref\": path}");
+        }
+      } else if (!k.empty() && k[0] == '$') {
+        continue;
+      } else {
+        c.fail("one of \"target\", \"call\", \"arg\"");
+      }
+    }
+    if (entry.call.empty()) c.fail("an event with a \"call\"");
+  }
+}
+
+void FieldCodec<EventList>::copy(EventList& d, const EventList& s, const RefRemap& remap) {
+  d.entries = s.entries;
+  for (size_t i = 0; i < s.entries.size(); ++i) {
+    FieldCodec<Ref<GameObject>>::copy(d.entries[i].target, s.entries[i].target, remap);
+    if (s.entries[i].arg.kind == Arg::Kind::Object)
+      FieldCodec<Ref<GameObject>>::copy(d.entries[i].arg.object, s.entries[i].arg.object, remap);
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,81 @@
+#pragma once
+// Position, rotation and scale of a GameObject, local to its parent, with the
+// ordered list of children. World values are cached and recomputed on demand.
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace eng {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* child(int index) const { return children_[index]; }
+  int siblingIndex() const;
+
+  // Re-parent; with keepWorld the world pose stays as it was.
+  void setParent(Transform* parent, bool keepWorld = true);
+  // Finds a descendant by slash-separated path of names ("movingMesh/obstacle"), inactive included.
+  Transform* find(std::string_view path) const;
+  bool isChildOf(const Transform* ancestor) const;
+
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  void setLocalPosition(const glm::vec3& p);
+  void setLocalRotation(const glm::quat& q);
+  void setLocalScale(const glm::vec3& s);
+  // Euler angles in degrees, applied roll (z), then pitch (x), then yaw (y).
+  void setLocalEulerAngles(const glm::vec3& degrees);
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossyScale() const;
+  void setPosition(const glm::vec3& p);
+  void setRotation(const glm::quat& q);
+  void translate(const glm::vec3& worldDelta) { setPosition(position() + worldDelta); }
+
+  const glm::mat4& localToWorld() const;
+  glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  glm::vec3 transformPoint(const glm::vec3& local) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  // Grows every time this transform or an ancestor moves; systems that mirror
+  // world poses (physics, rendering) compare it with what they saw last.
+  uint32_t changeStamp() const { return changeStamp_; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  void invalidate();
+  void detachFromParent();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  glm::vec3 localPosition_{0.f};
+  glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 localScale_{1.f};
+  mutable glm::mat4 world_{1.f};
+  mutable bool dirty_ = true;
+  uint32_t changeStamp_ = 1;
+};
+
+// Rotation helpers in the world's convention (left-handed, degrees).
+glm::quat eulerDegrees(const glm::vec3& degrees);
+glm::quat yawDegrees(float degrees);
+
+}  // namespace eng
