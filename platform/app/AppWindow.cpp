@@ -1,0 +1,178 @@
+#include "platform/app/AppWindow.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace eng {
+
+struct AppWindow::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  // The touch finger that acts as the pointer; later fingers are ignored until it lifts.
+  bool fingerActive = false;
+  SDL_FingerID finger = 0;
+
+  ~Impl() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+AppWindow::AppWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AppWindow::~AppWindow() = default;
+
+std::unique_ptr<AppWindow> AppWindow::create(const AppWindowOptions& options,
+                                             std::string* reason) {
+  auto fail = [&](const std::string& what) {
+    if (reason) *reason = what + ": " + SDL_GetError();
+    return nullptr;
+  };
+  // Prefer EGL for the ES context; Mesa provides it on X11 and Wayland alike.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot open a display");
+  auto impl = std::make_unique<Impl>();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
+                                  std::max(options.height, 1), flags);
+  if (!impl->window) return fail("cannot create the window");
+  impl->context = SDL_GL_CreateContext(impl->window);
+  if (!impl->context) return fail("cannot create an OpenGL ES 3.0 context");
+  if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0)
+    return fail("cannot make the OpenGL ES context current");
+  SDL_GL_SetSwapInterval(0);  // frames are paced by FramePacer, not the display
+  auto window = std::unique_ptr<AppWindow>(new AppWindow(std::move(impl)));
+  window->fullscreen_ = options.fullscreen;
+  return window;
+}
+
+std::vector<AppEvent> AppWindow::pollEvents() {
+  std::vector<AppEvent> events;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) translate(&e, &events);
+  return events;
+}
+
+void AppWindow::translate(const void* sdlEvent, std::vector<AppEvent>* out) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+  auto pointer = [&](AppEventKind kind, float x, float y) {
+    AppEvent ev;
+    ev.kind = kind;
+    ev.x = x;
+    ev.y = y;
+    out->push_back(ev);
+  };
+  switch (e.type) {
+    case SDL_QUIT:
+      out->push_back(AppEvent{});
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        AppEvent ev;
+        ev.kind = AppEventKind::Resize;
+        ev.width = e.window.data1;
+        ev.height = e.window.data2;
+        out->push_back(ev);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches also arrive as synthetic mouse events; the finger events below handle them.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      pointer(e.type == SDL_MOUSEBUTTONDOWN ? AppEventKind::PointerDown : AppEventKind::PointerUp,
+              static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      pointer(AppEventKind::PointerMove, static_cast<float>(e.motion.x),
+              static_cast<float>(e.motion.y));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      // Finger positions are normalised to the window; report them in window pixels.
+      const float x = e.tfinger.x * static_cast<float>(width());
+      const float y = e.tfinger.y * static_cast<float>(height());
+      if (e.type == SDL_FINGERDOWN) {
+        if (impl_->fingerActive) break;
+        impl_->fingerActive = true;
+        impl_->finger = e.tfinger.fingerId;
+        pointer(AppEventKind::PointerDown, x, y);
+      } else if (impl_->fingerActive && e.tfinger.fingerId == impl_->finger) {
+        if (e.type == SDL_FINGERUP) impl_->fingerActive = false;
+        pointer(e.type == SDL_FINGERUP ? AppEventKind::PointerUp : AppEventKind::PointerMove, x,
+                y);
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.keysym.sym == SDLK_F11) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullscreen(!fullscreen_);
+        break;
+      }
+      AppEvent ev;
+      ev.kind = e.type == SDL_KEYDOWN ? AppEventKind::KeyDown : AppEventKind::KeyUp;
+      ev.key = SDL_GetKeyName(e.key.keysym.sym);
+      ev.repeat = e.key.repeat != 0;
+      out->push_back(ev);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void AppWindow::swap() { SDL_GL_SwapWindow(impl_->window); }
+
+void AppWindow::setFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = fullscreen;
+}
+
+int AppWindow::width() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return w;
+}
+
+int AppWindow::height() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return h;
+}
+
+int AppWindow::drawableWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return w;
+}
+
+int AppWindow::drawableHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return h;
+}
+
+std::string AppWindow::glDescription() const {
+  const auto text = [](GLenum name) {
+    const GLubyte* s = glGetString(name);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  return text(GL_RENDERER) + " / " + text(GL_VERSION);
+}
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL ES 3.0 context (vsync off; pace frames with
+// FramePacer). Input arrives as plain AppEvents. F11 toggles fullscreen and is not reported.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/AppEvent.h"
+
+namespace eng {
+
+struct AppWindowOptions {
+  std::string title = "Stampede";
+  int width = 540;  // portrait by default
+  int height = 960;
+  bool fullscreen = false;  // desktop-sized borderless fullscreen
+};
+
+class AppWindow {
+ public:
+  ~AppWindow();
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
+
+  // Opens the window and makes its GL ES 3.0 context current. Null with `reason` set when there
+  // is no display or no such context (the caller reports it and exits with status 2).
+  static std::unique_ptr<AppWindow> create(const AppWindowOptions& options, std::string* reason);
+
+  // Everything that happened since the last call, in order.
+  std::vector<AppEvent> pollEvents();
+  // Shows the frame just rendered.
+  void swap();
+  // Switches between windowed and fullscreen.
+  void setFullscreen(bool fullscreen);
+  bool fullscreen() const { return fullscreen_; }
+  // Window size in window pixels (the units of pointer events).
+  int width() const;
+  int height() const;
+  // Size of the GL framebuffer in pixels (larger than the window on high-density screens).
+  int drawableWidth() const;
+  int drawableHeight() const;
+  // Renderer and GL version strings, for the log.
+  std::string glDescription() const;
+
+ private:
+  struct Impl;
+  explicit AppWindow(std::unique_ptr<Impl> impl);
+  void translate(const void* sdlEvent, std::vector<AppEvent>* out);
+  std::unique_ptr<Impl> impl_;
+  bool fullscreen_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+// Groups a frame's mesh draws by mesh so that each mesh is drawn once, instanced. Opaque groups
+// come first, then the groups with some translucent tint, each group keeping list order.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/FrameDrawList.h"
+
+namespace eng {
+
+// Per-instance data exactly as the world shader reads it.
+struct InstanceData {
+  glm::mat4 world;
+  glm::vec4 tint;
+};
+
+// `count` instances of `mesh` starting at `first` in instances().
+struct InstanceGroup {
+  const Mesh* mesh = nullptr;
+  uint32_t first = 0;
+  uint32_t count = 0;
+  bool translucent = false;
+};
+
+class InstanceBatcher {
+ public:
+  // Rebuilds the groups from `draws`; null or empty meshes and invisible tints are skipped.
+  void build(const std::vector<MeshDraw>& draws);
+
+  const std::vector<InstanceGroup>& groups() const { return groups_; }
+  const std::vector<InstanceData>& instances() const { return instances_; }
+
+ private:
+  std::unordered_map<const Mesh*, uint32_t> groupOf_[2];
+  std::vector<InstanceGroup> groups_;
+  std::vector<InstanceData> instances_;
+  // Scratch lists kept between frames so that steady frames do not allocate.
+  std::vector<uint32_t> drawGroup_;
+  std::vector<InstanceGroup> opaque_, translucent_;
+  std::vector<uint32_t> cursor_;
+};
+
+}  // namespace eng

@@ -1,0 +1,403 @@
+#include "platform/render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/log/Log.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/GpuMeshCache.h"
+#include "platform/render/InstanceBatcher.h"
+#include "platform/render/ShaderSources.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/UiBatch.h"
+
+namespace eng {
+namespace {
+
+// Frames a GPU mesh copy may go undrawn before it is freed (about five seconds at 60 Hz).
+constexpr uint64_t kMeshMaxIdleFrames = 300;
+
+// Uniform locations of a world-space program (meshes and shadows share the bend and fog).
+struct WorldUniforms {
+  GLint viewProj, cameraPos, bend, bendOffset, fogColor, fogRange;
+  GLint lightDir, lightColor, ambient, shadowStrength;
+
+  void resolve(GlProgram& p) {
+    viewProj = p.uniform("uViewProj");
+    cameraPos = p.uniform("uCameraPos");
+    bend = p.uniform("uBend");
+    bendOffset = p.uniform("uBendOffset");
+    fogColor = p.uniform("uFogColor");
+    fogRange = p.uniform("uFogRange");
+    lightDir = p.uniform("uLightDir");
+    lightColor = p.uniform("uLightColor");
+    ambient = p.uniform("uAmbient");
+    shadowStrength = p.uniform("uShadowStrength");
+  }
+};
+
+// Uploads `bytes` to `buffer`, growing it by doubling so that steady frames reuse the storage.
+void streamBuffer(GLenum target, GLuint buffer, GLsizeiptr* capacity, const void* data,
+                  GLsizeiptr bytes) {
+  glBindBuffer(target, buffer);
+  if (bytes > *capacity) {
+    *capacity = std::max<GLsizeiptr>(bytes, *capacity * 2);
+    glBufferData(target, *capacity, nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(target, 0, bytes, data);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  GlProgram world, shadow, sky, ui;
+  WorldUniforms worldU{}, shadowU{};
+  GLint skyInvViewProj = -1, skyCameraPos = -1, skyColor = -1, skyHaze = -1, skyLightDir = -1,
+        skyLightColor = -1;
+  GLint uiSize = -1, uiAtlas = -1;
+
+  GLuint instanceBuffer = 0;
+  GLsizeiptr instanceCapacity = 0;
+  GLuint quadBuffer = 0;  // the unit quad of shadows and the sky triangle
+  GLuint shadowVao = 0, shadowInstances = 0;
+  GLsizeiptr shadowCapacity = 0;
+  GLuint skyVao = 0, skyBuffer = 0;
+  GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
+  GLsizeiptr uiVertexCapacity = 0, uiIndexCapacity = 0;
+  GLuint atlasTexture = 0;
+
+  std::unique_ptr<Font> regular, bold;
+  GlyphAtlas atlas{1024};
+  UiBatch uiBatch;
+  InstanceBatcher batcher;
+  GpuMeshCache meshes;
+  std::vector<glm::vec4> shadowData;
+
+  RenderStats stats;
+  uint64_t frame = 0;
+  int width = 0, height = 0;
+
+  ~Impl() {
+    const GLuint buffers[] = {instanceBuffer, quadBuffer, shadowInstances, skyBuffer, uiVertices,
+                              uiIndices};
+    glDeleteBuffers(6, buffers);
+    const GLuint vaos[] = {shadowVao, skyVao, uiVao};
+    glDeleteVertexArrays(3, vaos);
+    if (atlasTexture) glDeleteTextures(1, &atlasTexture);
+  }
+
+  bool init(std::string* error);
+  void setWorldUniforms(const WorldUniforms& u, const FrameDrawList& list, const glm::mat4& vp,
+                        const glm::vec3& cameraPos);
+  void drawSky(const FrameDrawList& list, const glm::mat4& vp, const glm::vec3& cameraPos);
+  void drawMeshes(const FrameDrawList& list, bool translucent);
+  void drawShadows(const FrameDrawList& list);
+  void drawUi(const FrameDrawList& list);
+};
+
+bool Renderer::Impl::init(std::string* error) {
+  if (!world.build("world", shaders::kWorldVertex, shaders::kWorldFragment, error) ||
+      !shadow.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+      !sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
+      !ui.build("interface", shaders::kUiVertex, shaders::kUiFragment, error)) {
+    return false;
+  }
+  worldU.resolve(world);
+  shadowU.resolve(shadow);
+  skyInvViewProj = sky.uniform("uInvViewProj");
+  skyCameraPos = sky.uniform("uCameraPos");
+  skyColor = sky.uniform("uSkyColor");
+  skyHaze = sky.uniform("uHazeColor");
+  skyLightDir = sky.uniform("uLightDir");
+  skyLightColor = sky.uniform("uLightColor");
+  uiSize = ui.uniform("uUiSize");
+  uiAtlas = ui.uniform("uAtlas");
+
+  glGenBuffers(1, &instanceBuffer);
+  glGenBuffers(1, &shadowInstances);
+
+  // Shadow quad: two triangles over [-1, 1]^2 in the ground plane, wound to face up.
+  const float quad[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
+  glGenBuffers(1, &quadBuffer);
+  glGenVertexArrays(1, &shadowVao);
+  glBindVertexArray(shadowVao);
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowInstances);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glVertexAttribDivisor(1, 1);
+
+  // Sky: one triangle covering the screen.
+  const float tri[] = {-1, -1, 3, -1, -1, 3};
+  glGenBuffers(1, &skyBuffer);
+  glGenVertexArrays(1, &skyVao);
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyBuffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiVertices);
+  glGenBuffers(1, &uiIndices);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVertices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  const size_t offsets[] = {offsetof(UiVertex, position), offsetof(UiVertex, uv),
+                            offsetof(UiVertex, color), offsetof(UiVertex, local),
+                            offsetof(UiVertex, params)};
+  const GLint sizes[] = {2, 2, 4, 4, 4};
+  for (GLuint i = 0; i < 5; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsets[i]));
+  }
+  glBindVertexArray(0);
+
+  glGenTextures(1, &atlasTexture);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size(), atlas.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas.pixels().data());
+  atlas.markUploaded();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  std::string fontError;
+  regular = Font::loadDefault(false, &fontError);
+  if (!regular) Log::error("renderer: no text will be drawn: " + fontError);
+  bold = Font::loadDefault(true, &fontError);
+  if (!bold && regular) Log::warn("renderer: bold text falls back to regular: " + fontError);
+
+  const GLenum glError = glGetError();
+  if (glError != GL_NO_ERROR) {
+    *error = "renderer set-up failed with GL error " + std::to_string(glError);
+    return false;
+  }
+  return true;
+}
+
+void Renderer::Impl::setWorldUniforms(const WorldUniforms& u, const FrameDrawList& list,
+                                      const glm::mat4& vp, const glm::vec3& cameraPos) {
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform3fv(u.cameraPos, 1, glm::value_ptr(cameraPos));
+  glUniform4f(u.bend, list.bend.horizontal, list.bend.vertical, list.bend.forward,
+              list.bend.forwardBias);
+  glUniform1f(u.bendOffset, list.bend.cameraOffset);
+  glUniform3fv(u.fogColor, 1, glm::value_ptr(list.fog.color));
+  glUniform2f(u.fogRange, list.fog.start, list.fog.end);
+  const float len = glm::length(list.light.direction);
+  const glm::vec3 dir = len > 1e-6f ? list.light.direction / len : glm::vec3(0, -1, 0);
+  glUniform3fv(u.lightDir, 1, glm::value_ptr(dir));
+  glUniform3fv(u.lightColor, 1, glm::value_ptr(list.light.color));
+  glUniform3fv(u.ambient, 1, glm::value_ptr(list.ambient));
+  glUniform1f(u.shadowStrength, 0.45f);
+}
+
+void Renderer::Impl::drawSky(const FrameDrawList& list, const glm::mat4& vp,
+                             const glm::vec3& cameraPos) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  sky.use();
+  const glm::mat4 inv = glm::inverse(vp);
+  glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(skyCameraPos, 1, glm::value_ptr(cameraPos));
+  glUniform3fv(skyColor, 1, glm::value_ptr(list.skyColor));
+  glUniform3fv(skyHaze, 1, glm::value_ptr(list.fog.color));
+  const float len = glm::length(list.light.direction);
+  const glm::vec3 dir = len > 1e-6f ? list.light.direction / len : glm::vec3(0, -1, 0);
+  glUniform3fv(skyLightDir, 1, glm::value_ptr(dir));
+  glUniform3fv(skyLightColor, 1, glm::value_ptr(list.light.color));
+  glBindVertexArray(skyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  stats.triangles += 1;
+}
+
+void Renderer::Impl::drawMeshes(const FrameDrawList& list, bool translucent) {
+  const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+  for (const InstanceGroup& g : batcher.groups()) {
+    if (g.translucent != translucent) continue;
+    bool uploaded = false;
+    const GpuMeshCache::Entry* e = meshes.get(*g.mesh, frame, &uploaded);
+    if (uploaded) ++stats.meshUploads;
+    if (!e) continue;
+    glBindVertexArray(e->vao);
+    // GL ES 3.0 has no base instance, so each group points the instance attributes at its
+    // slice of the shared buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t base = static_cast<size_t>(g.first) * sizeof(InstanceData);
+    for (GLuint column = 0; column < 4; ++column) {
+      glEnableVertexAttribArray(3 + column);
+      glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + column * sizeof(glm::vec4)));
+      glVertexAttribDivisor(3 + column, 1);
+    }
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
+    glVertexAttribDivisor(7, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, e->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(g.count));
+    ++stats.drawCalls;
+    ++stats.meshDrawCalls;
+    stats.instances += static_cast<int>(g.count);
+    stats.triangles += static_cast<int64_t>(e->indexCount / 3) * g.count;
+  }
+}
+
+void Renderer::Impl::drawShadows(const FrameDrawList& list) {
+  shadowData.clear();
+  for (const BlobShadow& s : list.shadows) {
+    if (s.radius > 0.0f) shadowData.emplace_back(s.position, s.radius);
+  }
+  if (shadowData.empty()) return;
+  streamBuffer(GL_ARRAY_BUFFER, shadowInstances, &shadowCapacity, shadowData.data(),
+               static_cast<GLsizeiptr>(shadowData.size() * sizeof(glm::vec4)));
+  glBindVertexArray(shadowVao);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadowData.size()));
+  ++stats.drawCalls;
+  stats.triangles += 2 * static_cast<int64_t>(shadowData.size());
+}
+
+void Renderer::Impl::drawUi(const FrameDrawList& list) {
+  if (atlas.overflowed()) atlas.clear();  // too many sizes in use: start the atlas again
+  uiBatch.build(list.ui, regular.get(), bold.get(), atlas);
+  if (uiBatch.indices().empty()) return;
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
+  if (atlas.dirtyEnd() > atlas.dirtyBegin()) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas.dirtyBegin(), atlas.size(),
+                    atlas.dirtyEnd() - atlas.dirtyBegin(), GL_RED, GL_UNSIGNED_BYTE,
+                    atlas.pixels().data() + static_cast<size_t>(atlas.dirtyBegin()) * atlas.size());
+    atlas.markUploaded();
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  ui.use();
+  const glm::vec2 size = list.uiSize.x > 0.0f && list.uiSize.y > 0.0f
+                             ? list.uiSize
+                             : glm::vec2(static_cast<float>(width), static_cast<float>(height));
+  glUniform2f(uiSize, size.x, size.y);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(uiAtlas, 0);
+  glBindVertexArray(uiVao);
+  streamBuffer(GL_ARRAY_BUFFER, uiVertices, &uiVertexCapacity, uiBatch.vertices().data(),
+               static_cast<GLsizeiptr>(uiBatch.vertices().size() * sizeof(UiVertex)));
+  streamBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices, &uiIndexCapacity, uiBatch.indices().data(),
+               static_cast<GLsizeiptr>(uiBatch.indices().size() * sizeof(uint32_t)));
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(uiBatch.indices().size()), GL_UNSIGNED_INT,
+                 nullptr);
+  ++stats.drawCalls;
+  stats.triangles += static_cast<int64_t>(uiBatch.indices().size() / 3);
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(std::string* error) {
+  std::string reason;
+  auto impl = std::make_unique<Impl>();
+  if (!impl->init(&reason)) {
+    if (error) *error = reason;
+    return nullptr;
+  }
+  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::render(const FrameDrawList& list, int width, int height) {
+  Impl& r = *impl_;
+  r.stats = RenderStats{};
+  ++r.frame;
+  r.width = std::max(width, 1);
+  r.height = std::max(height, 1);
+  glViewport(0, 0, r.width, r.height);
+  glDepthMask(GL_TRUE);
+  glClearColor(list.fog.color.r, list.fog.color.g, list.fog.color.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const glm::mat4 vp = list.camera.projection * list.camera.view;
+  const glm::vec3 cameraPos = glm::vec3(glm::inverse(list.camera.view)[3]);
+  r.drawSky(list, vp, cameraPos);
+
+  // Opaque meshes. Faces wind so that cross(b - a, c - a) points out; in a left-handed world
+  // seen through a left-handed projection those appear clockwise on screen.
+  r.batcher.build(list.meshes);
+  const auto& instances = r.batcher.instances();
+  streamBuffer(GL_ARRAY_BUFFER, r.instanceBuffer, &r.instanceCapacity, instances.data(),
+               static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  r.world.use();
+  r.setWorldUniforms(r.worldU, list, vp, cameraPos);
+  r.drawMeshes(list, false);
+
+  // Shadows over the ground, then translucent meshes, both blended without writing depth.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  r.shadow.use();
+  r.setWorldUniforms(r.shadowU, list, vp, cameraPos);
+  r.drawShadows(list);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  r.world.use();
+  r.drawMeshes(list, true);
+
+  r.drawUi(list);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+
+  if (r.frame % 60 == 0) r.meshes.evictUnused(r.frame, kMeshMaxIdleFrames);
+}
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+glm::vec2 Renderer::measureText(std::string_view text, float fontSize, bool bold) const {
+  const Font* font = bold && impl_->bold ? impl_->bold.get() : impl_->regular.get();
+  if (!font) return glm::vec2(0.0f);
+  return TextLayout::measure(*font, text, fontSize);
+}
+
+Image Renderer::readPixels() const {
+  Image image;
+  image.width = impl_->width;
+  image.height = impl_->height;
+  image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  // GL rows run bottom to top.
+  const size_t row = static_cast<size_t>(image.width) * 4;
+  for (int y = 0; y < image.height / 2; ++y) {
+    std::swap_ranges(image.rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+                     image.rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                     image.rgba.begin() + static_cast<std::ptrdiff_t>((image.height - 1 - y) * row));
+  }
+  return image;
+}
+
+void Renderer::releaseMesh(const Mesh* mesh) { impl_->meshes.release(mesh); }
+
+size_t Renderer::cachedMeshCount() const { return impl_->meshes.size(); }
+
+}  // namespace eng

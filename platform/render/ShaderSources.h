@@ -1,0 +1,196 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's programs.
+
+namespace eng::shaders {
+
+// The world bend, shared by everything drawn in the world (see WorldBend in FrameDrawList.h).
+#define STAMPEDE_BEND_GLSL                                                 \
+  "uniform vec3 uCameraPos;\n"                                             \
+  "uniform vec4 uBend;\n" /* horizontal, vertical, forward, forwardBias */ \
+  "uniform float uBendOffset;\n"                                           \
+  "vec3 bendWorld(vec3 p) {\n"                                             \
+  "  float ahead = max(0.0, p.z - (uCameraPos.z + uBendOffset));\n"        \
+  "  float a2 = ahead * ahead;\n"                                          \
+  "  float f = max(0.0, ahead - uBend.w);\n"                               \
+  "  return p + vec3(uBend.x * a2, uBend.y * a2, uBend.z * f * f);\n"      \
+  "}\n"
+
+#define STAMPEDE_FOG_GLSL                                                           \
+  "uniform vec3 uFogColor;\n"                                                       \
+  "uniform vec2 uFogRange;\n"                                                       \
+  "float fogAmount(float d) {\n"                                                    \
+  "  return clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);\n" \
+  "}\n"
+
+// Meshes: per-instance matrix and tint; lit per vertex (faces are flat, so this is flat
+// shading), fogged per fragment.
+inline constexpr const char* kWorldVertex =
+    "#version 300 es\n"
+    "layout(location = 0) in vec3 aPosition;\n"
+    "layout(location = 1) in vec3 aNormal;\n"
+    "layout(location = 2) in vec4 aColor;\n"
+    "layout(location = 3) in vec4 aWorld0;\n"
+    "layout(location = 4) in vec4 aWorld1;\n"
+    "layout(location = 5) in vec4 aWorld2;\n"
+    "layout(location = 6) in vec4 aWorld3;\n"
+    "layout(location = 7) in vec4 aTint;\n"
+    "uniform mat4 uViewProj;\n"
+    "uniform vec3 uLightDir;\n"
+    "uniform vec3 uLightColor;\n"
+    "uniform vec3 uAmbient;\n" STAMPEDE_BEND_GLSL
+    "out vec4 vColor;\n"
+    "out float vDistance;\n"
+    "void main() {\n"
+    "  mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);\n"
+    "  vec3 p = (world * vec4(aPosition, 1.0)).xyz;\n"
+    "  vec3 n = normalize(transpose(inverse(mat3(world))) * aNormal);\n"
+    "  float diffuse = max(dot(n, -uLightDir), 0.0);\n"
+    "  float skyward = 0.5 + 0.5 * n.y;\n"
+    "  vec3 light = uAmbient * mix(0.65, 1.1, skyward) + uLightColor * diffuse;\n"
+    "  vec4 c = aColor * aTint;\n"
+    "  vColor = vec4(c.rgb * light, c.a);\n"
+    "  vec3 b = bendWorld(p);\n"
+    "  vDistance = length(b - uCameraPos);\n"
+    "  gl_Position = uViewProj * vec4(b, 1.0);\n"
+    "}\n";
+
+inline constexpr const char* kWorldFragment =
+    "#version 300 es\n"
+    "precision mediump float;\n"
+    "in vec4 vColor;\n"
+    "in float vDistance;\n" STAMPEDE_FOG_GLSL
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  fragColor = vec4(mix(vColor.rgb, uFogColor, fogAmount(vDistance)), vColor.a);\n"
+    "}\n";
+
+// Blob shadows: a unit quad per instance (position.xyz, radius), a soft disc on the ground.
+inline constexpr const char* kShadowVertex =
+    "#version 300 es\n"
+    "layout(location = 0) in vec2 aCorner;\n"
+    "layout(location = 1) in vec4 aBlob;\n"
+    "uniform mat4 uViewProj;\n" STAMPEDE_BEND_GLSL
+    "out vec2 vLocal;\n"
+    "out float vDistance;\n"
+    "void main() {\n"
+    "  vec3 p = aBlob.xyz + vec3(aCorner.x * aBlob.w, 0.04, aCorner.y * aBlob.w);\n"
+    "  vec3 b = bendWorld(p);\n"
+    "  vLocal = aCorner;\n"
+    "  vDistance = length(b - uCameraPos);\n"
+    "  gl_Position = uViewProj * vec4(b, 1.0);\n"
+    "}\n";
+
+inline constexpr const char* kShadowFragment =
+    "#version 300 es\n"
+    "precision mediump float;\n"
+    "in vec2 vLocal;\n"
+    "in float vDistance;\n" STAMPEDE_FOG_GLSL
+    "uniform float uShadowStrength;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  float r = length(vLocal);\n"
+    "  float a = (1.0 - smoothstep(0.55, 1.0, r)) * uShadowStrength;\n"
+    "  a *= 1.0 - fogAmount(vDistance);\n"
+    "  fragColor = vec4(0.08, 0.05, 0.1, a);\n"
+    "}\n";
+
+// Sky: a full-screen triangle; the colour follows the view ray's elevation, from the fog's haze
+// at the horizon to the sky colour overhead, with a soft glow towards the sun.
+inline constexpr const char* kSkyVertex =
+    "#version 300 es\n"
+    "layout(location = 0) in vec2 aCorner;\n"
+    "out vec2 vNdc;\n"
+    "void main() {\n"
+    "  vNdc = aCorner;\n"
+    "  gl_Position = vec4(aCorner, 0.9999, 1.0);\n"
+    "}\n";
+
+inline constexpr const char* kSkyFragment =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "in vec2 vNdc;\n"
+    "uniform mat4 uInvViewProj;\n"
+    "uniform vec3 uCameraPos;\n"
+    "uniform vec3 uSkyColor;\n"
+    "uniform vec3 uHazeColor;\n"
+    "uniform vec3 uLightDir;\n"
+    "uniform vec3 uLightColor;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);\n"
+    "  vec3 dir = normalize(far.xyz / far.w - uCameraPos);\n"
+    "  float up = smoothstep(-0.05, 0.55, dir.y);\n"
+    "  vec3 c = mix(uHazeColor, uSkyColor, pow(up, 0.7));\n"
+    "  float sun = max(dot(dir, -uLightDir), 0.0);\n"
+    "  c += uLightColor * (pow(sun, 48.0) * 0.35 + pow(sun, 6.0) * 0.08);\n"
+    "  fragColor = vec4(c, 1.0);\n"
+    "}\n";
+
+// Interface: shapes from their signed distance (anti-aliased edges), fill by amount, and glyphs
+// from the one-channel atlas.
+inline constexpr const char* kUiVertex =
+    "#version 300 es\n"
+    "layout(location = 0) in vec2 aPosition;\n"
+    "layout(location = 1) in vec2 aUv;\n"
+    "layout(location = 2) in vec4 aColor;\n"
+    "layout(location = 3) in vec4 aLocal;\n"
+    "layout(location = 4) in vec4 aParams;\n"
+    "uniform vec2 uUiSize;\n"
+    "out vec2 vUv;\n"
+    "out vec4 vColor;\n"
+    "out vec4 vLocal;\n"
+    "out vec4 vParams;\n"
+    "void main() {\n"
+    "  vUv = aUv;\n"
+    "  vColor = aColor;\n"
+    "  vLocal = aLocal;\n"
+    "  vParams = aParams;\n"
+    "  vec2 ndc = aPosition / uUiSize * 2.0 - 1.0;\n"
+    "  gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);\n"
+    "}\n";
+
+inline constexpr const char* kUiFragment =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "in vec2 vUv;\n"
+    "in vec4 vColor;\n"
+    "in vec4 vLocal;\n"
+    "in vec4 vParams;\n"
+    "uniform sampler2D uAtlas;\n"
+    "out vec4 fragColor;\n"
+    "const float kTwoPi = 6.28318530718;\n"
+    "void main() {\n"
+    "  float kind = vParams.y;\n"
+    "  float alpha;\n"
+    "  if (kind > 2.5) {\n"
+    "    alpha = texture(uAtlas, vUv).r;\n"
+    "  } else {\n"
+    "    vec2 p = vLocal.xy;\n"
+    "    vec2 h = vLocal.zw;\n"
+    "    float r = 0.0;\n"
+    "    if (kind > 1.5) { h = vec2(min(h.x, h.y)); r = h.x; }\n"
+    "    else if (kind > 0.5) { r = min(vParams.x, min(h.x, h.y)); }\n"
+    "    vec2 q = abs(p) - h + r;\n"
+    "    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;\n"
+    "    float aa = max(fwidth(d), 0.0001);\n"
+    "    alpha = clamp(0.5 - d / aa, 0.0, 1.0);\n"
+    "    float fill = vParams.z;\n"
+    "    if (fill < 1.0) {\n"
+    "      if (vParams.w < 0.5) {\n"
+    "        float edge = (fill * 2.0 - 1.0) * h.x - p.x;\n"
+    "        alpha *= clamp(edge / max(fwidth(p.x), 0.0001) + 0.5, 0.0, 1.0);\n"
+    "      } else {\n"
+    "        float a = atan(p.x, -p.y);\n"
+    "        if (a < 0.0) a += kTwoPi;\n"
+    "        float edge = (fill * kTwoPi - a) * length(p);\n"
+    "        alpha *= clamp(edge / max(fwidth(p.x) + fwidth(p.y), 0.0001) + 0.5, 0.0, 1.0);\n"
+    "      }\n"
+    "    }\n"
+    "  }\n"
+    "  fragColor = vec4(vColor.rgb, vColor.a * alpha);\n"
+    "}\n";
+
+#undef STAMPEDE_BEND_GLSL
+#undef STAMPEDE_FOG_GLSL
+
+}  // namespace eng::shaders

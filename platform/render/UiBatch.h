@@ -1,0 +1,48 @@
+#pragma once
+// Turns the frame's UI items into one list of quads for a single draw: shapes are drawn by the
+// fragment shader from their rect-local position, glyphs sample the atlas.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/render/FrameDrawList.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/TextLayout.h"
+
+namespace eng {
+
+// What the UI shader reads per vertex. `local` is (x, y) from the shape's centre and its half
+// size; `params` is (corner radius, kind, fill amount, fill method).
+struct UiVertex {
+  glm::vec2 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+  glm::vec4 local;
+  glm::vec4 params;
+};
+
+// Shape kinds as the shader numbers them.
+enum class UiVertexKind { Rect = 0, RoundedRect = 1, Circle = 2, Glyph = 3 };
+
+class UiBatch {
+ public:
+  // Rebuilds the quads for `items`; text uses `regular` or `bold` (null fonts draw no text).
+  void build(const std::vector<UiItem>& items, const Font* regular, const Font* bold,
+             GlyphAtlas& atlas);
+
+  const std::vector<UiVertex>& vertices() const { return vertices_; }
+  const std::vector<uint32_t>& indices() const { return indices_; }
+  size_t quadCount() const { return indices_.size() / 6; }
+
+ private:
+  void addRect(const UiRect& rect);
+  void addText(const UiText& text, const Font& font, int fontId, GlyphAtlas& atlas);
+  void addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+               const glm::vec4& color, const glm::vec4& params);
+
+  std::vector<UiVertex> vertices_;
+  std::vector<uint32_t> indices_;
+  std::vector<PlacedGlyph> placed_;
+};
+
+}  // namespace eng
