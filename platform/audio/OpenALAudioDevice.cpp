@@ -1,0 +1,199 @@
+#include "platform/audio/OpenALAudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+
+#include "platform/audio/PcmCheck.h"
+#include "platform/log/Log.h"
+
+#ifndef ALC_CONNECTED
+#define ALC_CONNECTED 0x313  // from ALC_EXT_disconnect
+#endif
+
+namespace eng {
+
+struct OpenALAudioDevice::Handles {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool canReportDisconnect = false;
+};
+
+std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::create(std::string* whyNot) {
+  auto handles = std::make_unique<Handles>();
+  handles->device = alcOpenDevice(nullptr);
+  if (!handles->device) {
+    if (whyNot) *whyNot = "no OpenAL output device could be opened";
+    return nullptr;
+  }
+  handles->context = alcCreateContext(handles->device, nullptr);
+  if (!handles->context || alcMakeContextCurrent(handles->context) != ALC_TRUE) {
+    if (whyNot) {
+      *whyNot = "the OpenAL device opened but no context could be made current (ALC error " +
+                std::to_string(alcGetError(handles->device)) + ")";
+    }
+    if (handles->context) alcDestroyContext(handles->context);
+    alcCloseDevice(handles->device);
+    return nullptr;
+  }
+  handles->canReportDisconnect =
+      alcIsExtensionPresent(handles->device, "ALC_EXT_disconnect") == ALC_TRUE;
+  alDistanceModel(AL_NONE);
+  alGetError();
+  return std::unique_ptr<OpenALAudioDevice>(new OpenALAudioDevice(std::move(handles)));
+}
+
+OpenALAudioDevice::OpenALAudioDevice(std::unique_ptr<Handles> handles)
+    : handles_(std::move(handles)) {}
+
+OpenALAudioDevice::~OpenALAudioDevice() {
+  for (auto& [id, v] : voices_) {
+    alSourceStop(v.source);
+    alDeleteSources(1, &v.source);
+  }
+  for (auto& [id, b] : buffers_) alDeleteBuffers(1, &b.al);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(handles_->context);
+  alcCloseDevice(handles_->device);
+}
+
+int OpenALAudioDevice::createBuffer(const PcmData& pcm) {
+  std::string why;
+  if (!PcmCheck::playable(pcm, &why)) {
+    Log::error("audio: cannot create a buffer: " + why);
+    return 0;
+  }
+  alGetError();
+  ALuint al = 0;
+  alGenBuffers(1, &al);
+  ALenum format = pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+  alBufferData(al, format, pcm.samples.data(),
+               static_cast<ALsizei>(pcm.samples.size() * sizeof(int16_t)), pcm.sampleRate);
+  if (ALenum err = alGetError(); err != AL_NO_ERROR) {
+    Log::error("audio: OpenAL refused a buffer (AL error " + std::to_string(err) + ")");
+    alDeleteBuffers(1, &al);
+    return 0;
+  }
+  int id = nextBuffer_++;
+  buffers_[id] = Buffer{al, pcm.lengthSeconds()};
+  return id;
+}
+
+int OpenALAudioDevice::createVoice() {
+  alGetError();
+  ALuint source = 0;
+  alGenSources(1, &source);
+  if (ALenum err = alGetError(); err != AL_NO_ERROR) {
+    Log::error("audio: OpenAL has no more sources (AL error " + std::to_string(err) + ")");
+    return 0;
+  }
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(source, AL_POSITION, 0.f, 0.f, 0.f);
+  alSourcef(source, AL_ROLLOFF_FACTOR, 0.f);
+  int id = nextVoice_++;
+  voices_[id] = Voice{source, 0};
+  return id;
+}
+
+void OpenALAudioDevice::destroyVoice(int voice) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  alSourceStop(it->second.source);
+  alDeleteSources(1, &it->second.source);
+  voices_.erase(it);
+}
+
+void OpenALAudioDevice::play(int voice, int buffer) {
+  auto v = voices_.find(voice);
+  auto b = buffers_.find(buffer);
+  if (v == voices_.end() || b == buffers_.end()) {
+    Log::warn("audio: play of buffer " + std::to_string(buffer) + " on voice " +
+              std::to_string(voice) + " refused: unknown id");
+    return;
+  }
+  // A source only takes a new buffer when stopped; stopping also makes play start over.
+  alSourceStop(v->second.source);
+  if (v->second.buffer != buffer) {
+    alSourcei(v->second.source, AL_BUFFER, static_cast<ALint>(b->second.al));
+    v->second.buffer = buffer;
+  }
+  alSourceRewind(v->second.source);
+  alSourcePlay(v->second.source);
+}
+
+void OpenALAudioDevice::stop(int voice) {
+  if (const Voice* v = find(voice)) {
+    alSourceStop(v->source);
+    alSourceRewind(v->source);
+  }
+}
+
+void OpenALAudioDevice::pause(int voice) {
+  if (const Voice* v = find(voice); v && sourceState(voice) == AL_PLAYING) alSourcePause(v->source);
+}
+
+void OpenALAudioDevice::unpause(int voice) {
+  if (const Voice* v = find(voice); v && sourceState(voice) == AL_PAUSED) alSourcePlay(v->source);
+}
+
+void OpenALAudioDevice::setVolume(int voice, float volume) {
+  if (const Voice* v = find(voice)) alSourcef(v->source, AL_GAIN, std::max(0.f, volume));
+}
+
+void OpenALAudioDevice::setPitch(int voice, float pitch) {
+  if (const Voice* v = find(voice)) alSourcef(v->source, AL_PITCH, std::clamp(pitch, 0.01f, 10.f));
+}
+
+void OpenALAudioDevice::setLooping(int voice, bool looping) {
+  if (const Voice* v = find(voice)) alSourcei(v->source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+void OpenALAudioDevice::setTime(int voice, float seconds) {
+  const Voice* v = find(voice);
+  if (!v || v->buffer == 0) return;
+  float length = buffers_.at(v->buffer).length;
+  // The offset must lie inside the buffer; the last frame is the furthest one can seek.
+  float clamped = std::clamp(seconds, 0.f, std::max(0.f, length - 1e-4f));
+  alSourcef(v->source, AL_SEC_OFFSET, clamped);
+}
+
+float OpenALAudioDevice::time(int voice) const {
+  const Voice* v = find(voice);
+  if (!v) return 0.f;
+  ALfloat seconds = 0.f;
+  alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
+  return seconds;
+}
+
+bool OpenALAudioDevice::isPlaying(int voice) const { return sourceState(voice) == AL_PLAYING; }
+
+bool OpenALAudioDevice::isPaused(int voice) const { return sourceState(voice) == AL_PAUSED; }
+
+void OpenALAudioDevice::setMasterGain(float gain) { alListenerf(AL_GAIN, std::max(0.f, gain)); }
+
+void OpenALAudioDevice::update(float) {
+  // OpenAL mixes on its own thread; all that is left is to notice a lost device once.
+  if (reportedDisconnect_ || !handles_->canReportDisconnect) return;
+  ALCint connected = 1;
+  alcGetIntegerv(handles_->device, ALC_CONNECTED, 1, &connected);
+  if (!connected) {
+    reportedDisconnect_ = true;
+    Log::error("audio: the sound output device was disconnected; the game goes on silently");
+  }
+}
+
+int OpenALAudioDevice::sourceState(int voice) const {
+  const Voice* v = find(voice);
+  if (!v) return AL_STOPPED;
+  ALint state = AL_STOPPED;
+  alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+const OpenALAudioDevice::Voice* OpenALAudioDevice::find(int voice) const {
+  auto it = voices_.find(voice);
+  return it == voices_.end() ? nullptr : &it->second;
+}
+
+}  // namespace eng

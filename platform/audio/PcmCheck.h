@@ -1,0 +1,17 @@
+#pragma once
+// The one rule both backends apply before accepting a clip, so headless runs refuse exactly
+// what the real device would.
+#include <string>
+
+#include "platform/audio/PcmData.h"
+
+namespace eng {
+
+class PcmCheck {
+ public:
+  // True when `pcm` is mono or stereo, has a sane rate and at least one whole frame; otherwise
+  // false with the reason in `why`.
+  static bool playable(const PcmData& pcm, std::string* why);
+};
+
+}  // namespace eng
