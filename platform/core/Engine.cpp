@@ -132,6 +132,14 @@ GameObject* Engine::instantiate(const GameObject& source, const glm::vec3& posit
   return copy;
 }
 
+GameObject* Engine::instantiateDetached(const GameObject& source, GameObject* parent) {
+  RefRemap remap;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  GameObject* copy = copyTree(source, parent, kBuilding, remap, pairs);
+  for (auto& [s, d] : pairs) copyComponentFields(*s, *d, remap);
+  return copy;
+}
+
 GameObject* Engine::instantiateTemplate(const GameObject& source, GameObject* parent) {
   RefRemap remap;
   std::vector<std::pair<const Component*, Component*>> pairs;

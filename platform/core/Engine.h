@@ -79,6 +79,8 @@ class Engine {
   }
   // Copies into the template store (used to build templates that contain templates).
   GameObject* instantiateTemplate(const GameObject& source, GameObject* parent);
+  // Copies into a detached tree that addToScene activates later (scene loading).
+  GameObject* instantiateDetached(const GameObject& source, GameObject* parent);
 
   // Destruction happens at the end of the frame.
   void destroy(GameObject* object);

@@ -1,0 +1,5 @@
+#pragma once
+// Registers every engine component type (the one central list of the engine layer).
+namespace eng {
+void registerEngineTypes();
+}

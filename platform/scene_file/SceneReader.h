@@ -1,0 +1,65 @@
+#pragma once
+// Builds object trees from scene and template files. Field values, references by
+// path, template instances with overrides, event lists. Every fault is a
+// ContentError naming the file, the JSON pointer and what was expected.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/FieldCodec.h"
+
+namespace eng {
+
+class Engine;
+class GameObject;
+class TemplateStore;
+
+class SceneReader : public FieldReadContext {
+ public:
+  enum class Target { Scene, Template };
+  SceneReader(Engine& engine, TemplateStore& templates, std::string file, Target target);
+
+  // Builds one node (and its subtree) under parent; refs are resolved by resolve().
+  GameObject* buildNode(const Json& node, GameObject* parent, const std::string& pointer);
+  // Resolves every deferred reference; throws ContentError for a bad one.
+  void resolve();
+  // Top-level objects built so far (scene files), used by absolute paths.
+  const std::vector<GameObject*>& tops() const { return tops_; }
+  void setFileRoot(GameObject* root) { fileRoot_ = root; }
+
+  // FieldReadContext
+  [[noreturn]] void fail(const std::string& expected) override;
+  void push(const std::string& key) override { path_.push_back(key); }
+  void pop() override { path_.pop_back(); }
+  void deferRef(const Json& spec, std::function<std::string(GameObject*)> assign) override;
+  std::shared_ptr<const void> loadAsset(const std::string& kind, const std::string& name) override;
+
+  std::string pointer() const;
+  // Parses a file's text; throws ContentError with line and column for malformed JSON.
+  static Json parseFile(const std::string& label, const std::string& path);
+
+ private:
+  struct Deferred {
+    Json spec;
+    GameObject* base;
+    std::string pointer;
+    std::function<std::string(GameObject*)> assign;
+  };
+  void applyCommon(GameObject* obj, const Json& node, bool isInstance);
+  void readComponents(GameObject* obj, const Json& list);
+  void applyOverrides(GameObject* obj, const Json& overrides);
+  GameObject* resolvePath(const std::string& path, GameObject* base) const;
+  GameObject* create(const std::string& name, GameObject* parent);
+
+  Engine& engine_;
+  TemplateStore& templates_;
+  std::string file_;
+  Target target_;
+  std::vector<std::string> path_;
+  std::vector<Deferred> deferred_;
+  std::vector<GameObject*> tops_;
+  GameObject* fileRoot_ = nullptr;
+  GameObject* current_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+// A small world for tests: an engine with every type registered, a scene manager,
+// saved values in a fresh temporary directory, a seeded random source and a
+// captured log. Load a fixture scene (JSON text or a file) and step frames.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/scene_file/SceneManager.h"
+
+namespace testing_support {
+
+class TestWorld {
+ public:
+  explicit TestWorld(const std::string& name = "world", uint32_t seed = 1);
+  ~TestWorld();
+
+  eng::Engine& engine() { return *engine_; }
+  eng::SceneManager& scenes() { return *scenes_; }
+  eng::LogCapture& log() { return log_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+  // Loads a scene from JSON text; fails the test with the reader's message on bad content.
+  bool loadSceneText(const std::string& json);
+  // Loads content/scenes/<name>.scene.json (the real content) or tests/fixtures/<name>.scene.json.
+  bool loadScene(const std::string& name);
+  // Steps n frames of dt seconds (1/60 by default).
+  void step(int frames = 1, double dt = 1.0 / 60.0);
+  // Steps until `seconds` of game time have passed.
+  void run(double seconds, double dt = 1.0 / 60.0);
+  eng::GameObject* find(const std::string& path) { return engine_->findPath(path); }
+
+ private:
+  std::filesystem::path dataDir_;
+  eng::LogCapture log_;
+  std::unique_ptr<eng::Engine> engine_;
+  std::unique_ptr<eng::SceneManager> scenes_;
+};
+
+}  // namespace testing_support
