@@ -61,17 +61,20 @@ void addLatLong(Mesh& m, float radius, int segments, int rings, float halfStretc
 
 }  // namespace
 
-Mesh Primitives::box(const glm::vec3& size, const glm::vec4& color) {
+Mesh Primitives::box(const glm::vec3& size, const glm::vec4& color, int lengthSegments) {
   Mesh m;
   const glm::vec3 h = glm::max(size, glm::vec3(0.0f)) * 0.5f;
   const glm::vec3 o(0.0f);
-  // +x, -x, +y, -y, +z, -z faces.
-  outwardQuad(m, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, o, color);
-  outwardQuad(m, {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, o,
-              color);
-  outwardQuad(m, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, o, color);
-  outwardQuad(m, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, o,
-              color);
+  const int n = std::max(lengthSegments, 1);
+  // The four long sides are cut into n strips along z; the ends are single quads.
+  for (int i = 0; i < n; ++i) {
+    const float z0 = -h.z + 2.0f * h.z * i / n;
+    const float z1 = -h.z + 2.0f * h.z * (i + 1) / n;
+    outwardQuad(m, {h.x, -h.y, z0}, {h.x, h.y, z0}, {h.x, h.y, z1}, {h.x, -h.y, z1}, o, color);
+    outwardQuad(m, {-h.x, -h.y, z0}, {-h.x, -h.y, z1}, {-h.x, h.y, z1}, {-h.x, h.y, z0}, o, color);
+    outwardQuad(m, {-h.x, h.y, z0}, {-h.x, h.y, z1}, {h.x, h.y, z1}, {h.x, h.y, z0}, o, color);
+    outwardQuad(m, {-h.x, -h.y, z0}, {h.x, -h.y, z0}, {h.x, -h.y, z1}, {-h.x, -h.y, z1}, o, color);
+  }
   outwardQuad(m, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, o, color);
   outwardQuad(m, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z}, o,
               color);

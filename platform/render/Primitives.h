@@ -10,8 +10,9 @@ namespace eng {
 
 class Primitives {
  public:
-  // Box of the given full size.
-  static Mesh box(const glm::vec3& size, const glm::vec4& color);
+  // Box of the given full size. Long things laid along the track need `lengthSegments` cuts
+  // along z so that the world bend can curve them with the ground.
+  static Mesh box(const glm::vec3& size, const glm::vec4& color, int lengthSegments = 1);
   // Upright cylinder (axis +y); `segments` sides (at least 3).
   static Mesh cylinder(float radius, float height, int segments, const glm::vec4& color);
   // Upright cone with its apex at the top; `segments` sides (at least 3).

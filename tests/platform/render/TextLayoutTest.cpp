@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/Font.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/UiBatch.h"
+
+namespace {
+
+using namespace eng;
+
+class TextLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    font_ = Font::loadDefault(false, &error);
+    if (!font_) GTEST_SKIP() << error;
+  }
+
+  UiText text(const std::string& s, PixelRect rect) {
+    UiText t;
+    t.spans = {TextSpan{s, glm::vec4(1.0f)}};
+    t.fontSize = 20.0f;
+    t.rect = rect;
+    return t;
+  }
+
+  std::unique_ptr<Font> font_;
+};
+
+TEST(Font, MissingOrBadFileIsReported) {
+  std::string error;
+  EXPECT_EQ(Font::loadFile("/nonexistent/font.ttf", &error), nullptr);
+  EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+  EXPECT_EQ(Font::loadFile("/etc/hostname", &error), nullptr);
+  EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
+}
+
+TEST(Utf8, DecodesAndReplacesBadBytes) {
+  const std::string s = "a\xC3\x97\xE2\x82\xAC\xF0\x9F\x98\x80\xFF";
+  std::vector<uint32_t> cps;
+  for (size_t at = 0; at < s.size();) cps.push_back(decodeUtf8(s, &at));
+  EXPECT_EQ(cps, (std::vector<uint32_t>{'a', 0xD7, 0x20AC, 0x1F600, 0xFFFD}));
+  const std::string cut = "\xE2\x82";  // a character cut short at the end
+  size_t at = 0;
+  EXPECT_EQ(decodeUtf8(cut, &at), 0xFFFDu);
+  EXPECT_GT(at, 0u);
+}
+
+TEST_F(TextLayoutTest, MeasureGrowsWithTextAndLines) {
+  const glm::vec2 one = TextLayout::measure(*font_, "Score", 20.0f);
+  const glm::vec2 two = TextLayout::measure(*font_, "Score Score", 20.0f);
+  const glm::vec2 lines = TextLayout::measure(*font_, "Score\nScore", 20.0f);
+  EXPECT_GT(one.x, 20.0f);
+  EXPECT_GT(two.x, 2.0f * one.x);
+  EXPECT_FLOAT_EQ(lines.x, one.x);
+  EXPECT_FLOAT_EQ(lines.y, 2.0f * one.y);
+  EXPECT_NEAR(TextLayout::measure(*font_, "Score", 40.0f).x, 2.0f * one.x, 0.5f);
+  EXPECT_EQ(TextLayout::measure(*font_, "", 20.0f), glm::vec2(0.0f));
+}
+
+TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInItsRect) {
+  const PixelRect rect{100, 50, 400, 200};
+  const float width = TextLayout::measure(*font_, "Go", 20.0f).x;
+  struct Case {
+    HAlign h;
+    VAlign v;
+    float expectedLeft;
+  };
+  const Case cases[] = {{HAlign::Left, VAlign::Top, 100.0f},
+                        {HAlign::Center, VAlign::Middle, 100.0f + (400.0f - width) / 2},
+                        {HAlign::Right, VAlign::Bottom, 500.0f - width}};
+  float previousBaseline = 0.0f;
+  for (const Case& c : cases) {
+    UiText t = text("Go", rect);
+    t.hAlign = c.h;
+    t.vAlign = c.v;
+    std::vector<PlacedGlyph> glyphs;
+    TextLayout::layout(*font_, t, &glyphs);
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_NEAR(glyphs[0].pen.x, c.expectedLeft, 0.01f);
+    EXPECT_GT(glyphs[0].pen.y, previousBaseline);  // top, then middle, then bottom
+    EXPECT_LT(glyphs[0].pen.y, 250.0f);
+    previousBaseline = glyphs[0].pen.y;
+  }
+}
+
+TEST_F(TextLayoutTest, WrapBreaksBetweenWordsAndKeepsColours) {
+  UiText t = text("", PixelRect{0, 0, 0, 100});
+  t.spans = {TextSpan{"run ", glm::vec4(1, 0, 0, 1)}, TextSpan{"fast run", glm::vec4(0, 1, 0, 1)}};
+  t.rect.width = TextLayout::measure(*font_, "run fast", 20.0f).x + 1.0f;
+  t.wrap = true;
+  std::vector<PlacedGlyph> glyphs;
+  const glm::vec2 size = TextLayout::layout(*font_, t, &glyphs);
+  ASSERT_EQ(glyphs.size(), 10u);  // blanks are not drawn
+  EXPECT_EQ(glyphs[0].color, glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(glyphs[3].color, glm::vec4(0, 1, 0, 1));
+  // "run fast" fits on line one; the second "run" starts line two at the left edge.
+  EXPECT_FLOAT_EQ(glyphs[6].pen.y, glyphs[0].pen.y);
+  EXPECT_GT(glyphs[7].pen.y, glyphs[0].pen.y);
+  EXPECT_FLOAT_EQ(glyphs[7].pen.x, 0.0f);
+  EXPECT_NEAR(size.y, 2.0f * font_->lineHeight(20.0f), 0.01f);
+
+  // A word longer than the rect is split rather than looping or vanishing.
+  UiText narrow = text("abcdefgh", PixelRect{0, 0, 15, 100});
+  narrow.wrap = true;
+  glyphs.clear();
+  TextLayout::layout(*font_, narrow, &glyphs);
+  EXPECT_EQ(glyphs.size(), 8u);
+  EXPECT_GT(glyphs.back().pen.y, glyphs.front().pen.y);
+}
+
+TEST_F(TextLayoutTest, UiBatchDrawsShapesAndGlyphsInListOrder) {
+  GlyphAtlas atlas(256);
+  std::vector<UiItem> items;
+  UiRect back;
+  back.rect = {10, 10, 100, 40};
+  back.shape = UiShape::RoundedRect;
+  back.cornerRadius = 8;
+  items.push_back(back);
+  UiRect empty = back;
+  empty.fillAmount = 0.0f;  // nothing to draw
+  items.push_back(empty);
+  UiText label = text("Hi", PixelRect{10, 10, 100, 40});
+  label.shadowColor = glm::vec4(0, 0, 0, 0.5f);
+  items.push_back(label);
+
+  UiBatch batch;
+  batch.build(items, font_.get(), nullptr, atlas);
+  // One shape, then two glyph shadows and two glyphs.
+  ASSERT_EQ(batch.quadCount(), 5u);
+  EXPECT_EQ(batch.vertices()[0].params.y, static_cast<float>(UiVertexKind::RoundedRect));
+  EXPECT_EQ(batch.vertices()[4].params.y, static_cast<float>(UiVertexKind::Glyph));
+  EXPECT_EQ(batch.vertices()[4].color.a, 0.5f);
+  EXPECT_EQ(batch.vertices()[12].color, glm::vec4(1.0f));
+  EXPECT_GT(atlas.dirtyEnd(), atlas.dirtyBegin());
+}
+
+TEST_F(TextLayoutTest, AtlasReportsOverflowInsteadOfOverwriting) {
+  GlyphAtlas atlas(64);
+  int placed = 0;
+  for (uint32_t cp = 'A'; cp <= 'Z'; ++cp) {
+    if (atlas.glyph(*font_, 0, cp, 40)) ++placed;
+  }
+  EXPECT_TRUE(atlas.overflowed());
+  EXPECT_GT(placed, 0);
+  EXPECT_LT(placed, 26);
+  atlas.clear();
+  EXPECT_FALSE(atlas.overflowed());
+  EXPECT_NE(atlas.glyph(*font_, 0, 'A', 40), nullptr);
+}
+
+}  // namespace
