@@ -16,8 +16,7 @@ uint32_t readU32(const std::string& b, size_t at) {
          static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 uint16_t readU16(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) |
-                               static_cast<uint8_t>(b[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
 void putU32(std::string& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -75,9 +74,9 @@ std::optional<PcmData> WavFile::parse(const std::string& b, const std::string& n
         format = readU16(b, body + 24);  // the sub-format GUID starts with the plain format code
       }
       if (format != kFormatPcm) {
-        return fail(error, name,
-                    "unsupported format code " + std::to_string(format) +
-                        " (only integer PCM is read)");
+        return fail(
+            error, name,
+            "unsupported format code " + std::to_string(format) + " (only integer PCM is read)");
       }
       if (bits != 16) {
         return fail(error, name,

@@ -55,7 +55,8 @@ std::vector<float> LayerRenderer::render(const Layer& layer, double noteFreq, do
   for (size_t i = 0; i < count; ++i) {
     double t = static_cast<double>(i) / sampleRate;
     double semis = layer.sweep * std::fmin(1.0, t / sweepTime);
-    if (layer.vibratoDepth > 0) semis += layer.vibratoDepth * std::sin(twoPi * layer.vibratoRate * t);
+    if (layer.vibratoDepth > 0)
+      semis += layer.vibratoDepth * std::sin(twoPi * layer.vibratoRate * t);
     double freq = semis == 0 ? baseFreq : baseFreq * std::exp2(semis / 12.0);
     double x = osc.next(freq, sampleRate);
     double progress = std::fmin(1.0, t / filterTime);

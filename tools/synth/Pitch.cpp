@@ -30,10 +30,9 @@ std::optional<double> Pitch::noteFrequency(const std::string& name) {
 
 std::optional<std::vector<double>> Pitch::chordFrequencies(const std::string& token) {
   static const std::map<std::string, std::vector<int>> kChords = {
-      {"maj", {0, 4, 7}},      {"min", {0, 3, 7}},      {"7", {0, 4, 7, 10}},
-      {"maj7", {0, 4, 7, 11}}, {"min7", {0, 3, 7, 10}}, {"sus2", {0, 2, 7}},
-      {"sus4", {0, 5, 7}},     {"dim", {0, 3, 6}},      {"aug", {0, 4, 8}},
-      {"5", {0, 7, 12}}};
+      {"maj", {0, 4, 7}},      {"min", {0, 3, 7}},  {"7", {0, 4, 7, 10}}, {"maj7", {0, 4, 7, 11}},
+      {"min7", {0, 3, 7, 10}}, {"sus2", {0, 2, 7}}, {"sus4", {0, 5, 7}},  {"dim", {0, 3, 6}},
+      {"aug", {0, 4, 8}},      {"5", {0, 7, 12}}};
   size_t colon = token.find(':');
   auto root = noteFrequency(token.substr(0, colon));
   if (!root) return std::nullopt;

@@ -8,8 +8,8 @@ namespace synth {
 class RecipeError : public std::runtime_error {
  public:
   RecipeError(const std::string& file, const std::string& pointer, const std::string& what)
-      : std::runtime_error(file + ": at " + (pointer.empty() ? std::string("/") : pointer) +
-                           ": " + what) {}
+      : std::runtime_error(file + ": at " + (pointer.empty() ? std::string("/") : pointer) + ": " +
+                           what) {}
 };
 
 }  // namespace synth

@@ -18,9 +18,12 @@ using nlohmann::json;
 std::string escapeKey(const std::string& key) {
   std::string out;
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -83,7 +86,8 @@ class ObjectReader {
                      const std::string& fallback) {
     const json* v = get(key);
     if (!v) {
-      if (fallback.empty()) fail(pointer_, "missing \"" + key + "\" (one of " + list(options) + ")");
+      if (fallback.empty())
+        fail(pointer_, "missing \"" + key + "\" (one of " + list(options) + ")");
       return fallback;
     }
     if (v->is_string()) {
@@ -113,7 +117,8 @@ class ObjectReader {
   void finish(const std::vector<std::string>& known) const {
     for (auto it = j_.begin(); it != j_.end(); ++it) {
       if (!used_.count(it.key())) {
-        fail(at(it.key()), "unknown key \"" + it.key() + "\" (expected one of " + list(known) + ")");
+        fail(at(it.key()),
+             "unknown key \"" + it.key() + "\" (expected one of " + list(known) + ")");
       }
     }
   }
@@ -132,9 +137,9 @@ class ObjectReader {
 };
 
 const std::vector<std::string> kLayerKeys = {
-    "wave",    "freq",      "ratio",  "sweep",    "sweepTime",  "start",       "duration",
-    "attack",  "decay",     "sustain", "release", "gain",       "duty",        "lowpass",
-    "lowpassEnd", "highpass", "highpassEnd", "resonance", "formants", "vibrato", "tremolo"};
+    "wave",       "freq",     "ratio",       "sweep",     "sweepTime", "start",   "duration",
+    "attack",     "decay",    "sustain",     "release",   "gain",      "duty",    "lowpass",
+    "lowpassEnd", "highpass", "highpassEnd", "resonance", "formants",  "vibrato", "tremolo"};
 
 Formant parseFormant(const json& j, const std::string& ptr, const std::string& file) {
   ObjectReader r(j, ptr, file);
@@ -164,9 +169,9 @@ Layer parseLayer(const json& j, const std::string& ptr, const std::string& file,
   l.pointer = ptr;
   static const std::vector<std::string> kWaves = {"sine", "square", "saw", "triangle", "noise"};
   std::string wave = r.choice("wave", kWaves, "");
-  l.wave = wave == "sine"     ? Wave::Sine
-           : wave == "square" ? Wave::Square
-           : wave == "saw"    ? Wave::Saw
+  l.wave = wave == "sine"       ? Wave::Sine
+           : wave == "square"   ? Wave::Square
+           : wave == "saw"      ? Wave::Saw
            : wave == "triangle" ? Wave::Triangle
                                 : Wave::Noise;
   l.freq = r.optNumber("freq", 1, 20000);
@@ -341,7 +346,8 @@ std::vector<T> parseList(ObjectReader& r, const std::string& key, const std::str
   const json* v = r.get(key);
   if (!v) return out;
   if (!v->is_array()) r.fail(r.at(key), "expected an array, got " + typeName(*v));
-  for (size_t i = 0; i < v->size(); ++i) out.push_back(one((*v)[i], r.at(key) + "/" + std::to_string(i)));
+  for (size_t i = 0; i < v->size(); ++i)
+    out.push_back(one((*v)[i], r.at(key) + "/" + std::to_string(i)));
   return out;
 }
 
@@ -359,8 +365,8 @@ SoundRecipe parseSound(const std::string& name, const json& j, const std::string
   s.file = file;
   s.pointer = ptr;
   s.kind = r.choice("kind", {"effect", "loop"}, "") == "effect" ? Kind::Effect : Kind::Loop;
-  std::string loud = r.choice("loudness", {"effect", "music"},
-                              s.kind == Kind::Effect ? "effect" : "music");
+  std::string loud =
+      r.choice("loudness", {"effect", "music"}, s.kind == Kind::Effect ? "effect" : "music");
   s.level = loud == "effect" ? Level::Effect : Level::Music;
   s.gainDb = r.number("gainDb", 0, -30, 0);
   s.length = r.optNumber("length", 0.01, 600);
@@ -373,8 +379,9 @@ SoundRecipe parseSound(const std::string& name, const json& j, const std::string
   s.layers = parseList<Layer>(r, "layers", file, [&](const json& v, const std::string& p) {
     return parseLayer(v, p, file, false);
   });
-  s.tracks = parseList<Track>(r, "tracks", file,
-                              [&](const json& v, const std::string& p) { return parseTrack(v, p, file); });
+  s.tracks = parseList<Track>(r, "tracks", file, [&](const json& v, const std::string& p) {
+    return parseTrack(v, p, file);
+  });
   s.scatters = parseList<Scatter>(r, "scatter", file, [&](const json& v, const std::string& p) {
     return parseScatter(v, p, file);
   });
@@ -419,8 +426,8 @@ std::vector<SoundRecipe> RecipeParser::parse(const std::string& text, const std:
     throw RecipeError(file, "", std::string("not valid JSON: ") + e.what());
   }
   if (!doc.is_object()) {
-    throw RecipeError(file, "", "expected an object mapping sound names to recipes, got " +
-                                    typeName(doc));
+    throw RecipeError(file, "",
+                      "expected an object mapping sound names to recipes, got " + typeName(doc));
   }
   std::vector<SoundRecipe> sounds;
   for (auto it = doc.begin(); it != doc.end(); ++it) {

@@ -29,12 +29,12 @@ void addWrapped(std::vector<float>& loop, const std::vector<float>& part, size_t
 }
 
 // Plays `instrument` as one note at `at` seconds.
-void addNote(std::vector<float>& loop, const std::vector<Layer>& instrument, double at,
-             double freq, double hold, double gain, uint32_t seed) {
+void addNote(std::vector<float>& loop, const std::vector<Layer>& instrument, double at, double freq,
+             double hold, double gain, uint32_t seed) {
   for (size_t k = 0; k < instrument.size(); ++k) {
     const Layer& layer = instrument[k];
-    auto part = LayerRenderer::render(layer, freq, hold, gain, mix(seed, static_cast<uint32_t>(k)),
-                                      kRate);
+    auto part =
+        LayerRenderer::render(layer, freq, hold, gain, mix(seed, static_cast<uint32_t>(k)), kRate);
     addWrapped(loop, part, toSamples(at + layer.start));
   }
 }
@@ -111,8 +111,8 @@ std::vector<float> SoundRenderer::renderLoop(const SoundRecipe& recipe) {
     const Layer& layer = recipe.layers[k];
     uint32_t seed = mix(recipe.seed, static_cast<uint32_t>(k));
     if (layer.duration) {
-      auto part = LayerRenderer::render(layer, layer.freq.value_or(440), *layer.duration, 1.0,
-                                        seed, kRate);
+      auto part =
+          LayerRenderer::render(layer, layer.freq.value_or(440), *layer.duration, 1.0, seed, kRate);
       addWrapped(loop, part, toSamples(layer.start));
       continue;
     }
@@ -141,7 +141,8 @@ std::vector<float> SoundRenderer::renderLoop(const SoundRecipe& recipe) {
         const StepNote& note = track.notes[ni];
         double at = (r * track.patternSteps + note.step) * step;
         double hold = note.lengthSteps * step * track.gate;
-        double gain = track.gain * note.velocity / std::sqrt(static_cast<double>(note.freqs.size()));
+        double gain =
+            track.gain * note.velocity / std::sqrt(static_cast<double>(note.freqs.size()));
         for (size_t fi = 0; fi < note.freqs.size(); ++fi) {
           uint32_t seed = mix(mix(mix(recipe.seed, 1000u + static_cast<uint32_t>(ti)),
                                   static_cast<uint32_t>(r * 7919 + ni)),

@@ -57,7 +57,8 @@ int SynthTool::run(const std::filesystem::path& recipes, const std::filesystem::
   }
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(recipes, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   if (files.empty()) {
@@ -72,8 +73,8 @@ int SynthTool::run(const std::filesystem::path& recipes, const std::filesystem::
       for (SoundRecipe& s : RecipeParser::parseFile(file.string())) {
         auto [it, fresh] = firstFile.emplace(s.name, s.file);
         if (!fresh) {
-          throw RecipeError(s.file, s.pointer, "sound \"" + s.name + "\" is already defined in " +
-                                                   it->second);
+          throw RecipeError(s.file, s.pointer,
+                            "sound \"" + s.name + "\" is already defined in " + it->second);
         }
         sounds.push_back(std::move(s));
       }
