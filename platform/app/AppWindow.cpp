@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
+#include "platform/app/PrimaryPointer.h"
+
 namespace eng {
 
 struct AppWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  // The touch finger that acts as the pointer; later fingers are ignored until it lifts.
-  bool fingerActive = false;
-  SDL_FingerID finger = 0;
+  PrimaryPointer touch;
 
   ~Impl() {
     if (context) SDL_GL_DeleteContext(context);
@@ -24,8 +24,7 @@ struct AppWindow::Impl {
 AppWindow::AppWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 AppWindow::~AppWindow() = default;
 
-std::unique_ptr<AppWindow> AppWindow::create(const AppWindowOptions& options,
-                                             std::string* reason) {
+std::unique_ptr<AppWindow> AppWindow::create(const AppWindowOptions& options, std::string* reason) {
   auto fail = [&](const std::string& what) {
     if (reason) *reason = what + ": " + SDL_GetError();
     return nullptr;
@@ -45,9 +44,9 @@ std::unique_ptr<AppWindow> AppWindow::create(const AppWindowOptions& options,
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
-                                  std::max(options.height, 1), flags);
+  impl->window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(options.width, 1), std::max(options.height, 1), flags);
   if (!impl->window) return fail("cannot create the window");
   impl->context = SDL_GL_CreateContext(impl->window);
   if (!impl->context) return fail("cannot create an OpenGL ES 3.0 context");
@@ -69,11 +68,7 @@ std::vector<AppEvent> AppWindow::pollEvents() {
 void AppWindow::translate(const void* sdlEvent, std::vector<AppEvent>* out) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
   auto pointer = [&](AppEventKind kind, float x, float y) {
-    AppEvent ev;
-    ev.kind = kind;
-    ev.x = x;
-    ev.y = y;
-    out->push_back(ev);
+    out->push_back(pointerEvent(kind, x, y));
   };
   switch (e.type) {
     case SDL_QUIT:
@@ -106,16 +101,15 @@ void AppWindow::translate(const void* sdlEvent, std::vector<AppEvent>* out) {
       // Finger positions are normalised to the window; report them in window pixels.
       const float x = e.tfinger.x * static_cast<float>(width());
       const float y = e.tfinger.y * static_cast<float>(height());
+      std::optional<AppEvent> ev;
       if (e.type == SDL_FINGERDOWN) {
-        if (impl_->fingerActive) break;
-        impl_->fingerActive = true;
-        impl_->finger = e.tfinger.fingerId;
-        pointer(AppEventKind::PointerDown, x, y);
-      } else if (impl_->fingerActive && e.tfinger.fingerId == impl_->finger) {
-        if (e.type == SDL_FINGERUP) impl_->fingerActive = false;
-        pointer(e.type == SDL_FINGERUP ? AppEventKind::PointerUp : AppEventKind::PointerMove, x,
-                y);
+        ev = impl_->touch.fingerDown(e.tfinger.fingerId, x, y);
+      } else if (e.type == SDL_FINGERMOTION) {
+        ev = impl_->touch.fingerMove(e.tfinger.fingerId, x, y);
+      } else {
+        ev = impl_->touch.fingerUp(e.tfinger.fingerId, x, y);
       }
+      if (ev) out->push_back(*ev);
       break;
     }
     case SDL_KEYDOWN:

@@ -7,10 +7,9 @@ namespace eng {
 FramePacer::FramePacer(double framesPerSecond) { setRate(framesPerSecond); }
 
 void FramePacer::setRate(double framesPerSecond) {
-  period_ = framesPerSecond > 0.0
-                ? std::chrono::duration_cast<Clock::duration>(
-                      std::chrono::duration<double>(1.0 / framesPerSecond))
-                : Clock::duration::zero();
+  period_ = framesPerSecond > 0.0 ? std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(1.0 / framesPerSecond))
+                                  : Clock::duration::zero();
   started_ = false;
 }
 

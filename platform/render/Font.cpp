@@ -52,9 +52,9 @@ std::unique_ptr<Font> Font::loadFile(const std::string& path, std::string* error
 
 std::unique_ptr<Font> Font::loadDefault(bool bold, std::string* error) {
   const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-  const std::array<std::string, 4> folders = {
-      "/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
-      "/usr/share/fonts/TTF/", "/system/fonts/"};
+  const std::array<std::string, 4> folders = {"/usr/share/fonts/truetype/dejavu/",
+                                              "/usr/share/fonts/dejavu/", "/usr/share/fonts/TTF/",
+                                              "/system/fonts/"};
   std::string tried;
   for (const std::string& folder : folders) {
     std::ifstream probe(folder + file);
@@ -98,8 +98,8 @@ GlyphBitmap Font::rasterize(uint32_t codepoint, float size) const {
   out.top = y0;
   if (out.width <= 0 || out.height <= 0) return GlyphBitmap{};
   out.coverage.resize(static_cast<size_t>(out.width) * out.height);
-  stbtt_MakeGlyphBitmap(&impl_->info, out.coverage.data(), out.width, out.height, out.width, s,
-                        s, g);
+  stbtt_MakeGlyphBitmap(&impl_->info, out.coverage.data(), out.width, out.height, out.width, s, s,
+                        g);
   return out;
 }
 

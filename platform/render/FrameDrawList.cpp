@@ -10,8 +10,8 @@ glm::mat4 makeView(const glm::vec3& eye, const glm::vec3& target, const glm::vec
 }
 
 glm::mat4 makePerspective(float fovYDegrees, float aspect, float nearPlane, float farPlane) {
-  return glm::perspectiveLH_NO(glm::radians(fovYDegrees), aspect > 0.0f ? aspect : 1.0f,
-                               nearPlane, farPlane);
+  return glm::perspectiveLH_NO(glm::radians(fovYDegrees), aspect > 0.0f ? aspect : 1.0f, nearPlane,
+                               farPlane);
 }
 
 void FrameDrawList::clearItems() {

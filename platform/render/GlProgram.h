@@ -1,9 +1,9 @@
 #pragma once
 // A linked GLSL program and its uniform locations (looked up once, by name).
+#include <GLES3/gl3.h>
+
 #include <string>
 #include <unordered_map>
-
-#include <GLES3/gl3.h>
 
 namespace eng {
 

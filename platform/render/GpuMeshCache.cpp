@@ -69,8 +69,8 @@ const GpuMeshCache::Entry* GpuMeshCache::get(const Mesh& mesh, uint64_t frame, b
                         reinterpret_cast<void*>(offsetof(PackedVertex, color)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-               mesh.indices.data(), GL_STATIC_DRAW);
+               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+               GL_STATIC_DRAW);
   glBindVertexArray(0);
   e.indexCount = static_cast<GLsizei>(mesh.indices.size());
   *uploaded = true;

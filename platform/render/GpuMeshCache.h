@@ -1,10 +1,10 @@
 #pragma once
 // GPU copies of meshes, keyed by the Mesh's address and re-uploaded when its version changes.
 // Entries not drawn for a while are freed, so meshes that go away do not leak GPU memory.
+#include <GLES3/gl3.h>
+
 #include <cstdint>
 #include <unordered_map>
-
-#include <GLES3/gl3.h>
 
 #include "platform/render/Mesh.h"
 

@@ -157,11 +157,11 @@ Mesh Primitives::wedge(const glm::vec3& size, const glm::vec4& color) {
   const glm::vec3 bl(-h.x, -h.y, -h.z), br(h.x, -h.y, -h.z);  // back edge, on the ground
   const glm::vec3 fl(-h.x, -h.y, h.z), fr(h.x, -h.y, h.z);    // front bottom
   const glm::vec3 tl(-h.x, h.y, h.z), tr(h.x, h.y, h.z);      // front top
-  outwardQuad(m, bl, br, fr, fl, o, color);  // bottom
-  outwardQuad(m, bl, tl, tr, br, o, color);  // slope
-  outwardQuad(m, fl, fr, tr, tl, o, color);  // front
-  outwardTriangle(m, bl, fl, tl, o, color);  // left side
-  outwardTriangle(m, br, fr, tr, o, color);  // right side
+  outwardQuad(m, bl, br, fr, fl, o, color);                   // bottom
+  outwardQuad(m, bl, tl, tr, br, o, color);                   // slope
+  outwardQuad(m, fl, fr, tr, tl, o, color);                   // front
+  outwardTriangle(m, bl, fl, tl, o, color);                   // left side
+  outwardTriangle(m, br, fr, tr, o, color);                   // right side
   m.finish();
   return m;
 }

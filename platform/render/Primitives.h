@@ -20,14 +20,12 @@ class Primitives {
   // Low-poly sphere: `segments` around (at least 3) and `rings` from pole to pole (at least 2).
   static Mesh sphere(float radius, int segments, int rings, const glm::vec4& color);
   // Upright capsule of full `height` (at least 2 * radius): a cylinder with hemispherical ends.
-  static Mesh capsule(float radius, float height, int segments, int rings,
-                      const glm::vec4& color);
+  static Mesh capsule(float radius, float height, int segments, int rings, const glm::vec4& color);
   // Ramp rising towards +z: flat bottom, a sloped top from height 0 at the back (-z) to
   // `size.y` at the front (+z), a vertical front face and two triangular sides.
   static Mesh wedge(const glm::vec3& size, const glm::vec4& color);
   // Horizontal plane facing +y, split into a grid so that the world bending can curve it.
-  static Mesh plane(float width, float depth, int segmentsX, int segmentsZ,
-                    const glm::vec4& color);
+  static Mesh plane(float width, float depth, int segmentsX, int segmentsZ, const glm::vec4& color);
 };
 
 }  // namespace eng

@@ -40,14 +40,13 @@ struct WorldUniforms {
   }
 };
 
-// Uploads `bytes` to `buffer`, growing it by doubling so that steady frames reuse the storage.
+// Uploads `bytes` to `buffer`, growing it by doubling. The storage is given up (orphaned) each
+// frame so that the driver need not wait for the previous frame's draws to finish with it.
 void streamBuffer(GLenum target, GLuint buffer, GLsizeiptr* capacity, const void* data,
                   GLsizeiptr bytes) {
   glBindBuffer(target, buffer);
-  if (bytes > *capacity) {
-    *capacity = std::max<GLsizeiptr>(bytes, *capacity * 2);
-    glBufferData(target, *capacity, nullptr, GL_STREAM_DRAW);
-  }
+  if (bytes > *capacity) *capacity = std::max<GLsizeiptr>(bytes, *capacity * 2);
+  glBufferData(target, *capacity, nullptr, GL_STREAM_DRAW);
   if (bytes > 0) glBufferSubData(target, 0, bytes, data);
 }
 
@@ -82,8 +81,8 @@ struct Renderer::Impl {
   int width = 0, height = 0;
 
   ~Impl() {
-    const GLuint buffers[] = {instanceBuffer, quadBuffer, shadowInstances, skyBuffer, uiVertices,
-                              uiIndices};
+    const GLuint buffers[] = {instanceBuffer, quadBuffer, shadowInstances,
+                              skyBuffer,      uiVertices, uiIndices};
     glDeleteBuffers(6, buffers);
     const GLuint vaos[] = {shadowVao, skyVao, uiVao};
     glDeleteVertexArrays(3, vaos);
@@ -379,6 +378,8 @@ glm::vec2 Renderer::measureText(std::string_view text, float fontSize, bool bold
   return TextLayout::measure(*font, text, fontSize);
 }
 
+void Renderer::finish() { glFinish(); }
+
 Image Renderer::readPixels() const {
   Image image;
   image.width = impl_->width;
@@ -389,9 +390,10 @@ Image Renderer::readPixels() const {
   // GL rows run bottom to top.
   const size_t row = static_cast<size_t>(image.width) * 4;
   for (int y = 0; y < image.height / 2; ++y) {
-    std::swap_ranges(image.rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
-                     image.rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
-                     image.rgba.begin() + static_cast<std::ptrdiff_t>((image.height - 1 - y) * row));
+    std::swap_ranges(
+        image.rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+        image.rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+        image.rgba.begin() + static_cast<std::ptrdiff_t>((image.height - 1 - y) * row));
   }
   return image;
 }

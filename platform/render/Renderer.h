@@ -38,6 +38,8 @@ class Renderer {
   const RenderStats& stats() const;
   // Size in pixels of `text` (no markup; lines split at '\n') at `fontSize` pixels per em.
   glm::vec2 measureText(std::string_view text, float fontSize, bool bold = false) const;
+  // Waits until the GPU has drawn everything submitted (for timing and tests).
+  void finish();
   // The framebuffer as last rendered (call before swapping), rows top to bottom.
   Image readPixels() const;
   // Frees the GPU copy of `mesh` now; otherwise copies are freed after a few seconds unused.

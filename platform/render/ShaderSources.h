@@ -15,10 +15,10 @@ namespace eng::shaders {
   "  return p + vec3(uBend.x * a2, uBend.y * a2, uBend.z * f * f);\n"      \
   "}\n"
 
-#define STAMPEDE_FOG_GLSL                                                           \
-  "uniform vec3 uFogColor;\n"                                                       \
-  "uniform vec2 uFogRange;\n"                                                       \
-  "float fogAmount(float d) {\n"                                                    \
+#define STAMPEDE_FOG_GLSL                                                                  \
+  "uniform vec3 uFogColor;\n"                                                              \
+  "uniform vec2 uFogRange;\n"                                                              \
+  "float fogAmount(float d) {\n"                                                           \
   "  return clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);\n" \
   "}\n"
 
@@ -43,7 +43,11 @@ inline constexpr const char* kWorldVertex =
     "void main() {\n"
     "  mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);\n"
     "  vec3 p = (world * vec4(aPosition, 1.0)).xyz;\n"
-    "  vec3 n = normalize(transpose(inverse(mat3(world))) * aNormal);\n"
+    // For a translate-rotate-scale matrix M, inverse(transpose(M)) = M * S^-2, and the squared
+    // column lengths are S^2: exact for non-uniform scale and far cheaper than inverse().
+    "  mat3 m = mat3(world);\n"
+    "  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));\n"
+    "  vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-12))));\n"
     "  float diffuse = max(dot(n, -uLightDir), 0.0);\n"
     "  float skyward = 0.5 + 0.5 * n.y;\n"
     "  vec3 light = uAmbient * mix(0.65, 1.1, skyward) + uLightColor * diffuse;\n"

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/FrameDrawList.h"
 #include "platform/render/Font.h"
+#include "platform/render/FrameDrawList.h"
 
 namespace eng {
 

@@ -23,9 +23,10 @@ void UiBatch::addRect(const UiRect& r) {
   if (r.rect.width <= 0.0f || r.rect.height <= 0.0f || r.color.a <= 0.0f) return;
   const float fill = std::clamp(r.fillAmount, 0.0f, 1.0f);
   if (fill <= 0.0f) return;
-  const float kind = static_cast<float>(r.shape == UiShape::Rect          ? UiVertexKind::Rect
-                                        : r.shape == UiShape::RoundedRect ? UiVertexKind::RoundedRect
-                                                                          : UiVertexKind::Circle);
+  const float kind =
+      static_cast<float>(r.shape == UiShape::Rect          ? UiVertexKind::Rect
+                         : r.shape == UiShape::RoundedRect ? UiVertexKind::RoundedRect
+                                                           : UiVertexKind::Circle);
   const float method = r.fillMethod == FillMethod::Radial ? 1.0f : 0.0f;
   const glm::vec2 min(r.rect.x, r.rect.y);
   const glm::vec2 max = min + glm::vec2(r.rect.width, r.rect.height);

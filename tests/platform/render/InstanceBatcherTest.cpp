@@ -19,9 +19,9 @@ TEST(InstanceBatcher, GroupsByMeshOpaqueFirstInListOrder) {
   draws.push_back({&box, at(1), glm::vec4(1.0f)});
   draws.push_back({&ball, at(2), glm::vec4(1.0f)});
   draws.push_back({&box, at(3), glm::vec4(1.0f)});
-  draws.push_back({nullptr, at(4), glm::vec4(1.0f)});              // skipped
-  draws.push_back({&none, at(5), glm::vec4(1.0f)});                // empty mesh: skipped
-  draws.push_back({&box, at(6), glm::vec4(1, 1, 1, 0.0f)});        // invisible: skipped
+  draws.push_back({nullptr, at(4), glm::vec4(1.0f)});        // skipped
+  draws.push_back({&none, at(5), glm::vec4(1.0f)});          // empty mesh: skipped
+  draws.push_back({&box, at(6), glm::vec4(1, 1, 1, 0.0f)});  // invisible: skipped
 
   InstanceBatcher b;
   b.build(draws);

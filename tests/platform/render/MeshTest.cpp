@@ -28,8 +28,8 @@ float signedVolume(const Mesh& m) {
 struct SolidCase {
   const char* name;
   std::function<Mesh()> make;
-  float volume;           // exact for these polyhedra
-  glm::vec3 inside;       // a point inside the (convex) solid
+  float volume;      // exact for these polyhedra
+  glm::vec3 inside;  // a point inside the (convex) solid
   glm::vec3 boundsSize;
 };
 
@@ -40,14 +40,36 @@ float polygonArea(int n, float r) { return 0.5f * n * r * r * std::sin(glm::two_
 
 TEST(Primitives, SolidsAreClosedOutwardAndSized) {
   const SolidCase cases[] = {
-      {"box", [] { return Primitives::box({2, 3, 4}, kRed); }, 24.0f, {0, 0, 0}, {2, 3, 4}},
-      {"long box", [] { return Primitives::box({1, 1, 10}, kRed, 5); }, 10.0f, {0, 0, 0},
+      {"box",
+       [] {
+         return Primitives::box({2, 3, 4}, kRed);
+       },
+       24.0f,
+       {0, 0, 0},
+       {2, 3, 4}},
+      {"long box",
+       [] {
+         return Primitives::box({1, 1, 10}, kRed, 5);
+       },
+       10.0f,
+       {0, 0, 0},
        {1, 1, 10}},
-      {"cylinder", [] { return Primitives::cylinder(1.0f, 2.0f, 8, kRed); },
-       polygonArea(8, 1.0f) * 2.0f, {0, 0, 0}, {2 * std::sin(glm::pi<float>() / 2), 2, 2}},
-      {"cone", [] { return Primitives::cone(1.0f, 3.0f, 6, kRed); },
-       polygonArea(6, 1.0f) * 3.0f / 3.0f, {0, -0.5f, 0}, {2 * std::sin(glm::pi<float>() / 3), 3, 2}},
-      {"wedge", [] { return Primitives::wedge({2, 1, 4}, kRed); }, 4.0f, {0, -0.25f, 0.5f},
+      {"cylinder",
+       [] { return Primitives::cylinder(1.0f, 2.0f, 8, kRed); },
+       polygonArea(8, 1.0f) * 2.0f,
+       {0, 0, 0},
+       {2 * std::sin(glm::pi<float>() / 2), 2, 2}},
+      {"cone",
+       [] { return Primitives::cone(1.0f, 3.0f, 6, kRed); },
+       polygonArea(6, 1.0f) * 3.0f / 3.0f,
+       {0, -0.5f, 0},
+       {2 * std::sin(glm::pi<float>() / 3), 3, 2}},
+      {"wedge",
+       [] {
+         return Primitives::wedge({2, 1, 4}, kRed);
+       },
+       4.0f,
+       {0, -0.25f, 0.5f},
        {2, 1, 4}},
   };
   for (const SolidCase& c : cases) {

@@ -75,8 +75,8 @@ void buildTestScene(TestScene* s, int width, int height, int repeats) {
   eng::FrameDrawList& l = s->list;
   const glm::vec3 eye(0.0f, 9.5f, -13.0f);
   l.camera.view = eng::makeView(eye, glm::vec3(0, 2.5f, 14.0f));
-  l.camera.projection =
-      eng::makePerspective(62.0f, static_cast<float>(width) / static_cast<float>(height), 0.3f, 400);
+  l.camera.projection = eng::makePerspective(
+      62.0f, static_cast<float>(width) / static_cast<float>(height), 0.3f, 400);
   l.light.direction = {-0.45f, -1.0f, 0.6f};
   l.light.color = {1.0f, 0.93f, 0.8f};
   l.ambient = {0.42f, 0.45f, 0.55f};
@@ -149,8 +149,8 @@ void addTestInterface(eng::FrameDrawList* list, int width, int height) {
   list->ui.push_back(panel);
 
   eng::UiText score;
-  score.spans = eng::RichText::parse("Score <color=yellow>12,480</color>  <color=#7CFC00>x3</color>",
-                                     glm::vec4(1.0f));
+  score.spans = eng::RichText::parse(
+      "Score <color=yellow>12,480</color>  <color=#7CFC00>x3</color>", glm::vec4(1.0f));
   score.fontSize = 34;
   score.rect = {36, 16, w - 72, 72};
   score.vAlign = eng::VAlign::Middle;
