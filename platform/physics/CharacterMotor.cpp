@@ -37,8 +37,9 @@ CharacterMotorSettings sanitized(CharacterMotorSettings s) {
 ShapeDesc capsuleDesc(const CharacterMotorSettings& s, const glm::vec3& position,
                       const ShapeOwner& owner) {
   ShapeDesc d;
-  d.geometry = ShapeGeometry::capsule(s.center, s.radius, s.height, 1);
-  d.pose.position = position;
+  // The centre goes into the pose, so that moving it is not a change of shape.
+  d.geometry = ShapeGeometry::capsule({0, 0, 0}, s.radius, s.height, 1);
+  d.pose.position = position + s.center;
   d.body = true;
   d.owner = owner;
   return d;
@@ -56,10 +57,13 @@ CharacterMotor::CharacterMotor(CollisionWorld& world, const CharacterMotorSettin
 CharacterMotor::~CharacterMotor() { world_.remove(shape_); }
 
 void CharacterMotor::setSettings(const CharacterMotorSettings& settings) {
+  const CharacterMotorSettings old = settings_;
   settings_ = sanitized(settings);
   cosSlope_ = std::cos(glm::radians(settings_.slopeLimit));
-  world_.setGeometry(
-      shape_, ShapeGeometry::capsule(settings_.center, settings_.radius, settings_.height, 1));
+  if (settings_.radius != old.radius || settings_.height != old.height)
+    world_.setGeometry(shape_,
+                       ShapeGeometry::capsule({0, 0, 0}, settings_.radius, settings_.height, 1));
+  if (settings_.center != old.center) syncShape();
 }
 
 void CharacterMotor::setPosition(const glm::vec3& position) {
@@ -80,7 +84,7 @@ const Aabb& CharacterMotor::bounds() const { return world_.bounds(shape_); }
 
 void CharacterMotor::syncShape() {
   Pose p;
-  p.position = position_;
+  p.position = capsuleCenter();
   world_.setPose(shape_, p);
 }
 

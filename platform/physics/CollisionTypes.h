@@ -69,8 +69,9 @@ struct Penetration {
   float depth = 0.f;
 };
 
-// Two shapes touching, at least one a trigger and the other a body. `first`
-// has the smaller slot index; both sides are told.
+// Two shapes touching where one is a trigger and one is a body (possibly the same
+// side: a body's trigger against scenery). `first` has the smaller slot index;
+// both sides are told.
 struct ContactPair {
   ShapeId first;
   ShapeId second;

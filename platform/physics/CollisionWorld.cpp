@@ -13,17 +13,24 @@ namespace eng {
 
 namespace {
 
-// Broadphase groups. A pair is made only when one side is a trigger and the other a
-// body, so the narrow phase never looks at two pieces of scenery.
-constexpr int kSolidGroup = 1;
-constexpr int kTriggerGroup = 2;
-constexpr int kBodyGroup = 4;
+// Broadphase groups, one per kind of shape. A pair is made only when a trigger
+// and a body take part (both may be the same side: a body's own trigger collider
+// meets scenery), so the narrow phase never looks at two pieces of scenery.
+constexpr int kSolidGroup = 1;        // scenery
+constexpr int kTriggerGroup = 2;      // trigger scenery
+constexpr int kBodyGroup = 4;         // solid shape of a body
+constexpr int kTriggerBodyGroup = 8;  // trigger shape of a body
+constexpr int kBlockingGroups = kSolidGroup | kBodyGroup;
 
 int groupOf(bool trigger, bool body) {
-  return (trigger ? kTriggerGroup : kSolidGroup) | (body ? kBodyGroup : 0);
+  if (body) return trigger ? kTriggerBodyGroup : kBodyGroup;
+  return trigger ? kTriggerGroup : kSolidGroup;
 }
 int maskOf(bool trigger, bool body) {
-  return (body ? kTriggerGroup : 0) | (trigger ? kBodyGroup : 0);
+  if (body && trigger) return kSolidGroup | kTriggerGroup | kBodyGroup | kTriggerBodyGroup;
+  if (body) return kTriggerGroup | kTriggerBodyGroup;
+  if (trigger) return kBodyGroup | kTriggerBodyGroup;
+  return kTriggerBodyGroup;
 }
 
 // Shapes touching at this distance or closer count as in contact.
@@ -394,7 +401,7 @@ struct SolidSweep : btCollisionWorld::ConvexResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore) return false;
-    return (proxy->m_collisionFilterGroup & kSolidGroup) != 0;
+    return (proxy->m_collisionFilterGroup & kBlockingGroups) != 0;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     m_closestHitFraction = r.m_hitFraction;
@@ -416,7 +423,7 @@ struct SolidOverlaps : btCollisionWorld::ContactResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore) return false;
-    return (proxy->m_collisionFilterGroup & kSolidGroup) != 0;
+    return (proxy->m_collisionFilterGroup & kBlockingGroups) != 0;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {

@@ -63,7 +63,7 @@ TEST_F(CollisionWorldTest, TriggerEnterStayExit) {
   EXPECT_FALSE(world.touching(coin, runner));
 }
 
-TEST_F(CollisionWorldTest, OnlyTriggerAgainstBodyPairsAreReported) {
+TEST_F(CollisionWorldTest, PairsNeedATriggerAndABody) {
   const ShapeId trigger = box({0, 0, 0}, {2, 2, 2}, true);
   const ShapeId otherTrigger = box({0, 0, 0.5f}, {2, 2, 2}, true);
   const ShapeId scenery = box({0, 0, -0.5f}, {2, 2, 2});
@@ -78,6 +78,15 @@ TEST_F(CollisionWorldTest, OnlyTriggerAgainstBodyPairsAreReported) {
   EXPECT_FALSE(entered(scenery, solidBody));
   EXPECT_FALSE(entered(solidBody, otherSolidBody));
   EXPECT_EQ(world.entered().size(), 4u);  // the fourth: otherTrigger with otherSolidBody
+}
+
+TEST_F(CollisionWorldTest, ABodysTriggerMeetsScenery) {
+  const ShapeId scenery = box({0, 0, 0}, {2, 2, 2});
+  const ShapeId bodyTrigger = box({0, 1.5f, 0}, {1, 2, 1}, true, true);
+  const ShapeId plainTrigger = box({0, -1.5f, 0}, {1, 2, 1}, true);
+  world.updateContacts();
+  EXPECT_TRUE(world.touching(scenery, bodyTrigger));
+  EXPECT_FALSE(world.touching(scenery, plainTrigger));
 }
 
 TEST_F(CollisionWorldTest, DisabledOrRemovedShapeLeavesWithoutExit) {
