@@ -10,7 +10,7 @@ enum class AppEventKind {
   Resize,       // new window size in `width` x `height` pixels
   PointerDown,  // primary pointer (left mouse button or first touch) went down at (x, y)
   PointerUp,    // primary pointer went up at (x, y)
-  PointerMove,  // primary pointer moved to (x, y)
+  PointerMove,  // the mouse (pressed or not) or the primary finger moved to (x, y)
   KeyDown,      // `key` pressed; `repeat` when it is the keyboard's auto-repeat
   KeyUp,        // `key` released
 };

@@ -32,6 +32,16 @@ std::unique_ptr<AppWindow> AppWindow::create(const AppWindowOptions& options, st
   // Prefer EGL for the ES context; Mesa provides it on X11 and Wayland alike.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot open a display");
+  // With no display SDL falls back to drawing off screen, which no player would see; that is
+  // only wanted when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (reason)
+      *reason = "no display found (set DISPLAY, or SDL_VIDEODRIVER=offscreen to draw unseen)";
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -47,6 +47,8 @@ struct WorldBend {
 };
 
 // One mesh placed in the world; the tint multiplies its vertex colours (alpha < 1 blends).
+// The mesh must live until render() returns; the renderer keeps a GPU copy keyed by its address
+// and version (call Mesh::touch() after editing it).
 struct MeshDraw {
   const Mesh* mesh = nullptr;
   glm::mat4 world{1.0f};
