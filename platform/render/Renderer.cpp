@@ -380,8 +380,8 @@ glm::vec2 Renderer::measureText(std::string_view text, float fontSize, bool bold
 
 void Renderer::finish() { glFinish(); }
 
-Image Renderer::readPixels() const {
-  Image image;
+PixelImage Renderer::readPixels() const {
+  PixelImage image;
   image.width = impl_->width;
   image.height = impl_->height;
   image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);

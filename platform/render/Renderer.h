@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/render/FrameDrawList.h"
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 
 namespace eng {
 
@@ -41,7 +41,7 @@ class Renderer {
   // Waits until the GPU has drawn everything submitted (for timing and tests).
   void finish();
   // The framebuffer as last rendered (call before swapping), rows top to bottom.
-  Image readPixels() const;
+  PixelImage readPixels() const;
   // Frees the GPU copy of `mesh` now; otherwise copies are freed after a few seconds unused.
   void releaseMesh(const Mesh* mesh);
   // Number of meshes with GPU copies.

@@ -59,12 +59,12 @@ glm::vec2 project(const FrameDrawList& l, glm::vec3 p, int w, int h) {
   return {(ndc.x * 0.5f + 0.5f) * w, (0.5f - ndc.y * 0.5f) * h};
 }
 
-glm::vec3 rgbAt(const Image& img, glm::vec2 p) {
+glm::vec3 rgbAt(const PixelImage& img, glm::vec2 p) {
   const uint32_t c = img.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
   return glm::vec3((c >> 24) & 0xFF, (c >> 16) & 0xFF, (c >> 8) & 0xFF) / 255.0f;
 }
 
-int distinctColours(const Image& img, int x0, int y0, int x1, int y1) {
+int distinctColours(const PixelImage& img, int x0, int y0, int x1, int y1) {
   std::set<uint32_t> colours;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) colours.insert(img.pixel(x, y) | 0xFF);
@@ -78,14 +78,14 @@ TEST_F(RendererTest, ScreenshotShowsTheSceneFogShadowAndInterface) {
   render_test::buildTestScene(&scene, kWidth, kHeight, 4);
   render_test::addTestInterface(&scene.list, kWidth, kHeight);
   renderer().render(scene.list, kWidth, kHeight);
-  const Image shot = renderer().readPixels();
+  const PixelImage shot = renderer().readPixels();
 
   const std::string path = (testing_support::freshDir("render_screenshot") / "scene.png").string();
   std::string error;
   ASSERT_TRUE(shot.savePng(path, &error)) << error;
   std::cout << "screenshot: " << path << "\n";
-  Image png;
-  ASSERT_TRUE(Image::loadPng(path, &png, &error)) << error;
+  PixelImage png;
+  ASSERT_TRUE(PixelImage::loadPng(path, &png, &error)) << error;
   EXPECT_EQ(png.width, kWidth);
   EXPECT_EQ(png.height, kHeight);
   EXPECT_GT(distinctColours(png, 0, 0, kWidth, kHeight), 2000);
@@ -136,7 +136,7 @@ TEST_F(RendererTest, FogAndBlobShadowChangeWhatTheyCover) {
   l.fog.start = 0.0f;
   l.fog.end = 1.0f;
   renderer().render(l, kWidth, kHeight);
-  const Image fogged = renderer().readPixels();
+  const PixelImage fogged = renderer().readPixels();
   for (int y = kHeight / 2 + 50; y < kHeight; y += 37) {
     for (int x = 0; x < kWidth; x += 41) {
       ASSERT_LT(glm::distance(rgbAt(fogged, {x, y}), l.fog.color), 0.02f) << x << "," << y;

@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 
 // Private copies of the stb codecs, so no other part of the program can clash with them.
 #define STB_IMAGE_STATIC
@@ -11,7 +11,7 @@
 
 namespace eng {
 
-bool Image::savePng(const std::string& path, std::string* error) const {
+bool PixelImage::savePng(const std::string& path, std::string* error) const {
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
     if (error) *error = "cannot write " + path + ": the image is empty or its size is wrong";
     return false;
@@ -23,7 +23,7 @@ bool Image::savePng(const std::string& path, std::string* error) const {
   return true;
 }
 
-bool Image::loadPng(const std::string& path, Image* out, std::string* error) {
+bool PixelImage::loadPng(const std::string& path, PixelImage* out, std::string* error) {
   int w = 0, h = 0, channels = 0;
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!data) {
@@ -37,7 +37,7 @@ bool Image::loadPng(const std::string& path, Image* out, std::string* error) {
   return true;
 }
 
-uint32_t Image::pixel(int x, int y) const {
+uint32_t PixelImage::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0;
   const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
