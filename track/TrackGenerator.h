@@ -1,0 +1,104 @@
+#pragma once
+// Keeps the track laid from behind the runner to trackRenderDistance ahead: pools
+// of piece and object copies made once, pieces laid end to end along +z and
+// populated from the object pool, recycled 50 units behind the runner.
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/TypeRegistry.h"
+#include "track/Track.h"
+#include "track/TrackObject.h"
+
+class TrackGenerator : public eng::Component {
+ public:
+  static TrackGenerator* Instance() { return instance; }
+
+  // Templates.
+  std::vector<eng::Ref<eng::GameObject>> startTracks;
+  std::vector<eng::Ref<eng::GameObject>> tracks;
+  std::vector<eng::Ref<eng::GameObject>> trackObjects;
+  std::vector<eng::Ref<eng::GameObject>> trackInjections;
+  eng::Ref<eng::GameObject> tutorialTrack;
+
+  // Pools and copies.
+  eng::Ref<eng::GameObject> tutorialTrackInstance;
+  std::vector<eng::Ref<eng::GameObject>> startTrackPool;
+  std::vector<eng::Ref<eng::GameObject>> trackPool;
+  std::vector<eng::Ref<eng::GameObject>> injectedTrackPool;
+  std::vector<eng::Ref<eng::GameObject>> trackObjectPool;
+
+  // Run state.
+  bool startTrackPlaced = false;
+  bool tutorialTrackPlaced = false;
+  float trackCurrentZ = 0.f;
+
+  // Settings and links.
+  float trackRenderDistance = 300.f;
+  eng::Ref<eng::GameObject> fixTrack;
+  eng::Ref<eng::GameObject> testTrack;
+  eng::Ref<eng::GameObject> player;
+  eng::Ref<eng::GameObject> tracksRoot;
+  eng::Ref<eng::GameObject> trackObjectsRoot;
+  glm::vec3 rootPos{0.f, 0.f, -5000.f};
+  bool testMode = false;
+  bool testSwitch = false;
+  // How far behind a piece's far end the runner must be before it is recycled.
+  static constexpr float kRecycleMargin = 50.f;
+
+  void awake() override;
+  void onDestroy() override;
+  void fixedUpdate() override;
+
+  void Reset();
+  std::vector<eng::GameObject*> getActiveTracks() const;
+  eng::GameObject* getRandomTrackObjectByType(TrackObject::ObjectType objectType);
+  eng::GameObject* getRandomTrackObjectByGroup(TrackObject::ObjectGroup objectGroup);
+  int getMaxCountPerTrackObject(const TrackObject& trackObject) const;
+  void injectTrack(const std::string& ID, glm::vec3 spawnPosition);
+
+  // Internal steps, public for tests and tools.
+  void GenerateTracks();
+  eng::GameObject* getRandomTrack();
+  eng::GameObject* getTestTrack();
+  void populateTrack(eng::GameObject* track);
+  void populateTrackObjects(eng::GameObject* trackObjectsRootOfPiece);
+  bool checkPowerUpSpawning(eng::GameObject* powerUp);
+  void clearTracksAndObjectsBehind();
+  void disposeTrackPoolBehind(std::vector<eng::Ref<eng::GameObject>>& pool, bool injected);
+  void disposeTrackAndTrackObjects(eng::GameObject* track, bool disposeTrackGeometry);
+  void disposeAllTracks();
+  void disposeEditorTrackItems(eng::GameObject* track);
+
+  // Whether the track may grow this step (the power-up manager's switch object).
+  bool generationAllowed() const;
+  size_t fallbackCopies() const { return fallbackTracks_.size(); }
+  // Copies of fixTrack laid because no piece was a candidate; reclaimed once passed.
+  const std::vector<eng::Ref<eng::GameObject>>& fallbackTracks() const { return fallbackTracks_; }
+  float runnerZ() const;
+
+  static void describe(eng::TypeBuilder<TrackGenerator>& b);
+
+ private:
+  static inline TrackGenerator* instance = nullptr;
+  struct PoolEntry {
+    eng::GameObject* object;
+    TrackObject* trackObject;
+  };
+  eng::GameObject* copyPiece(eng::GameObject* tmpl, bool removePreviews);
+  eng::GameObject* takeRandom(bool byType, int value);
+  void park(eng::GameObject* object);
+  void reclaimFallbacks(bool all);
+  eng::Routine recycleBehind();
+  eng::Routine injectTrackRoutine(std::string ID, glm::vec3 spawnPosition);
+  static Track* trackOf(eng::GameObject* piece);
+
+  std::vector<PoolEntry> objectPool_;
+  std::vector<PoolEntry> candidates_;
+  std::vector<eng::GameObject*> candidatePieces_;
+  std::vector<eng::GameObject*> scratch_;
+  std::vector<eng::Ref<eng::GameObject>> fallbackTracks_;
+};

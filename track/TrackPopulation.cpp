@@ -1,0 +1,88 @@
+// Population: every placeholder of a laid piece gets an idle pooled copy.
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "platform/random/Random.h"
+#include "track/TrackGenerator.h"
+
+using eng::GameObject;
+using Group = TrackObject::ObjectGroup;
+using Type = TrackObject::ObjectType;
+
+void TrackGenerator::populateTrack(GameObject* track) {
+  GameObject* root = track ? track->findChild("trackObjects") : nullptr;
+  if (!root) return;
+  // The piece's decor is switched on here once track decor is part of the game.
+  populateTrackObjects(root);
+}
+
+void TrackGenerator::populateTrackObjects(GameObject* root) {
+  if (!root) {
+    eng::Log::info("trackObjectsRoot yok");
+    return;
+  }
+  // Copies join the same parent at the end; only the children present now are placeholders to fill.
+  const int n = root->transform().childCount();
+  for (int i = 0; i < n; ++i) {
+    GameObject* p = root->transform().child(i)->gameObject();
+    TrackObject* ph = p->getComponent<TrackObject>();
+    if (!ph || !ph->placeHolder) continue;
+    const glm::vec3 where = p->transform().position();
+    if (ph->objectGroup != Group::None) {
+      GameObject* copy = ph->disableShuffle ? getRandomTrackObjectByType(ph->objectType)
+                                            : getRandomTrackObjectByGroup(ph->objectGroup);
+      if (!copy) {
+        if (eng::Log::wants(eng::LogLevel::Info)) eng::Log::info("Shuffled Item not found" + p->name());
+        continue;
+      }
+      if (ph->objectGroup == Group::PowerUps || ph->objectGroup == Group::Pickables)
+        if (!checkPowerUpSpawning(copy)) continue;
+      // Enemy and moving-obstacle settings are handed over here once those are part of the game.
+      copy->transform().setParent(&root->transform(), true);
+      copy->transform().setPosition(where);
+    } else {
+      GameObject* copy = getRandomTrackObjectByType(ph->objectType);
+      if (!copy) {
+        if (eng::Log::wants(eng::LogLevel::Info)) eng::Log::info("Regular Item not found" + p->name());
+        continue;
+      }
+      copy->transform().setParent(&root->transform(), true);
+      copy->transform().setPosition(where);
+      // Coin formation settings are handed over here once coins are part of the game.
+    }
+  }
+}
+
+GameObject* TrackGenerator::getRandomTrackObjectByType(Type objectType) {
+  return takeRandom(true, static_cast<int>(objectType));
+}
+
+GameObject* TrackGenerator::getRandomTrackObjectByGroup(Group objectGroup) {
+  return takeRandom(false, static_cast<int>(objectGroup));
+}
+
+GameObject* TrackGenerator::takeRandom(bool byType, int value) {
+  candidates_.clear();
+  for (const PoolEntry& e : objectPool_) {
+    if (e.trackObject->positioned) continue;
+    int v = byType ? static_cast<int>(e.trackObject->objectType) : static_cast<int>(e.trackObject->objectGroup);
+    if (v == value) candidates_.push_back(e);
+  }
+  if (candidates_.empty()) return nullptr;
+  const PoolEntry& chosen = candidates_[eng::Random::range(0, static_cast<int>(candidates_.size()))];
+  chosen.trackObject->positioned = true;
+  chosen.object->setActive(true);
+  return chosen.object;
+}
+
+bool TrackGenerator::checkPowerUpSpawning(GameObject* powerUp) {
+  TrackObject* to = powerUp->getComponent<TrackObject>();
+  bool known = to && (to->objectType == Type::PowerupVacuum || to->objectType == Type::PowerupBomb ||
+                      to->objectType == Type::PickableLetter || to->objectType == Type::PickableFruit ||
+                      to->objectType == Type::PowerupBomb1);
+  // The power-up manager answers for the five kinds once it is part of the game;
+  // without it nothing of these groups is placed.
+  (void)known;
+  if (to) to->positioned = false;
+  park(powerUp);
+  return false;
+}
