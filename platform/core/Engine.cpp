@@ -108,6 +108,7 @@ GameObject* Engine::instantiate(const GameObject& source, const glm::vec3& posit
   std::vector<std::pair<const Component*, Component*>> pairs;
   GameObject* copy = copyTree(source, nullptr, kBuilding, remap, pairs);
   for (auto& [s, d] : pairs) copyComponentFields(*s, *d, remap);
+  copy->name_ += "(Clone)";  // a run-time copy is told apart from its template by name
   copy->transform_.localPosition_ = position;
   copy->transform_.localRotation_ = rotation;
   copy->transform_.invalidate();

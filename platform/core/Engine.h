@@ -71,7 +71,8 @@ class Engine {
   void addToScene(GameObject* root);
 
   // Copies an object tree (template or scene object) with its components and
-  // fields; references into the copied tree point to the copy.
+  // fields; references into the copied tree point to the copy. The copy's root is
+  // named after the source with "(Clone)" appended.
   GameObject* instantiate(const GameObject& source, const glm::vec3& position, const glm::quat& rotation,
                           GameObject* parent = nullptr);
   GameObject* instantiate(const GameObject& source) {

@@ -49,6 +49,10 @@ void FieldCodec<EventList>::read(EventList& v, const Json& j, FieldReadContext& 
           entry.arg = Arg::ofFloat(a.get<float>());
         } else if (a.is_string()) {
           entry.arg = Arg::ofString(a.get<std::string>());
+        } else if (a.is_array() && a.size() == 3) {
+          glm::vec3 v;
+          FieldCodec<glm::vec3>::read(v, a, c);
+          entry.arg = Arg::ofVector3(v);
         } else if (a.is_object() && a.contains("ref")) {
           entry.arg.kind = Arg::Kind::Object;
           Arg* arg = &entry.arg;
@@ -57,7 +61,7 @@ void FieldCodec<EventList>::read(EventList& v, const Json& j, FieldReadContext& 
             return {};
           });
         } else {
-          c.fail("a bool, number, string or {\"ref\": path}");
+          c.fail("a bool, number, string, [x, y, z] or {\"ref\": path}");
         }
       } else if (!k.empty() && k[0] == '$') {
         continue;

@@ -19,6 +19,7 @@ float Time::time() {
   const TimeState& t = state();
   return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
 }
+float Time::frameTime() { return static_cast<float>(state().time); }
 float Time::deltaTime() {
   const TimeState& t = state();
   return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;

@@ -6,6 +6,8 @@ namespace eng {
 class Time {
  public:
   static float time();
+  // The game time of the current frame, also inside fixed steps.
+  static float frameTime();
   static float deltaTime();
   static float unscaledTime();
   static float unscaledDeltaTime();

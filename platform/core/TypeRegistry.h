@@ -178,6 +178,8 @@ P convertArg(const Arg& a) {
     return P(a.s);
   } else if constexpr (std::is_same_v<P, GameObject*>) {
     return a.object.get();
+  } else if constexpr (std::is_same_v<P, glm::vec3>) {
+    return a.v;
   } else if constexpr (std::is_enum_v<P>) {
     return static_cast<P>(a.i);
   } else {

@@ -33,6 +33,7 @@ void Log::write(LogLevel level, std::string_view text) {
 }
 
 void Log::setQuiet(bool quiet) { g_quiet = quiet; }
+bool Log::wants(LogLevel level) { return !captures().empty() || (!g_quiet && level >= g_echoLevel); }
 void Log::setMinimumEchoLevel(LogLevel level) { g_echoLevel = level; }
 
 LogCapture::LogCapture() { captures().push_back(this); }

@@ -28,6 +28,9 @@ class Log {
   // Lines go to stderr unless quiet; tests capture them instead.
   static void setQuiet(bool quiet);
   static void setMinimumEchoLevel(LogLevel level);
+  // True when a line of this level would be seen (echoed or captured); lets hot
+  // paths skip building text nobody reads.
+  static bool wants(LogLevel level);
 };
 
 // Collects every line written while it lives (nested captures each see all lines).
