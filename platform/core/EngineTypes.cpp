@@ -1,5 +1,7 @@
 #include "platform/core/EngineTypes.h"
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace eng {
@@ -10,6 +12,8 @@ void registerEngineTypes() {
   done = true;
   [[maybe_unused]] Registry& r = Registry::instance();
   // One line per engine component type, grouped by folder.
+  registerAudioAssets();
+  r.add<AudioSource>("AudioSource");
 }
 
 }  // namespace eng

@@ -23,10 +23,12 @@ TestWorld::TestWorld(const std::string& name, uint32_t seed) {
   eng::ShaderGlobals::clear();
   engine_ = std::make_unique<eng::Engine>();
   scenes_ = std::make_unique<eng::SceneManager>(*engine_);
+  audio_ = std::make_unique<eng::AudioSystem>(*engine_, std::make_unique<eng::HeadlessAudioDevice>());
 }
 
 TestWorld::~TestWorld() {
   scenes_.reset();
+  audio_.reset();
   engine_.reset();
   eng::Prefs::close();
   eng::Log::setQuiet(false);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/scene_file/SceneManager.h"
@@ -20,6 +22,9 @@ class TestWorld {
   eng::Engine& engine() { return *engine_; }
   eng::SceneManager& scenes() { return *scenes_; }
   eng::LogCapture& log() { return log_; }
+  // Sound runs on a headless device that advances with game time.
+  eng::AudioSystem& audio() { return *audio_; }
+  eng::HeadlessAudioDevice& audioDevice() { return static_cast<eng::HeadlessAudioDevice&>(audio_->device()); }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   // Loads a scene from JSON text; fails the test with the reader's message on bad content.
@@ -37,6 +42,7 @@ class TestWorld {
   eng::LogCapture log_;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<eng::SceneManager> scenes_;
+  std::unique_ptr<eng::AudioSystem> audio_;
 };
 
 }  // namespace testing_support
