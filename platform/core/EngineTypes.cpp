@@ -3,6 +3,11 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace eng {
 
@@ -14,6 +19,12 @@ void registerEngineTypes() {
   // One line per engine component type, grouped by folder.
   registerAudioAssets();
   r.add<AudioSource>("AudioSource");
+  r.add<Collider>("Collider");
+  r.add<BoxCollider, Collider>("BoxCollider");
+  r.add<CapsuleCollider, Collider>("CapsuleCollider");
+  r.add<SphereCollider, Collider>("SphereCollider");
+  r.add<CharacterMover, Collider>("CharacterMover");
+  r.add<Rigidbody>("Rigidbody");
 }
 
 }  // namespace eng

@@ -35,8 +35,9 @@ CharacterMotorSettings sanitized(CharacterMotorSettings s) {
 }
 
 ShapeDesc capsuleDesc(const CharacterMotorSettings& s, const glm::vec3& position,
-                      const ShapeOwner& owner) {
+                      const ShapeOwner& owner, uint32_t family) {
   ShapeDesc d;
+  d.family = family;
   // The centre goes into the pose, so that moving it is not a change of shape.
   d.geometry = ShapeGeometry::capsule({0, 0, 0}, s.radius, s.height, 1);
   d.pose.position = position + s.center;
@@ -48,10 +49,10 @@ ShapeDesc capsuleDesc(const CharacterMotorSettings& s, const glm::vec3& position
 }  // namespace
 
 CharacterMotor::CharacterMotor(CollisionWorld& world, const CharacterMotorSettings& settings,
-                               const ShapeOwner& owner)
+                               const ShapeOwner& owner, uint32_t family)
     : world_(world), settings_(sanitized(settings)) {
   cosSlope_ = std::cos(glm::radians(settings_.slopeLimit));
-  shape_ = world_.add(capsuleDesc(settings_, position_, owner));
+  shape_ = world_.add(capsuleDesc(settings_, position_, owner, family));
 }
 
 CharacterMotor::~CharacterMotor() { world_.remove(shape_); }
@@ -80,7 +81,7 @@ void CharacterMotor::setEnabled(bool enabled) {
   world_.setEnabled(shape_, enabled);
 }
 
-const Aabb& CharacterMotor::bounds() const { return world_.bounds(shape_); }
+const Bounds& CharacterMotor::bounds() const { return world_.bounds(shape_); }
 
 void CharacterMotor::syncShape() {
   Pose p;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
-#include "platform/physics/Aabb.h"
+#include "platform/physics/Bounds.h"
 #include "platform/physics/CollisionTypes.h"
 
 namespace eng {
@@ -32,9 +32,10 @@ struct CharacterMotorSettings {
 
 class CharacterMotor {
  public:
-  // Registers the mover's capsule in `world` as a body (it takes part in trigger contacts).
+  // Registers the mover's capsule in `world` as a body (it takes part in trigger
+  // contacts); shapes of `family` neither block it nor meet it.
   explicit CharacterMotor(CollisionWorld& world, const CharacterMotorSettings& settings = {},
-                          const ShapeOwner& owner = {});
+                          const ShapeOwner& owner = {}, uint32_t family = 0);
   ~CharacterMotor();
   CharacterMotor(const CharacterMotor&) = delete;
   CharacterMotor& operator=(const CharacterMotor&) = delete;
@@ -62,7 +63,7 @@ class CharacterMotor {
   bool enabled() const { return enabled_; }
 
   // Exact world bounds of the capsule.
-  const Aabb& bounds() const;
+  const Bounds& bounds() const;
   ShapeId shape() const { return shape_; }
 
  private:

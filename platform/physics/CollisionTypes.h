@@ -32,6 +32,7 @@ struct ShapeDesc {
   bool trigger = false;  // reports contacts, never blocks a mover
   bool body = false;     // belongs to a rigid body or a character mover
   bool enabled = true;   // disabled shapes are kept but are out of the Bullet world
+  uint32_t family = 0;   // shapes of one non-zero family (one body's) never meet
   ShapeOwner owner;
 };
 
@@ -51,7 +52,7 @@ struct CapsuleCast {
   float height = 2.f;  // caps included
   glm::vec3 from{0.f};
   glm::vec3 to{0.f};
-  ShapeId ignore;  // usually the caster's own shape
+  ShapeId ignore;  // the caster's own shape; its family is passed through too
 };
 
 // The first solid a sweep touched.

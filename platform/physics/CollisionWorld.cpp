@@ -52,6 +52,12 @@ uint64_t pairKey(uint32_t a, uint32_t b) {
 uint32_t keyFirst(uint64_t k) { return uint32_t(k >> 32); }
 uint32_t keySecond(uint64_t k) { return uint32_t(k & 0xffffffffu); }
 
+// The family travels in Bullet's second user index.
+bool sameFamily(const btCollisionObject* a, const btCollisionObject* b) {
+  const int fa = a ? a->getUserIndex2() : 0;
+  return fa != 0 && b && fa == b->getUserIndex2();
+}
+
 }  // namespace
 
 struct CollisionWorld::Entry {
@@ -59,11 +65,28 @@ struct CollisionWorld::Entry {
   BulletShape shape;
   ShapeDesc desc;
   WorldShape world;
-  Aabb bounds;
+  Bounds bounds;
   uint32_t index = 0;
   uint32_t generation = 0;  // 0 while the slot is free
   bool inBullet = false;
 };
+
+namespace {
+
+// The groups decide which kinds of shape meet; the family keeps a body's own
+// colliders from meeting each other.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return !sameFamily(a, b);
+  }
+};
+
+}  // namespace
 
 struct CollisionWorld::Bullet {
   Bullet() {
@@ -75,6 +98,7 @@ struct CollisionWorld::Bullet {
     broadphase = std::make_unique<btDbvtBroadphase>();
     world = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), config.get());
     world->setForceUpdateAllAabbs(false);
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   }
   ~Bullet() {
     // The scratch object is never added; make sure nothing refers to it.
@@ -85,6 +109,7 @@ struct CollisionWorld::Bullet {
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btCollisionWorld> world;
+  PairFilter filter;
   // Reused by capsule queries, rebuilt in place for each one.
   mutable BulletShape scratchShape;
   mutable btCollisionObject scratchObject;
@@ -136,6 +161,7 @@ ShapeId CollisionWorld::add(const ShapeDesc& desc) {
   }
   e->object.setUserPointer(e);
   e->object.setUserIndex(int(e->index));
+  e->object.setUserIndex2(int(desc.family));
   e->object.setActivationState(DISABLE_DEACTIVATION);
   e->object.setCollisionFlags(desc.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
   rebuild(*e);
@@ -217,15 +243,27 @@ void CollisionWorld::setEnabled(ShapeId id, bool enabled) {
     leave(*e);
 }
 
+void CollisionWorld::refilter(Entry& e) {
+  e.object.setCollisionFlags(e.desc.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+  e.object.setUserIndex2(int(e.desc.family));
+  if (!e.inBullet) return;
+  leave(e);
+  enter(e);
+}
+
 void CollisionWorld::setFlags(ShapeId id, bool trigger, bool body) {
   Entry* e = find(id);
   if (!e || (e->desc.trigger == trigger && e->desc.body == body)) return;
-  const bool wasIn = e->inBullet;
-  leave(*e);
   e->desc.trigger = trigger;
   e->desc.body = body;
-  e->object.setCollisionFlags(trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
-  if (wasIn) enter(*e);
+  refilter(*e);
+}
+
+void CollisionWorld::setFamily(ShapeId id, uint32_t family) {
+  Entry* e = find(id);
+  if (!e || e->desc.family == family) return;
+  e->desc.family = family;
+  refilter(*e);
 }
 
 void CollisionWorld::setOwner(ShapeId id, const ShapeOwner& owner) {
@@ -237,7 +275,7 @@ const ShapeGeometry& CollisionWorld::geometry(ShapeId id) const {
   return entryOrEmpty(id).desc.geometry;
 }
 const WorldShape& CollisionWorld::worldShape(ShapeId id) const { return entryOrEmpty(id).world; }
-const Aabb& CollisionWorld::bounds(ShapeId id) const { return entryOrEmpty(id).bounds; }
+const Bounds& CollisionWorld::bounds(ShapeId id) const { return entryOrEmpty(id).bounds; }
 bool CollisionWorld::isEnabled(ShapeId id) const {
   const Entry* e = find(id);
   return e && e->desc.enabled;
@@ -250,6 +288,11 @@ bool CollisionWorld::isBody(ShapeId id) const {
   const Entry* e = find(id);
   return e && e->desc.body;
 }
+uint32_t CollisionWorld::family(ShapeId id) const {
+  const Entry* e = find(id);
+  return e ? e->desc.family : 0;
+}
+
 ShapeOwner CollisionWorld::owner(ShapeId id) const {
   const Entry* e = find(id);
   return e ? e->desc.owner : ShapeOwner{};
@@ -400,7 +443,8 @@ struct SolidSweep : btCollisionWorld::ConvexResultCallback {
   btVector3 point{0, 0, 0};
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == ignore || sameFamily(ignore, o)) return false;
     return (proxy->m_collisionFilterGroup & kBlockingGroups) != 0;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
@@ -422,7 +466,8 @@ struct SolidOverlaps : btCollisionWorld::ContactResultCallback {
   int count = 0;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == ignore) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == ignore || sameFamily(ignore, o)) return false;
     return (proxy->m_collisionFilterGroup & kBlockingGroups) != 0;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/physics/Aabb.h"
+#include "platform/physics/Bounds.h"
 #include "platform/physics/CollisionTypes.h"
 #include "platform/physics/ShapeGeometry.h"
 
@@ -43,6 +43,8 @@ class CollisionWorld {
   void setEnabled(ShapeId id, bool enabled);
   // Changes the trigger and body flags; the shape's contacts start afresh.
   void setFlags(ShapeId id, bool trigger, bool body);
+  // Changes the family; the shape's contacts start afresh.
+  void setFamily(ShapeId id, uint32_t family);
   void setOwner(ShapeId id, const ShapeOwner& owner);
 
   const Pose& pose(ShapeId id) const;
@@ -50,10 +52,11 @@ class CollisionWorld {
   // The shape in world space, scale applied.
   const WorldShape& worldShape(ShapeId id) const;
   // Exact axis-aligned world bounds (no Bullet margins).
-  const Aabb& bounds(ShapeId id) const;
+  const Bounds& bounds(ShapeId id) const;
   bool isEnabled(ShapeId id) const;
   bool isTrigger(ShapeId id) const;
   bool isBody(ShapeId id) const;
+  uint32_t family(ShapeId id) const;
   ShapeOwner owner(ShapeId id) const;
   // The shape a Bullet object stands for (invalid for objects of no shape).
   ShapeId idOf(const btCollisionObject* object) const;
@@ -77,7 +80,8 @@ class CollisionWorld {
                   std::vector<RayHit>& out) const;
   // Sweeps a vertical capsule against enabled non-trigger shapes; true on a hit.
   bool sweepCapsule(const CapsuleCast& cast, SweepHit& hit) const;
-  // Solids a vertical capsule at `center` overlaps, up to `max` of them.
+  // Solids a vertical capsule at `center` overlaps, up to `max` of them; `ignore`
+  // and its family are left out.
   int capsulePenetrations(float radius, float height, const glm::vec3& center, ShapeId ignore,
                           Penetration* out, int max) const;
 
@@ -93,6 +97,7 @@ class CollisionWorld {
   void enter(Entry& e);
   void leave(Entry& e);
   void rebuild(Entry& e);
+  void refilter(Entry& e);
   void dropContacts(uint32_t index);
 
   std::unique_ptr<Bullet> bt_;

@@ -63,7 +63,7 @@ WorldShape resolveShape(const ShapeGeometry& g, const Pose& pose) {
   return w;
 }
 
-Aabb worldBounds(const WorldShape& w) {
+Bounds worldBounds(const WorldShape& w) {
   glm::vec3 e(0.f);
   glm::vec3 c = w.center;
   switch (w.kind) {
@@ -82,7 +82,7 @@ Aabb worldBounds(const WorldShape& w) {
       e = glm::abs(w.worldAxis()) * w.halfSegment + glm::vec3(w.radius);
       break;
   }
-  return Aabb{c - e, c + e};
+  return Bounds{c - e, c + e};
 }
 
 bool isFinitePose(const Pose& p) {

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/physics/Aabb.h"
+#include "platform/physics/Bounds.h"
 
 namespace eng {
 
@@ -57,8 +57,8 @@ WorldShape resolveShape(const ShapeGeometry& geometry, const Pose& pose);
 
 // The exact axis-aligned bounds: a box's eight corners, a capsule's segment grown
 // by its radius, a sphere's centre grown by its radius.
-Aabb worldBounds(const WorldShape& shape);
-inline Aabb worldBounds(const ShapeGeometry& geometry, const Pose& pose) {
+Bounds worldBounds(const WorldShape& shape);
+inline Bounds worldBounds(const ShapeGeometry& geometry, const Pose& pose) {
   return worldBounds(resolveShape(geometry, pose));
 }
 

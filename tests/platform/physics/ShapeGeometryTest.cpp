@@ -90,7 +90,7 @@ TEST(ShapeGeometry, WorldBoundsAreExact) {
   };
   for (const BoundsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Aabb b = worldBounds(c.geometry, c.pose);
+    const Bounds b = worldBounds(c.geometry, c.pose);
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(b.min[i], c.min[i], 1e-5f) << "min axis " << i;
       EXPECT_NEAR(b.max[i], c.max[i], 1e-5f) << "max axis " << i;
@@ -99,7 +99,7 @@ TEST(ShapeGeometry, WorldBoundsAreExact) {
 }
 
 TEST(ShapeGeometry, BoundsSizeAndCentre) {
-  const Aabb b = worldBounds(ShapeGeometry::box({0, 1, 0}, {2, 2, 6}), at({3, 0, 10}));
+  const Bounds b = worldBounds(ShapeGeometry::box({0, 1, 0}, {2, 2, 6}), at({3, 0, 10}));
   EXPECT_EQ(b.size(), glm::vec3(2, 2, 6));
   EXPECT_EQ(b.center(), glm::vec3(3, 1, 10));
   EXPECT_EQ(b.extents(), glm::vec3(1, 1, 3));

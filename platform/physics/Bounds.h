@@ -1,10 +1,10 @@
 #pragma once
-// An axis-aligned world box, as reported for collider bounds.
+// An axis-aligned world box, as reported for collider bounds (min, max, size, centre).
 #include <glm/glm.hpp>
 
 namespace eng {
 
-struct Aabb {
+struct Bounds {
   glm::vec3 min{0.f};
   glm::vec3 max{0.f};
 
@@ -15,7 +15,7 @@ struct Aabb {
   // Midpoint of the box.
   glm::vec3 center() const { return (min + max) * 0.5f; }
   // True when the boxes share at least a point.
-  bool intersects(const Aabb& o) const {
+  bool intersects(const Bounds& o) const {
     return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
            min.z <= o.max.z && max.z >= o.min.z;
   }

@@ -1,0 +1,67 @@
+#pragma once
+// The physics of one engine: the collision world its colliders live in. After
+// every fixed step it brings moved colliders up to date, finds the trigger
+// contacts and tells both objects of each pair (exits first, then enters).
+// Made on first use by the first collider of an engine.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/physics/CollisionTypes.h"
+
+namespace eng {
+
+class Collider;
+class CollisionWorld;
+class Component;
+class Engine;
+class GameObject;
+
+class PhysicsSystem : public EngineSystem {
+ public:
+  ~PhysicsSystem() override;
+  PhysicsSystem(const PhysicsSystem&) = delete;
+  PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+  // The physics of `engine`, made and added to its systems on first use.
+  static PhysicsSystem& of(Engine& engine);
+  // The physics of `engine` if it has any.
+  static PhysicsSystem* find(const Engine& engine);
+  // Ends the physics of an engine; colliders still alive are cut loose.
+  static void release(Engine& engine);
+
+  // The collision world (made when the first collider arrives).
+  CollisionWorld& world();
+  // Colliders whose shapes are in the world now.
+  size_t activeColliderCount() const { return live_.size(); }
+
+  // Brings every moved collider's shape to its transform.
+  void syncTransforms();
+  void afterFixedStep() override;
+  // Re-evaluates which body each collider at and below `root` belongs to;
+  // `leaving` is a body that is going away.
+  void refreshBodies(GameObject& root, const Component* leaving = nullptr);
+  // The collider a shape stands for.
+  Collider* colliderOf(ShapeId shape) const;
+
+ private:
+  friend class Collider;
+  PhysicsSystem() = default;
+  void enable(Collider& c);
+  void disable(Collider& c);
+  void remove(Collider& c);
+  void unlist(Collider& c);
+  void unattach(Collider& c);
+  void deliver(const ContactPair& pair, bool enter);
+  void releaseWorldIfUnused();
+  void detachAll();
+
+  std::unique_ptr<CollisionWorld> world_;
+  std::vector<Collider*> live_;      // colliders in the world, for the per-step sync
+  std::vector<Collider*> attached_;  // colliders holding a shape, in or out of the world
+  bool dispatching_ = false;
+  std::vector<Collider*> scratch_;
+};
+
+}  // namespace eng
