@@ -10,8 +10,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/Engine.h"
+#include "platform/core/EngineTypes.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterMotor.h"
+#include "platform/physics/CharacterMover.h"
 #include "platform/physics/CollisionWorld.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace {
 std::atomic<long long> gAllocations{0};
@@ -22,6 +28,9 @@ void* countedBulletAlloc(size_t size) {
 }
 void bulletFree(void* p) { std::free(p); }
 }  // namespace
+
+// GCC cannot tell that these replacements pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -117,6 +126,76 @@ void BM_FixedStepWithMover(benchmark::State& state) {
   state.counters["grounded"] = mover.isGrounded() ? 1 : 0;
 }
 BENCHMARK(BM_FixedStepWithMover);
+
+// The same stretch of track as scene objects: one engine frame of exactly one
+// fixed step, in which a component moves the runner's mover and the physics
+// system syncs colliders and reports trigger contacts.
+class Runner : public eng::Component {
+ public:
+  void fixedUpdate() override {
+    if (transform().position().z > kTrackLength - 20) {
+      glm::vec3 p = transform().position();
+      transform().setPosition({p.x, p.y, 0});
+    }
+    mover->Move(glm::vec3(0, -100 * kDt * kDt, kSpeed * kDt));
+  }
+  eng::CharacterMover* mover = nullptr;
+};
+
+eng::GameObject* boxObject(eng::Engine& engine, eng::GameObject* parent, glm::vec3 center,
+                           glm::vec3 size, bool trigger) {
+  eng::GameObject* o = engine.createObject("box", parent);
+  o->transform().setPosition(center);
+  auto* c = o->addComponent<eng::BoxCollider>();
+  c->setSize(size);
+  c->setTrigger(trigger);
+  return o;
+}
+
+void BM_EngineFrameWithMover(benchmark::State& state) {
+  btAlignedAllocSetCustom(countedBulletAlloc, bulletFree);
+  eng::registerEngineTypes();
+  eng::Registry::instance().add<Runner>("BenchRunner");
+  {
+    eng::Engine engine;
+    int active = 0;
+    boxObject(engine, nullptr, {0, -1, kTrackLength / 2}, {18, 2, kTrackLength + 40}, false);
+    ++active;
+    for (int i = 0; i < 120; ++i, ++active)
+      boxObject(engine, nullptr, {0, 1, 4.f + 2.f * i}, {1, 1, 0.3f}, true);
+    for (int i = 0; i < 90; ++i, ++active)
+      boxObject(engine, nullptr, {i % 2 ? 6.f : -6.f, 1.5f, 5.f + 2.6f * i}, {4, 3, 2}, false);
+    for (; active < 300; ++active)
+      boxObject(engine, nullptr, {active % 2 ? 14.f : -14.f, 3, 2.7f * (active - 211)}, {3, 6, 3},
+                false);
+    eng::GameObject* pool = engine.createObject("pool");
+    for (int i = 0; i < 2000; ++i)
+      boxObject(engine, pool, {0, -50, float(i)}, {1, 1, 1}, i % 3 == 0);
+    pool->setActive(false);
+
+    eng::GameObject* player = engine.createObject("Player");
+    player->transform().setPosition({0, 0.1f, 0});
+    auto* mover = player->addComponent<eng::CharacterMover>();
+    mover->setHeight(3.5f);
+    mover->setRadius(0.6f);
+    mover->setCenter({0, 1.75f, 0.04f});
+    player->addComponent<Runner>()->mover = mover;
+    for (int i = 0; i < 1000; ++i) engine.frame(kDt);
+
+    const long long before = gAllocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+      engine.frame(kDt);
+      ++frames;
+    }
+    const long long allocations = gAllocations.load() - before;
+    state.counters["allocs_per_step"] = double(allocations) / double(frames);
+    const eng::PhysicsSystem* physics = eng::PhysicsSystem::find(engine);
+    state.counters["active_colliders"] = double(physics ? physics->activeColliderCount() : 0);
+    state.counters["grounded"] = mover->isGrounded() ? 1 : 0;
+  }
+}
+BENCHMARK(BM_EngineFrameWithMover);
 
 }  // namespace
 
