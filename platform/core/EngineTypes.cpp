@@ -8,6 +8,11 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace eng {
 
@@ -25,6 +30,11 @@ void registerEngineTypes() {
   r.add<SphereCollider, Collider>("SphereCollider");
   r.add<CharacterMover, Collider>("CharacterMover");
   r.add<Rigidbody>("Rigidbody");
+  r.add<Canvas>("Canvas");
+  r.add<RectTransform>("RectTransform");
+  r.add<Text>("Text");
+  r.add<Image>("Image");
+  r.add<Button>("Button");
 }
 
 }  // namespace eng

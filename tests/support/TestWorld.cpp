@@ -5,10 +5,12 @@
 #include "game_flow/GameTypes.h"
 #include "platform/core/EngineTypes.h"
 #include "platform/core/ShaderGlobals.h"
+#include "platform/input/InputSystem.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
 #include "platform/scene_file/ContentPaths.h"
 #include "platform/scene_file/SceneReader.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/support/TestDirs.h"
 
 namespace testing_support {
@@ -23,13 +25,21 @@ TestWorld::TestWorld(const std::string& name, uint32_t seed) {
   eng::ShaderGlobals::clear();
   engine_ = std::make_unique<eng::Engine>();
   scenes_ = std::make_unique<eng::SceneManager>(*engine_);
+  ui_ = std::make_unique<eng::UiSystem>(*engine_);
+  input_ = std::make_unique<eng::InputSystem>();
+  input_->setPointerInterceptor(ui_.get());
+  engine_->addSystem(input_.get());
   audio_ = std::make_unique<eng::AudioSystem>(*engine_, std::make_unique<eng::HeadlessAudioDevice>());
+  tweens_ = std::make_unique<eng::TweenSystem>(*engine_);
 }
 
 TestWorld::~TestWorld() {
+  tweens_.reset();
   scenes_.reset();
   audio_.reset();
   engine_.reset();
+  input_.reset();
+  ui_.reset();
   eng::Prefs::close();
   eng::Log::setQuiet(false);
 }
@@ -60,6 +70,44 @@ void TestWorld::step(int frames, double dt) {
 void TestWorld::run(double seconds, double dt) {
   double end = engine_->timeState().time + seconds - 1e-9;
   while (engine_->timeState().time < end) engine_->frame(dt);
+}
+
+void TestWorld::setScreenSize(int width, int height) { input_->setScreenSize(width, height); }
+
+namespace {
+eng::AppEvent pointerEvent(eng::AppEventKind kind, float x, float y) {
+  eng::AppEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+eng::AppEvent keyEvent(eng::AppEventKind kind, const std::string& name) {
+  eng::AppEvent e;
+  e.kind = kind;
+  e.key = name;
+  return e;
+}
+}  // namespace
+
+void TestWorld::pressPointer(float x, float y) {
+  input_->push(pointerEvent(eng::AppEventKind::PointerDown, x, y));
+}
+
+void TestWorld::movePointer(float x, float y) {
+  input_->push(pointerEvent(eng::AppEventKind::PointerMove, x, y));
+}
+
+void TestWorld::releasePointer(float x, float y) {
+  input_->push(pointerEvent(eng::AppEventKind::PointerUp, x, y));
+}
+
+void TestWorld::pressKey(const std::string& sdlName) {
+  input_->push(keyEvent(eng::AppEventKind::KeyDown, sdlName));
+}
+
+void TestWorld::releaseKey(const std::string& sdlName) {
+  input_->push(keyEvent(eng::AppEventKind::KeyUp, sdlName));
 }
 
 }  // namespace testing_support

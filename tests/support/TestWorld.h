@@ -11,6 +11,12 @@
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/scene_file/SceneManager.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace eng {
+class InputSystem;
+class UiSystem;
+}  // namespace eng
 
 namespace testing_support {
 
@@ -37,12 +43,29 @@ class TestWorld {
   void run(double seconds, double dt = 1.0 / 60.0);
   eng::GameObject* find(const std::string& path) { return engine_->findPath(path); }
 
+  // Input and interface, as the application wires them: events go to the input system and take
+  // effect at the next frame's latch. Pointer positions are window pixels from the top-left with
+  // y down, as the window reports them (gameplay reads them back through eng::Input with y up).
+  eng::InputSystem& input() { return *input_; }
+  eng::UiSystem& ui() { return *ui_; }
+  // Sets the window size in pixels (1080 x 1920 until set).
+  void setScreenSize(int width, int height);
+  void pressPointer(float x, float y);
+  void movePointer(float x, float y);
+  void releasePointer(float x, float y);
+  // Keys by SDL name ("W", "Up", "Escape", "Left Ctrl").
+  void pressKey(const std::string& sdlName);
+  void releaseKey(const std::string& sdlName);
+
  private:
   std::filesystem::path dataDir_;
   eng::LogCapture log_;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<eng::SceneManager> scenes_;
+  std::unique_ptr<eng::UiSystem> ui_;
+  std::unique_ptr<eng::InputSystem> input_;
   std::unique_ptr<eng::AudioSystem> audio_;
+  std::unique_ptr<eng::TweenSystem> tweens_;
 };
 
 }  // namespace testing_support

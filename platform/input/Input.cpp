@@ -1,0 +1,79 @@
+#include "platform/input/Input.h"
+
+#include "platform/input/InputSystem.h"
+
+namespace eng {
+
+namespace {
+// The device back key: Android reports it as "AC Back", desktops use Escape.
+constexpr std::string_view kBackKeys[] = {"Escape", "AC Back"};
+}  // namespace
+
+bool Input::pointerPressedThisFrame() {
+  const InputSystem* s = InputSystem::current();
+  return s && s->pointerPressed();
+}
+
+bool Input::pointerReleasedThisFrame() {
+  const InputSystem* s = InputSystem::current();
+  return s && s->pointerReleased();
+}
+
+bool Input::pointerHeld() {
+  const InputSystem* s = InputSystem::current();
+  return s && s->pointerHeld();
+}
+
+glm::vec2 Input::pointerPosition() {
+  const InputSystem* s = InputSystem::current();
+  return s ? s->pointerPosition() : glm::vec2(0.0f);
+}
+
+int Input::screenWidth() {
+  const InputSystem* s = InputSystem::current();
+  return s ? s->screenWidth() : 1080;
+}
+
+int Input::screenHeight() {
+  const InputSystem* s = InputSystem::current();
+  return s ? s->screenHeight() : 1920;
+}
+
+bool Input::keyDown(std::string_view sdlKeyName) {
+  const InputSystem* s = InputSystem::current();
+  return s && s->keyDown(sdlKeyName);
+}
+
+bool Input::keyUp(std::string_view sdlKeyName) {
+  const InputSystem* s = InputSystem::current();
+  return s && s->keyUp(sdlKeyName);
+}
+
+bool Input::keyHeld(std::string_view sdlKeyName) {
+  const InputSystem* s = InputSystem::current();
+  return s && s->keyHeld(sdlKeyName);
+}
+
+bool Input::buttonDown(std::string_view button) {
+  const InputSystem* s = InputSystem::current();
+  return s && s->buttonDown(button);
+}
+
+bool Input::buttonHeld(std::string_view button) {
+  const InputSystem* s = InputSystem::current();
+  return s && s->buttonHeld(button);
+}
+
+bool Input::backHeld() {
+  for (std::string_view k : kBackKeys)
+    if (keyHeld(k)) return true;
+  return false;
+}
+
+bool Input::backDown() {
+  for (std::string_view k : kBackKeys)
+    if (keyDown(k)) return true;
+  return false;
+}
+
+}  // namespace eng

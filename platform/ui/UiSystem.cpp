@@ -1,0 +1,155 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiColor.h"
+
+namespace eng {
+
+namespace {
+
+bool contains(const PixelRect& r, glm::vec2 p) {
+  return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+}
+
+HAlign hAlignOf(Text::Alignment a) {
+  switch (static_cast<int>(a) % 3) {
+    case 0:
+      return HAlign::Left;
+    case 1:
+      return HAlign::Center;
+    default:
+      return HAlign::Right;
+  }
+}
+
+VAlign vAlignOf(Text::Alignment a) {
+  switch (static_cast<int>(a) / 3) {
+    case 0:
+      return VAlign::Top;
+    case 1:
+      return VAlign::Middle;
+    default:
+      return VAlign::Bottom;
+  }
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) { canvases_.reserve(8); }
+
+template <class Visit>
+void UiSystem::walk(Visit&& visit) {
+  canvases_.clear();
+  Canvas::topLevel(&engine_, canvases_);
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  for (Canvas* canvas : canvases_) {
+    const float ppu = canvas->scaleFactor(screen_);
+    LayoutRect root;
+    root.size = canvas->canvasSize(screen_);
+    walkTree(*canvas->gameObject(), root, ppu, nullptr, visit);
+  }
+}
+
+template <class Visit>
+void UiSystem::walkTree(GameObject& object, const LayoutRect& rect, float pixelsPerUnit,
+                        Button* enclosing, Visit& visit) {
+  Button* own = object.getComponent<Button>();
+  if (own && own->enabled()) enclosing = own;
+  visit(object, rect, pixelsPerUnit, enclosing);
+  for (Transform* child : object.transform().children()) {
+    GameObject& c = *child->gameObject();
+    if (!c.activeInHierarchy()) continue;
+    walkTree(c, layoutOf(c, rect), pixelsPerUnit, enclosing, visit);
+  }
+}
+
+UiSystem::Hit UiSystem::hitTest(glm::vec2 p) {
+  Hit hit;
+  const float height = screen_.y;
+  walk([&](GameObject& o, const LayoutRect& rect, float ppu, Button* enclosing) {
+    const PixelRect px = rect.toPixels(ppu, height);
+    bool target = false;
+    if (const Image* img = o.getComponent<Image>(); img && img->enabled() && img->raycastTarget)
+      target = img->covers(px, p);
+    if (!target)
+      if (const Text* t = o.getComponent<Text>(); t && t->enabled() && t->raycastTarget)
+        target = contains(px, p);
+    if (!target && enclosing && enclosing->gameObject() == &o) target = contains(px, p);
+    if (target) hit = Hit{&o, enclosing};
+  });
+  return hit;
+}
+
+void UiSystem::buildDrawItems(std::vector<UiItem>& out) {
+  const float height = screen_.y;
+  walk([&](GameObject& o, const LayoutRect& rect, float ppu, Button*) {
+    const PixelRect px = rect.toPixels(ppu, height);
+    const float unitScale = std::abs(rect.scale.y) * ppu;
+    if (const Image* img = o.getComponent<Image>(); img && img->enabled()) {
+      const Button* b = o.getComponent<Button>();
+      const glm::vec4 tint = b && b->enabled() ? b->tint() : glm::vec4(1.0f);
+      UiRect item = img->drawItem(px, std::abs(rect.scale.x) * ppu, tint);
+      if (item.color.a > 0.0f && item.fillAmount > 0.0f && item.rect.width > 0.0f &&
+          item.rect.height > 0.0f)
+        out.emplace_back(std::move(item));
+    }
+    if (const Text* t = o.getComponent<Text>(); t && t->enabled()) {
+      const std::vector<TextSpan>& spans = t->spans();
+      if (spans.empty()) return;
+      UiText item;
+      item.spans = spans;
+      item.fontSize = t->fontSize * unitScale;
+      item.rect = px;
+      item.hAlign = hAlignOf(t->alignment);
+      item.vAlign = vAlignOf(t->alignment);
+      item.bold = t->bold;
+      item.wrap = t->wrap;
+      item.shadowColor = toVec4(t->shadowColor);
+      out.emplace_back(std::move(item));
+    }
+  });
+}
+
+Button* UiSystem::pressedButton() const { return pressed_.get(); }
+
+bool UiSystem::pointerDown(glm::vec2 p) {
+  if (Button* old = pressed_.get()) old->pressed_ = old->over_ = false;
+  pressed_.reset();
+  const Hit hit = hitTest(p);
+  if (!hit.button) return false;
+  // A button that is not interactable still takes the press, so it never becomes a swipe.
+  if (hit.button->interactable) {
+    pressed_ = hit.button;
+    hit.button->pressed_ = hit.button->over_ = true;
+  }
+  return true;
+}
+
+void UiSystem::pointerMove(glm::vec2 p) {
+  if (Button* b = pressed_.get(); b && b->pressed_) b->over_ = hitTest(p).button == b;
+}
+
+void UiSystem::pointerUp(glm::vec2 p) {
+  Button* b = pressed_.get();
+  pressed_.reset();
+  if (!b) return;
+  // Hidden or disabled while held (onDisable cleared the press): the touch ends without a click.
+  const bool held = b->pressed_;
+  b->pressed_ = b->over_ = false;
+  if (held && b->interactable && b->isActiveAndEnabled() && hitTest(p).button == b) b->click();
+}
+
+void UiSystem::screenResized(int width, int height) {
+  screen_ = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+}
+
+}  // namespace eng

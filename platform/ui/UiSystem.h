@@ -1,0 +1,62 @@
+#pragma once
+// Walks the active canvases of one engine: lays out their trees, answers hit tests for the input
+// system (it is the input's pointer interceptor, so presses that land on a button click it and
+// never reach gameplay) and lists what the renderer draws. Canvases go in ascending
+// sortingOrder (ties: the one enabled first goes first); inside a canvas objects go in hierarchy
+// order, parents before children, an object's Image before its Text. Later items are on top.
+// Window positions are pixels from the top-left with y down.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/input/PointerInterceptor.h"
+#include "platform/render/FrameDrawList.h"
+#include "platform/ui/LayoutRect.h"
+
+namespace eng {
+
+class Button;
+class Canvas;
+class Engine;
+class GameObject;
+
+class UiSystem : public PointerInterceptor {
+ public:
+  explicit UiSystem(Engine& engine);
+
+  // What a window position lands on: the topmost hit target (an Image or Text with
+  // raycastTarget, or a Button's own rect) and the enabled Button on it or above it, if any.
+  struct Hit {
+    GameObject* target = nullptr;
+    Button* button = nullptr;
+  };
+  Hit hitTest(glm::vec2 windowPosition);
+
+  // Appends this frame's interface draw items (rects in window pixels, font sizes in pixels).
+  void buildDrawItems(std::vector<UiItem>& out);
+
+  // The button held down by the current touch, if any.
+  Button* pressedButton() const;
+  glm::vec2 screenSize() const { return screen_; }
+
+  bool pointerDown(glm::vec2 windowPosition) override;
+  void pointerMove(glm::vec2 windowPosition) override;
+  void pointerUp(glm::vec2 windowPosition) override;
+  void screenResized(int width, int height) override;
+
+ private:
+  // Calls visit(object, layout, pixelsPerUnit, enclosingButton) for every active object of
+  // every active canvas, in draw order.
+  template <class Visit>
+  void walk(Visit&& visit);
+  template <class Visit>
+  void walkTree(GameObject& object, const LayoutRect& rect, float pixelsPerUnit, Button* enclosing,
+                Visit& visit);
+
+  Engine& engine_;
+  glm::vec2 screen_{1080.0f, 1920.0f};
+  std::vector<Canvas*> canvases_;
+  Ref<Button> pressed_;
+};
+
+}  // namespace eng
