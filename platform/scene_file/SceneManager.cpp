@@ -78,7 +78,9 @@ bool SceneManager::loadSceneFromJson(const Json& j, const std::string& label, st
     checkSceneFile(j, label);
     SceneReader reader(engine_, templates_, label, SceneReader::Target::Scene);
     const Json& objs = j["objects"];
-    for (size_t i = 0; i < objs.size(); ++i) reader.buildNode(objs[i], nullptr, "objects/" + std::to_string(i));
+    reader.push("objects");
+    for (size_t i = 0; i < objs.size(); ++i) reader.buildNode(objs[i], nullptr, std::to_string(i));
+    reader.pop();
     built = reader.tops();
     reader.resolve();
     active_ = j.value("scene", label);
@@ -138,7 +140,9 @@ bool SceneManager::step(Job& job) {
     case 2: {
       const Json& objs = job.json["objects"];
       if (job.next < objs.size()) {
-        job.reader->buildNode(objs[job.next], nullptr, "objects/" + std::to_string(job.next));
+        job.reader->push("objects");
+        job.reader->buildNode(objs[job.next], nullptr, std::to_string(job.next));
+        job.reader->pop();
         ++job.next;
       } else {
         job.reader->resolve();

@@ -1,0 +1,164 @@
+// Objects, transforms, activation, handles, hook lists and template copies.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/core/Engine.h"
+#include "tests/platform/core/Recorder.h"
+#include "tests/support/TestWorld.h"
+
+using testing_support::TestWorld;
+
+namespace {
+
+struct ObjectTest : ::testing::Test {
+  ObjectTest() {
+    Recorder::registerOnce();
+    Quiet::registerOnce();
+    Journal::lines().clear();
+  }
+  TestWorld world{"objects"};
+  eng::Engine& e() { return world.engine(); }
+};
+
+bool near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+
+TEST_F(ObjectTest, WorldAndLocalPosesFollowTheParentChain) {
+  eng::GameObject* a = e().createObject("a");
+  eng::GameObject* b = e().createObject("b", a);
+  a->transform().setLocalPosition({10, 0, 0});
+  a->transform().setLocalRotation(eng::yawDegrees(90));  // +z turns towards +x
+  a->transform().setLocalScale({2, 2, 2});
+  b->transform().setLocalPosition({0, 0, 1});
+  EXPECT_TRUE(near(b->transform().position(), {12, 0, 0}));
+  b->transform().setPosition({10, 5, 0});
+  EXPECT_TRUE(near(b->transform().localPosition(), {0, 2.5f, 0}));
+  // Re-parenting keeps the world pose unless told otherwise.
+  b->transform().setParent(nullptr, true);
+  EXPECT_TRUE(near(b->transform().position(), {10, 5, 0}));
+  EXPECT_TRUE(near(b->transform().lossyScale(), {2, 2, 2}));
+}
+
+TEST_F(ObjectTest, FindByNameSeesActiveObjectsAndPathsSeeAll) {
+  eng::GameObject* root = e().createObject("Root");
+  eng::GameObject* mid = e().createObject("Mid", root);
+  eng::GameObject* leaf = e().createObject("Leaf", mid);
+  EXPECT_EQ(e().find("Leaf"), leaf);
+  EXPECT_EQ(root->findChild("Mid/Leaf"), leaf);
+  EXPECT_EQ(e().findPath("Root/Mid/Leaf"), leaf);
+  mid->setActive(false);
+  EXPECT_EQ(e().find("Leaf"), nullptr) << "find by name skips inactive objects";
+  EXPECT_EQ(root->findChild("Mid/Leaf"), leaf) << "paths reach inactive children";
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  EXPECT_TRUE(leaf->activeSelf());
+}
+
+TEST_F(ObjectTest, DeactivatingAParentDisablesChildrenAndReactivatingEnablesThem) {
+  eng::GameObject* root = e().createObject("p");
+  eng::GameObject* child = e().createObject("c", root);
+  auto* r = child->addComponent<Recorder>();
+  r->label = "c";
+  world.step();
+  Journal::lines().clear();
+  root->setActive(false);
+  world.step(1, 0.001);
+  root->setActive(true);
+  world.step(1, 0.001);  // a frame without a fixed step
+  std::vector<std::string> expected = {"c.onDisable", "c.onEnable", "c.update", "c.lateUpdate"};
+  EXPECT_EQ(Journal::lines(), expected);
+}
+
+TEST_F(ObjectTest, AwakeWaitsForTheFirstActivation) {
+  eng::GameObject* o = e().createObject("o");
+  o->setActive(false);
+  o->addComponent<Recorder>();
+  world.step();
+  EXPECT_TRUE(Journal::lines().empty());
+  o->setActive(true);
+  EXPECT_EQ(Journal::lines().front(), "r.awake");
+}
+
+TEST_F(ObjectTest, HandlesReadNullAfterDeferredDestruction) {
+  eng::GameObject* o = e().createObject("o");
+  auto* r = o->addComponent<Recorder>();
+  eng::Ref<eng::GameObject> ho = o;
+  eng::Ref<Recorder> hr = r;
+  e().destroy(o);
+  EXPECT_TRUE(ho) << "destruction waits for the end of the frame";
+  world.step();
+  EXPECT_FALSE(ho);
+  EXPECT_FALSE(hr);
+  EXPECT_NE(std::find(Journal::lines().begin(), Journal::lines().end(), "r.onDestroy"), Journal::lines().end());
+  // A new object in the freed slot is not mistaken for the old one.
+  eng::GameObject* n = e().createObject("n");
+  (void)n;
+  EXPECT_FALSE(ho);
+}
+
+TEST_F(ObjectTest, ParkedObjectsAreNotInAnyHookList) {
+  eng::GameObject* pool = e().createObject("pool");
+  for (int i = 0; i < 500; ++i) {
+    eng::GameObject* o = e().createObject("copy", pool);
+    o->addComponent<Recorder>();
+    o->addComponent<Quiet>();
+    o->setActive(false);
+  }
+  world.step();
+  EXPECT_EQ(e().hookedCount(0), 0u);
+  EXPECT_EQ(e().hookedCount(1), 0u);
+  pool->transform().child(0)->gameObject()->setActive(true);
+  world.step();
+  EXPECT_EQ(e().hookedCount(0), 1u) << "only Recorder has an update; Quiet has no hooks at all";
+}
+
+TEST_F(ObjectTest, ChangesDuringAWalkTakeEffectAfterIt) {
+  // A component that creates and destroys others from update().
+  struct Spawner : eng::Component {
+    int spawned = 0;
+    void update() override {
+      if (spawned++ < 3) {
+        eng::GameObject* o = gameObject()->engine()->createObject("spawned");
+        o->addComponent<Recorder>()->label = "s" + std::to_string(spawned);
+      }
+    }
+  };
+  eng::Registry::instance().add<Spawner>("TestSpawner");
+  e().createObject("spawner")->addComponent<Spawner>();
+  world.step();
+  // The first spawned recorder starts in the next frame, not in the walk that made it.
+  EXPECT_EQ(std::count(Journal::lines().begin(), Journal::lines().end(), "s1.update"), 0);
+  world.step();
+  EXPECT_EQ(std::count(Journal::lines().begin(), Journal::lines().end(), "s1.update"), 1);
+}
+
+TEST_F(ObjectTest, InstantiateCopiesFieldsAndPointsInnerReferencesAtTheCopy) {
+  eng::GameObject* outside = e().createObject("outside");
+  eng::GameObject* tmpl = e().createTemplate("Thing");
+  eng::GameObject* part = e().createTemplate("part", tmpl);
+  auto* r = tmpl->addComponent<Recorder>();
+  r->label = "t";
+  r->counter = 7;
+  r->other = part;
+  auto* pr = part->addComponent<Recorder>();
+  pr->label = "p";
+  pr->peer = r;
+  pr->other = outside;
+  world.step();
+  EXPECT_TRUE(Journal::lines().empty()) << "templates get no hooks";
+
+  eng::GameObject* copy = e().instantiate(*tmpl, {1, 2, 3}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(copy->name(), "Thing(Clone)");
+  EXPECT_TRUE(near(copy->transform().position(), {1, 2, 3}));
+  auto* cr = copy->getComponent<Recorder>();
+  eng::GameObject* cpart = copy->findChild("part");
+  ASSERT_NE(cpart, nullptr);
+  EXPECT_EQ(cr->counter, 7);
+  EXPECT_EQ(cr->other.get(), cpart) << "a reference inside the tree points into the copy";
+  auto* cpr = cpart->getComponent<Recorder>();
+  EXPECT_EQ(cpr->peer.get(), cr);
+  EXPECT_EQ(cpr->other.get(), outside) << "a reference outside the tree is kept";
+  // Awake and onEnable ran during the copy.
+  EXPECT_EQ(Journal::lines()[0], "t.awake");
+}
+
+}  // namespace
