@@ -1,5 +1,7 @@
 #include "platform/core/EngineTypes.h"
 
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/TypeRegistry.h"
@@ -8,6 +10,11 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/TweenAlpha.h"
+#include "platform/tween/TweenFOV.h"
+#include "platform/tween/TweenPosition.h"
+#include "platform/tween/TweenScale.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -30,6 +37,14 @@ void registerEngineTypes() {
   r.add<SphereCollider, Collider>("SphereCollider");
   r.add<CharacterMover, Collider>("CharacterMover");
   r.add<Rigidbody>("Rigidbody");
+  registerAnimationAssets();
+  r.add<Animator>("Animator");
+  r.add<TweenComponent>("TweenComponent");
+  r.add<TweenPosition, TweenComponent>("TweenPosition");
+  r.add<TweenScale, TweenComponent>("TweenScale");
+  r.add<TweenAlpha, TweenComponent>("TweenAlpha");
+  r.add<TweenFOV, TweenComponent>("TweenFOV");
+  r.add<Camera>("Camera");
   r.add<Canvas>("Canvas");
   r.add<RectTransform>("RectTransform");
   r.add<Text>("Text");

@@ -12,7 +12,7 @@
 namespace eng {
 
 // View and projection; build them with makeView / makePerspective (left-handed, GL clip depth).
-struct Camera {
+struct CameraMatrices {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
 };
@@ -108,7 +108,7 @@ struct UiText {
 using UiItem = std::variant<UiRect, UiText>;
 
 struct FrameDrawList {
-  Camera camera;
+  CameraMatrices camera;
   DirectionalLight light;
   glm::vec3 ambient{0.45f, 0.47f, 0.55f};
   Fog fog;

@@ -1,0 +1,239 @@
+#include "platform/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/log/Log.h"
+#include "platform/scene_file/AssetLoaders.h"
+
+namespace eng {
+
+namespace {
+const std::string kNoState;
+}
+
+void Animator::describe(TypeBuilder<Animator>& b) {
+  b.field<&Animator::controller>("controller")
+      .field<&Animator::speed>("speed")
+      .field<&Animator::applyRootMotion>("applyRootMotion")
+      .op<&Animator::Play>("Play")
+      .op<&Animator::rebind>("rebind")
+      .op<&Animator::setSpeed>("setSpeed")
+      .op<&Animator::loadController>("setController");
+}
+
+void Animator::awake() {
+  bind();
+  enterDefaultState();
+}
+
+void Animator::bind() {
+  bindings_.clear();
+  stateBones_.clear();
+  clipInfos_.clear();
+  bound_ = controller.get();
+  if (!controller) return;
+  std::unordered_map<std::string, int> byPath;
+  for (const AnimatorState& s : controller->states) {
+    std::vector<int>& bones = stateBones_.emplace_back();
+    for (const BoneCurve& curve : s.clip->bones) {
+      auto it = byPath.find(curve.path);
+      if (it == byPath.end()) {
+        int index = -1;
+        if (GameObject* g = gameObject()->findChild(curve.path)) {  // a missing bone is skipped
+          index = static_cast<int>(bindings_.size());
+          bindings_.push_back({g, g->transform().localPosition(), g->transform().localRotation()});
+        }
+        it = byPath.emplace(curve.path, index).first;
+      }
+      bones.push_back(it->second);
+    }
+    clipInfos_.push_back({s.clip->name, s.clip->length});
+  }
+  currentPose_.assign(bindings_.size(), Pose{});
+  previousPose_.assign(bindings_.size(), Pose{});
+}
+
+void Animator::restorePose() {
+  for (const Binding& b : bindings_) {
+    if (GameObject* g = b.bone.get()) {
+      g->transform().setLocalPosition(b.restPosition);
+      g->transform().setLocalRotation(b.restRotation);
+    }
+  }
+}
+
+void Animator::enterDefaultState() {
+  current_ = {controller ? controller->defaultState : -1, 0};
+  fading_ = false;
+  fresh_ = true;
+}
+
+void Animator::rebind() {
+  restorePose();
+  bind();
+  enterDefaultState();
+}
+
+void Animator::setController(std::shared_ptr<const AnimatorController> c) {
+  restorePose();
+  controller = std::move(c);
+  bind();
+  enterDefaultState();
+}
+
+void Animator::loadController(const std::string& name) {
+  std::string error;
+  auto asset = AssetLoaders::load(AssetKind<AnimatorController>::name, name, error);
+  if (!asset) {
+    Log::warn("Animator: cannot use controller \"" + name + "\": " + error);
+    return;
+  }
+  setController(std::static_pointer_cast<const AnimatorController>(asset));
+}
+
+bool Animator::layerOk(int layer, const std::string& state) const {
+  if (layer == 0 || layer == -1) return true;
+  Log::warn("Animator: layer " + std::to_string(layer) + " does not exist (playing \"" + state +
+            "\" on '" + gameObject()->name() + "'; only layer 0 does)");
+  return false;
+}
+
+int Animator::stateOrWarn(const std::string& state) const {
+  int index = controller ? controller->findState(state) : -1;
+  if (index < 0 && controller)
+    Log::warn("Animator: no state \"" + state + "\" in controller \"" + controller->name + "\" on '" +
+              gameObject()->name() + "'");
+  return index;
+}
+
+void Animator::play(const std::string& state, int layer, float normalizedTime) {
+  if (!layerOk(layer, state)) return;
+  if (bound_ != controller.get()) rebind();
+  int index = stateOrWarn(state);
+  if (index < 0) return;
+  current_ = {index, static_cast<double>(normalizedTime) * controller->states[index].clip->length};
+  fading_ = false;
+  fresh_ = true;
+}
+
+void Animator::crossFade(const std::string& state, float normalizedTransitionDuration, int layer,
+                         float normalizedTime) {
+  if (!layerOk(layer, state)) return;
+  if (bound_ != controller.get()) rebind();
+  int index = stateOrWarn(state);
+  if (index < 0) return;
+  fadeDuration_ = 0;
+  if (current_.state >= 0) {
+    previous_ = current_;
+    fadeDuration_ = normalizedTransitionDuration * controller->states[current_.state].clip->length;
+  }
+  current_ = {index, static_cast<double>(normalizedTime) * controller->states[index].clip->length};
+  fadeElapsed_ = 0;
+  fading_ = fadeDuration_ > 0;
+  fresh_ = true;
+}
+
+const std::string& Animator::currentState() const {
+  if (!controller || current_.state < 0) return kNoState;
+  return controller->states[current_.state].name;
+}
+
+float Animator::normalizedTime() const {
+  if (!controller || current_.state < 0) return 0.f;
+  float length = controller->states[current_.state].clip->length;
+  return length > 0.f ? static_cast<float>(current_.time / length) : 0.f;
+}
+
+bool Animator::hasState(const std::string& state) const {
+  return controller && controller->findState(state) >= 0;
+}
+
+float Animator::clipTime(const Playback& p) const {
+  const AnimatorState& s = controller->states[p.state];
+  double length = s.clip->length;
+  if (length <= 0) return 0.f;
+  if (s.loop) {
+    double t = std::fmod(p.time, length);
+    return static_cast<float>(t < 0 ? t + length : t);
+  }
+  return static_cast<float>(std::clamp(p.time, 0.0, length));
+}
+
+void Animator::samplePose(const Playback& p, std::vector<Pose>& out) const {
+  for (Pose& pose : out) pose.has = 0;
+  const AnimationClip& clip = *controller->states[p.state].clip;
+  const std::vector<int>& bones = stateBones_[p.state];
+  float t = clipTime(p);
+  for (size_t k = 0; k < clip.bones.size(); ++k) {
+    int b = bones[k];
+    if (b < 0) continue;
+    const BoneCurve& curve = clip.bones[k];
+    Pose& pose = out[b];
+    if (!curve.rotation.empty()) {
+      pose.rotation = bindings_[b].restRotation * AnimationClip::sampleRotation(curve.rotation, t);
+      pose.has |= 2;
+    }
+    if (!curve.position.empty()) {
+      pose.position = bindings_[b].restPosition + AnimationClip::samplePosition(curve.position, t);
+      pose.has |= 1;
+    }
+  }
+}
+
+void Animator::lateUpdate() { evaluate(Time::deltaTime()); }
+
+void Animator::evaluate(double dt) {
+  if (bound_ != controller.get()) rebind();
+  if (!controller || current_.state < 0) return;
+  if (!fresh_) {
+    double step = dt * speed;
+    current_.time += step * controller->states[current_.state].speed;
+    if (fading_) {
+      previous_.time += step * controller->states[previous_.state].speed;
+      fadeElapsed_ += step;
+    }
+  }
+  fresh_ = false;
+  double w = 1;
+  if (fading_) {
+    w = fadeElapsed_ / fadeDuration_;
+    if (w >= 1) {
+      w = 1;
+      fading_ = false;
+    }
+  }
+  samplePose(current_, currentPose_);
+  const bool blend = fading_;
+  if (blend) samplePose(previous_, previousPose_);
+  const float wf = static_cast<float>(w);
+  for (size_t i = 0; i < bindings_.size(); ++i) {
+    GameObject* bone = bindings_[i].bone.get();
+    if (!bone) continue;
+    const Pose& to = currentPose_[i];
+    Transform& t = bone->transform();
+    if (!blend) {
+      if (to.has & 1) t.setLocalPosition(to.position);
+      if (to.has & 2) t.setLocalRotation(to.rotation);
+      continue;
+    }
+    const Pose& from = previousPose_[i];
+    const uint8_t has = from.has | to.has;
+    const Binding& rest = bindings_[i];
+    if (has & 1) {
+      glm::vec3 a = from.has & 1 ? from.position : rest.restPosition;
+      glm::vec3 b = to.has & 1 ? to.position : rest.restPosition;
+      t.setLocalPosition(glm::mix(a, b, wf));
+    }
+    if (has & 2) {
+      glm::quat a = from.has & 2 ? from.rotation : rest.restRotation;
+      glm::quat b = to.has & 2 ? to.rotation : rest.restRotation;
+      t.setLocalRotation(glm::slerp(a, b, wf));
+    }
+  }
+}
+
+}  // namespace eng

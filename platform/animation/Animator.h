@@ -1,0 +1,101 @@
+#pragma once
+// Plays the states of an animator controller on the bones below its object (children
+// found by slash path). Bones are posed in lateUpdate; a disabled animator keeps its
+// last pose. A state starts where it is asked to (a normalised time) and is sampled
+// there in the next pose update; time then advances by the frame's game time times
+// `speed` times the state's speed. Only the base layer (0) exists.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace eng {
+
+struct ClipInfo {
+  std::string name;
+  float length = 0.f;
+};
+
+class Animator : public Component {
+ public:
+  std::shared_ptr<const AnimatorController> controller;
+  float speed = 1.f;
+  bool applyRootMotion = false;  // kept for content; clips never move the animator's own object
+
+  // Plays `state` on the base layer from its start.
+  void Play(const std::string& state) { play(state, 0, 0.f); }
+  // Plays `state` on `layer` (0, or -1 for the default) from `normalizedTime` (1 = one clip length).
+  void play(const std::string& state, int layer = 0, float normalizedTime = 0.f);
+  // Blends from the current pose into `state` over `normalizedTransitionDuration` lengths
+  // of the current state's clip; the new state starts at `normalizedTime`.
+  void crossFade(const std::string& state, float normalizedTransitionDuration, int layer = 0,
+                 float normalizedTime = 0.f);
+  // Puts every bone back to its initial pose, finds the bones again and returns to the
+  // default state from its start.
+  void rebind();
+  // Uses another controller (bones restored, bound again, default state).
+  void setController(std::shared_ptr<const AnimatorController> c);
+  // The same by asset name; a missing controller is logged and the current one kept.
+  void loadController(const std::string& name);
+  // The playback speed (multiplies every state's speed).
+  void setSpeed(float s) { speed = s; }
+
+  // The clips of the controller, one per state in state order.
+  const std::vector<ClipInfo>& clips() const { return clipInfos_; }
+  // The name of the playing state (empty without a controller).
+  const std::string& currentState() const;
+  // Time in the current state in clip lengths (a looping state keeps counting past 1).
+  float normalizedTime() const;
+  bool hasState(const std::string& state) const;
+  // True while a cross-fade is blending.
+  bool isInTransition() const { return fading_; }
+
+  void awake() override;
+  void lateUpdate() override;
+
+  static void describe(TypeBuilder<Animator>& b);
+
+ private:
+  struct Binding {
+    Ref<GameObject> bone;
+    glm::vec3 restPosition{0.f};
+    glm::quat restRotation{1.f, 0.f, 0.f, 0.f};
+  };
+  struct Playback {
+    int state = -1;
+    double time = 0;  // seconds into the clip, unwrapped
+  };
+  struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+    uint8_t has;  // bit 0 position, bit 1 rotation
+  };
+
+  void bind();
+  void restorePose();
+  void enterDefaultState();
+  bool layerOk(int layer, const std::string& state) const;
+  int stateOrWarn(const std::string& state) const;
+  float clipTime(const Playback& p) const;
+  void samplePose(const Playback& p, std::vector<Pose>& out) const;
+  void evaluate(double dt);
+
+  std::vector<Binding> bindings_;
+  std::vector<std::vector<int>> stateBones_;  // per state, the binding of each clip curve (-1: missing)
+  std::vector<ClipInfo> clipInfos_;
+  std::vector<Pose> currentPose_, previousPose_;
+  const AnimatorController* bound_ = nullptr;
+  Playback current_, previous_;
+  bool fresh_ = false;  // the next pose update samples without advancing
+  bool fading_ = false;
+  double fadeDuration_ = 0, fadeElapsed_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,21 @@
+#include "platform/tween/TweenPosition.h"
+
+#include "platform/core/GameObject.h"
+
+namespace eng {
+
+void TweenPosition::describe(TypeBuilder<TweenPosition>& b) {
+  b.field<&TweenPosition::from>("from")
+      .field<&TweenPosition::to>("to")
+      .field<&TweenPosition::worldSpace>("worldSpace");
+}
+
+void TweenPosition::sample(float eased) {
+  glm::vec3 p = from + (to - from) * eased;
+  if (worldSpace)
+    transform().setPosition(p);
+  else
+    transform().setLocalPosition(p);
+}
+
+}  // namespace eng
