@@ -28,7 +28,7 @@ class PhysicsSystem : public EngineSystem {
   static PhysicsSystem& of(Engine& engine);
   // The physics of `engine` if it has any.
   static PhysicsSystem* find(const Engine& engine);
-  // Ends the physics of an engine; colliders still alive are cut loose.
+  // Ends the physics of a live engine; colliders still alive are cut loose.
   static void release(Engine& engine);
 
   // The collision world (made when the first collider arrives).

@@ -54,10 +54,8 @@ class PhysicsComponentsTest : public ::testing::Test {
     Registry::instance().add<ContactLog>("ContactLog");
     Registry::instance().add<Walker>("Walker");
   }
-  ~PhysicsComponentsTest() override {
-    engine_.reset();
-    PhysicsSystem::release(*enginePtr_);
-  }
+  // Ending the physics first, with colliders still alive, cuts them loose cleanly.
+  ~PhysicsComponentsTest() override { PhysicsSystem::release(engine); }
 
   GameObject* boxObject(const std::string& name, glm::vec3 position, glm::vec3 size, bool trigger) {
     GameObject* o = engine.createObject(name);
@@ -94,9 +92,7 @@ class PhysicsComponentsTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.frame(kStep);
   }
 
-  std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
-  Engine* enginePtr_ = engine_.get();  // the key of its physics, after it has gone
-  Engine& engine = *engine_;
+  Engine engine;
 };
 
 using Lines = std::vector<std::string>;
@@ -340,6 +336,27 @@ TEST_F(PhysicsComponentsTest, ParkedCollidersAreOutOfTheWorld) {
   EXPECT_EQ(physics->world().activeCount(), 0u);
   pool->setActive(true);
   EXPECT_EQ(physics->world().activeCount(), 500u);
+}
+
+TEST(PhysicsEngineLifetime, EnginesEndingWithLiveCollidersLeaveNothingBehind) {
+  registerEngineTypes();
+  for (int round = 0; round < 3; ++round) {
+    auto engine = std::make_unique<Engine>();
+    GameObject* ground = engine->createObject("Ground");
+    ground->addComponent<BoxCollider>()->setSize({10, 1, 10});
+    GameObject* player = engine->createObject("Player");
+    player->transform().setPosition({0, 2, 0});
+    auto* mover = player->addComponent<CharacterMover>();
+    mover->setCenter({0, 1, 0});
+    mover->Move({0, -5, 0});
+    EXPECT_TRUE(mover->isGrounded()) << "round " << round;
+    engine->frame(kStep);
+    PhysicsSystem* physics = PhysicsSystem::find(*engine);
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics->activeColliderCount(), 2u);
+    engine.reset();  // no hooks run; the colliders let go of the world as they are freed
+    EXPECT_EQ(physics->activeColliderCount(), 0u);
+  }
 }
 
 TEST_F(PhysicsComponentsTest, BadDimensionsAreReportedWithTheObjectName) {
