@@ -42,7 +42,8 @@ const char* kScene = R"({
                                       "match": "Expand" } ],
       "children": [
         { "name": "Backdrop", "components": [
-            { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+            { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+              "sizeDelta": [0, 0] },
             { "type": "Image", "color": [0, 0, 0, 0.5], "raycastTarget": false } ] },
         { "name": "Play", "components": [
             { "type": "RectTransform", "sizeDelta": [400, 200] },
@@ -51,10 +52,12 @@ const char* kScene = R"({
               "onClick": [ { "target": "/Target", "call": "SetActive", "arg": false } ] } ],
           "children": [
             { "name": "Label", "components": [
-                { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+                { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+              "sizeDelta": [0, 0] },
                 { "type": "Text", "text": "Play", "alignment": "MiddleCenter" } ] },
             { "name": "Badge", "components": [
-                { "type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [100, 100] },
+                { "type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
+                  "sizeDelta": [100, 100] },
                 { "type": "Image", "shape": "Circle" } ] } ] },
         { "name": "Under", "components": [
             { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
@@ -65,8 +68,8 @@ const char* kScene = R"({
               "sizeDelta": [540, 400] },
             { "type": "Image" } ] },
         { "name": "Greyed", "components": [
-            { "type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-              "anchoredPosition": [0, -100], "sizeDelta": [300, 100] },
+            { "type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+              "pivot": [0.5, 1], "anchoredPosition": [0, -100], "sizeDelta": [300, 100] },
             { "type": "Image" }, { "type": "Button", "interactable": false } ] },
         { "name": "Away", "active": false, "components": [
             { "type": "RectTransform", "anchoredPosition": [0, -400], "sizeDelta": [400, 200] },
