@@ -1,5 +1,7 @@
 #include "game_flow/GameTypes.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioPlayListener.h"
 #include "platform/core/TypeRegistry.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
@@ -17,6 +19,9 @@ void registerGameTypes() {
   r.add<ObjectID>("ObjectID");
   r.add<TrackObject>("TrackObject");
   r.add<TrackGenerator>("TrackGenerator");
+  // audio
+  r.add<AudioController>("AudioController");
+  r.add<AudioPlayListener>("AudioPlayListener");
 }
 
 }  // namespace game

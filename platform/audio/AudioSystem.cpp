@@ -28,6 +28,16 @@ AudioSystem::~AudioSystem() {
 
 AudioSystem* AudioSystem::instance() { return gCurrent; }
 
+void AudioSystem::setDevice(std::unique_ptr<AudioDevice> device) {
+  device_ = device ? std::move(device) : std::make_unique<HeadlessAudioDevice>();
+  // Buffer and voice ids belong to the old device: forget them, and let every source see that
+  // its voice is stale through the new serial.
+  buffers_.clear();
+  sources_.clear();
+  serial_ = gNextSerial++;
+  device_->setMasterGain(muted_ ? 0.f : 1.f);
+}
+
 void AudioSystem::setMuted(bool muted) {
   muted_ = muted;
   device_->setMasterGain(muted ? 0.f : 1.f);

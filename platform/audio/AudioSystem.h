@@ -30,6 +30,9 @@ class AudioSystem : public EngineSystem {
   static AudioSystem* instance();
 
   AudioDevice& device() { return *device_; }
+  // Swaps the output (silent to OpenAL at start-up, say). Sounds playing on the old device end;
+  // sources get voices on the new one when next played. A null device means headless.
+  void setDevice(std::unique_ptr<AudioDevice> device);
   // Distinguishes this instance from earlier ones, so sources can tell their voice is stale.
   unsigned serial() const { return serial_; }
 

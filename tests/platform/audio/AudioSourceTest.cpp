@@ -164,6 +164,27 @@ TEST_F(AudioSourceTest, CopiesGetTheirOwnVoice) {
   EXPECT_TRUE(other->isPlaying());
 }
 
+TEST_F(AudioSourceTest, SwappingTheDeviceMovesSourcesToIt) {
+  source->setLoop(true);
+  source->setVolume(0.3f);
+  source->play();
+  world.audio().setMuted(true);
+  auto fresh = std::make_unique<eng::HeadlessAudioDevice>();
+  eng::HeadlessAudioDevice* next = fresh.get();
+  world.audio().setDevice(std::move(fresh));
+  EXPECT_FALSE(source->isPlaying());         // the old voice is gone with its device
+  EXPECT_FLOAT_EQ(next->masterGain(), 0.f);  // mute carries over
+  source->play();
+  EXPECT_TRUE(source->isPlaying());
+  ASSERT_EQ(next->playLog().size(), 1u);
+  int v = next->playLog()[0].voice;
+  EXPECT_FLOAT_EQ(next->volume(v), 0.3f);
+  EXPECT_TRUE(next->looping(v));
+  world.step(40);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->time(), std::fmod(40 * kFrame, 0.5), 1e-3);  // the new device advances
+}
+
 // Scene files name clips by sound name; they come from the generated sounds folder.
 TEST(AudioClipAsset, SceneFieldLoadsTheGeneratedSoundAndPlaysOnAwake) {
   testing_support::TestWorld world("audio_clip_scene");
