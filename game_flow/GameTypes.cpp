@@ -2,7 +2,18 @@
 
 #include "audio/AudioController.h"
 #include "audio/AudioPlayListener.h"
+#include "game_flow/GameGlobals.h"
+#include "game_flow/GameState.h"
+#include "game_flow/Loader.h"
+#include "game_flow/dontdestroy.h"
+#include "game_flow/namestart.h"
 #include "platform/core/TypeRegistry.h"
+#include "presentation/CameraController.h"
+#include "runner/AnimatorHelper.h"
+#include "runner/ColliderTrigger.h"
+#include "runner/Controller.h"
+#include "runner/TouchController.h"
+#include "runner/TransformHelper.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackObject.h"
@@ -14,11 +25,26 @@ void registerGameTypes() {
   if (done) return;
   done = true;
   auto& r = eng::Registry::instance();
+  // game_flow
+  r.add<GameState>("GameState");
+  r.add<GameGlobals>("GameGlobals");
+  r.add<Loader>("Loader");
+  r.add<dontdestroy>("dontdestroy");
+  r.add<namestart>("namestart");
+  // runner
+  r.add<Controller>("Controller");
+  r.add<TouchController>("TouchController");
+  r.add<ColliderTrigger>("ColliderTrigger");
+  r.add<AnimatorHelper>("AnimatorHelper");
+  r.add<TransformHelper>("TransformHelper");
   // track
   r.add<Track>("Track");
   r.add<ObjectID>("ObjectID");
   r.add<TrackObject>("TrackObject");
   r.add<TrackGenerator>("TrackGenerator");
+  // presentation
+  r.add<CameraController>("CameraController");
+  r.add<CameraAutoForward>("CameraAutoForward");
   // audio
   r.add<AudioController>("AudioController");
   r.add<AudioPlayListener>("AudioPlayListener");

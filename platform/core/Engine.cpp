@@ -59,19 +59,33 @@ GameObject* Engine::createTemplate(std::string name, GameObject* parent) {
   return newObject(std::move(name), parent, kTemplate);
 }
 
-void Engine::addToScene(GameObject* root) {
-  if (root->inScene_ || root->isTemplate_) return;
-  // Mark the whole tree as part of the scene first, then activate from the top.
-  std::vector<GameObject*> stack{root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->inScene_ = true;
-    for (Transform* c : o->transform_.children()) stack.push_back(c->gameObject());
+void Engine::addToScene(GameObject* root) { addToScene(std::vector<GameObject*>{root}); }
+
+void Engine::addToScene(const std::vector<GameObject*>& roots) {
+  // First every tree joins the scene with its active flags set, then the hooks run.
+  std::vector<GameObject*> order;
+  for (GameObject* root : roots) {
+    if (root->inScene_ || root->isTemplate_) continue;
+    Transform* p = root->transform_.parent();
+    if (!p) roots_.push_back(root);
+    std::vector<std::pair<GameObject*, bool>> stack{{root, p ? p->gameObject()->activeInHierarchy_ : true}};
+    while (!stack.empty()) {
+      auto [o, parentActive] = stack.back();
+      stack.pop_back();
+      o->inScene_ = true;
+      o->activeInHierarchy_ = parentActive && o->activeSelf_ && !o->destroyQueued_;
+      order.push_back(o);
+      const auto& ch = o->transform_.children();
+      for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back({(*it)->gameObject(), o->activeInHierarchy_});
+    }
   }
-  Transform* p = root->transform_.parent();
-  if (!p) roots_.push_back(root);
-  root->refreshActive(p ? p->gameObject()->activeInHierarchy_ : true);
+  for (size_t i = 0; i < order.size(); ++i) {
+    GameObject* o = order[i];
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      if (!o->activeInHierarchy_) break;  // an earlier hook switched it off
+      o->activateComponent(o->components_[k].get());
+    }
+  }
 }
 
 GameObject* Engine::copyTree(const GameObject& src, GameObject* parent, int residence, RefRemap& remap,

@@ -69,6 +69,9 @@ class Engine {
   GameObject* createTemplate(std::string name, GameObject* parent = nullptr);
   // Brings a detached tree into the scene: awake/onEnable run for what is active.
   void addToScene(GameObject* root);
+  // Brings several trees in at once: all of them are in the scene (and findable)
+  // before the first awake runs, as a freshly loaded scene expects.
+  void addToScene(const std::vector<GameObject*>& roots);
 
   // Copies an object tree (template or scene object) with its components and
   // fields; references into the copied tree point to the copy. The copy's root is

@@ -97,6 +97,10 @@ bool callOperation(GameObject* target, std::string_view op, const Arg& arg, std:
     Component* c = target->components()[i].get();
     if (!c->type() || c->destroyQueued()) continue;
     if (!typeName.empty() && c->type()->name != typeName) continue;
+    if (!typeName.empty() && opName == "SetEnabled") {
+      c->setEnabled(arg.b);  // "Type.SetEnabled" switches that component on or off
+      return true;
+    }
     if (const OpInfo* info = c->type()->findOp(opName)) {
       info->call(c, arg);
       return true;

@@ -69,7 +69,7 @@ void SceneManager::activate(std::vector<GameObject*>& tops) {
   for (GameObject* r : engine_.roots())
     if (!r->dontDestroyOnLoad()) old.push_back(r);
   for (GameObject* r : old) engine_.destroyImmediate(r);
-  for (GameObject* t : tops) engine_.addToScene(t);
+  engine_.addToScene(tops);
 }
 
 bool SceneManager::loadSceneFromJson(const Json& j, const std::string& label, std::string* error) {

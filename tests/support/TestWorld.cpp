@@ -5,6 +5,7 @@
 #include "game_flow/GameTypes.h"
 #include "platform/core/EngineTypes.h"
 #include "platform/core/ShaderGlobals.h"
+#include "platform/core/EngineServices.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
@@ -25,21 +26,13 @@ TestWorld::TestWorld(const std::string& name, uint32_t seed) {
   eng::ShaderGlobals::clear();
   engine_ = std::make_unique<eng::Engine>();
   scenes_ = std::make_unique<eng::SceneManager>(*engine_);
-  ui_ = std::make_unique<eng::UiSystem>(*engine_);
-  input_ = std::make_unique<eng::InputSystem>();
-  input_->setPointerInterceptor(ui_.get());
-  engine_->addSystem(input_.get());
-  audio_ = std::make_unique<eng::AudioSystem>(*engine_, std::make_unique<eng::HeadlessAudioDevice>());
-  tweens_ = std::make_unique<eng::TweenSystem>(*engine_);
+  services_ = std::make_unique<eng::EngineServices>(*engine_);
 }
 
 TestWorld::~TestWorld() {
-  tweens_.reset();
   scenes_.reset();
-  audio_.reset();
+  services_.reset();
   engine_.reset();
-  input_.reset();
-  ui_.reset();
   eng::Prefs::close();
   eng::Log::setQuiet(false);
 }
@@ -72,7 +65,7 @@ void TestWorld::run(double seconds, double dt) {
   while (engine_->timeState().time < end) engine_->frame(dt);
 }
 
-void TestWorld::setScreenSize(int width, int height) { input_->setScreenSize(width, height); }
+void TestWorld::setScreenSize(int width, int height) { input().setScreenSize(width, height); }
 
 namespace {
 eng::AppEvent pointerEvent(eng::AppEventKind kind, float x, float y) {
@@ -91,23 +84,23 @@ eng::AppEvent keyEvent(eng::AppEventKind kind, const std::string& name) {
 }  // namespace
 
 void TestWorld::pressPointer(float x, float y) {
-  input_->push(pointerEvent(eng::AppEventKind::PointerDown, x, y));
+  input().push(pointerEvent(eng::AppEventKind::PointerDown, x, y));
 }
 
 void TestWorld::movePointer(float x, float y) {
-  input_->push(pointerEvent(eng::AppEventKind::PointerMove, x, y));
+  input().push(pointerEvent(eng::AppEventKind::PointerMove, x, y));
 }
 
 void TestWorld::releasePointer(float x, float y) {
-  input_->push(pointerEvent(eng::AppEventKind::PointerUp, x, y));
+  input().push(pointerEvent(eng::AppEventKind::PointerUp, x, y));
 }
 
 void TestWorld::pressKey(const std::string& sdlName) {
-  input_->push(keyEvent(eng::AppEventKind::KeyDown, sdlName));
+  input().push(keyEvent(eng::AppEventKind::KeyDown, sdlName));
 }
 
 void TestWorld::releaseKey(const std::string& sdlName) {
-  input_->push(keyEvent(eng::AppEventKind::KeyUp, sdlName));
+  input().push(keyEvent(eng::AppEventKind::KeyUp, sdlName));
 }
 
 }  // namespace testing_support

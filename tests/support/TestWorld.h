@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/EngineServices.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -15,6 +16,7 @@
 
 namespace eng {
 class InputSystem;
+class EngineServices;
 class UiSystem;
 }  // namespace eng
 
@@ -29,8 +31,10 @@ class TestWorld {
   eng::SceneManager& scenes() { return *scenes_; }
   eng::LogCapture& log() { return log_; }
   // Sound runs on a headless device that advances with game time.
-  eng::AudioSystem& audio() { return *audio_; }
-  eng::HeadlessAudioDevice& audioDevice() { return static_cast<eng::HeadlessAudioDevice&>(audio_->device()); }
+  eng::AudioSystem& audio() { return services_->audio(); }
+  eng::HeadlessAudioDevice& audioDevice() {
+    return static_cast<eng::HeadlessAudioDevice&>(services_->audio().device());
+  }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   // Loads a scene from JSON text; fails the test with the reader's message on bad content.
@@ -46,8 +50,9 @@ class TestWorld {
   // Input and interface, as the application wires them: events go to the input system and take
   // effect at the next frame's latch. Pointer positions are window pixels from the top-left with
   // y down, as the window reports them (gameplay reads them back through eng::Input with y up).
-  eng::InputSystem& input() { return *input_; }
-  eng::UiSystem& ui() { return *ui_; }
+  eng::InputSystem& input() { return services_->input(); }
+  eng::UiSystem& ui() { return services_->ui(); }
+  eng::EngineServices& services() { return *services_; }
   // Sets the window size in pixels (1080 x 1920 until set).
   void setScreenSize(int width, int height);
   void pressPointer(float x, float y);
@@ -62,10 +67,7 @@ class TestWorld {
   eng::LogCapture log_;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<eng::SceneManager> scenes_;
-  std::unique_ptr<eng::UiSystem> ui_;
-  std::unique_ptr<eng::InputSystem> input_;
-  std::unique_ptr<eng::AudioSystem> audio_;
-  std::unique_ptr<eng::TweenSystem> tweens_;
+  std::unique_ptr<eng::EngineServices> services_;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,123 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+bool parseDouble(std::string_view s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  std::string tmp(s);
+  out = std::strtod(tmp.c_str(), &end);
+  return end && *end == '\0';
+}
+bool parseUnsigned(std::string_view s, unsigned& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+const char* CommandLine::usage() {
+  return "usage: stampede [options]\n"
+         "  --windowed WxH      window size in pixels (default 540x960)\n"
+         "  --fullscreen        start in fullscreen (F11 toggles)\n"
+         "  --headless          run without a window or GL (tests, CI)\n"
+         "  --seconds N         quit after N seconds of game time\n"
+         "  --seed N            seed of the random source\n"
+         "  --data-dir DIR      where the saved values live (default $XDG_DATA_HOME/stampede)\n"
+         "  --mute              start with the sound output muted (the saved setting is kept)\n"
+         "  --audio openal|silent  sound output (default: openal with a window, silent headless)\n"
+         "  --screenshot FILE   write a PNG of the frame at --seconds\n"
+         "  --autostart         skip the opening scene and start a run\n"
+         "  --dev-editor        development start-up values (as in the authoring editor)\n"
+         "  --replay FILE       play timed input from FILE\n"
+         "  --trace FILE        write one CSV row per frame to FILE\n"
+         "  --verbose           echo the game's diagnostic lines\n"
+         "  --help              show this text\n";
+}
+
+std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string& error) {
+  CommandLine c;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](const char* flag) -> const char* {
+      if (i + 1 >= argc) {
+        error = std::string(flag) + " needs a value";
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--headless") {
+      c.headless = true;
+    } else if (a == "--fullscreen") {
+      c.fullscreen = true;
+    } else if (a == "--mute") {
+      c.mute = true;
+    } else if (a == "--autostart") {
+      c.autostart = true;
+    } else if (a == "--dev-editor") {
+      c.devEditor = true;
+    } else if (a == "--verbose") {
+      c.verbose = true;
+    } else if (a == "--help" || a == "-h") {
+      c.help = true;
+    } else if (a == "--windowed") {
+      const char* v = value("--windowed");
+      if (!v) return std::nullopt;
+      std::string_view s = v;
+      size_t x = s.find('x');
+      unsigned w = 0, h = 0;
+      if (x == std::string_view::npos || !parseUnsigned(s.substr(0, x), w) || !parseUnsigned(s.substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 16384 || h > 16384) {
+        error = "--windowed expects WIDTHxHEIGHT (64..16384), got \"" + std::string(s) + "\"";
+        return std::nullopt;
+      }
+      c.windowWidth = static_cast<int>(w);
+      c.windowHeight = static_cast<int>(h);
+    } else if (a == "--seconds") {
+      const char* v = value("--seconds");
+      if (!v) return std::nullopt;
+      if (!parseDouble(v, c.seconds) || c.seconds < 0 || c.seconds > 1e7) {
+        error = std::string("--seconds expects a non-negative number, got \"") + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      const char* v = value("--seed");
+      if (!v) return std::nullopt;
+      if (!parseUnsigned(v, c.seed)) {
+        error = std::string("--seed expects a whole number, got \"") + v + "\"";
+        return std::nullopt;
+      }
+      c.seedGiven = true;
+    } else if (a == "--data-dir" || a == "--screenshot" || a == "--replay" || a == "--trace") {
+      std::string flag(a);
+      const char* v = value(flag.c_str());
+      if (!v) return std::nullopt;
+      if (!*v) {
+        error = flag + " expects a path";
+        return std::nullopt;
+      }
+      if (a == "--data-dir") c.dataDir = v;
+      if (a == "--screenshot") c.screenshot = v;
+      if (a == "--replay") c.replay = v;
+      if (a == "--trace") c.trace = v;
+    } else if (a == "--audio") {
+      const char* v = value("--audio");
+      if (!v) return std::nullopt;
+      if (std::strcmp(v, "openal") != 0 && std::strcmp(v, "silent") != 0) {
+        error = std::string("--audio expects openal or silent, got \"") + v + "\"";
+        return std::nullopt;
+      }
+      c.audio = v;
+    } else {
+      error = "unknown option \"" + std::string(a) + "\"";
+      return std::nullopt;
+    }
+  }
+  if (!c.screenshot.empty() && c.seconds < 0) {
+    error = "--screenshot needs --seconds (the moment of the picture)";
+    return std::nullopt;
+  }
+  return c;
+}

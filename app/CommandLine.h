@@ -1,0 +1,28 @@
+#pragma once
+// The command line of stampede.
+#include <optional>
+#include <string>
+
+struct CommandLine {
+  bool headless = false;
+  bool fullscreen = false;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  double seconds = -1;  // quit after this much game time; < 0 runs until the window closes
+  bool seedGiven = false;
+  unsigned seed = 1;
+  std::string dataDir;
+  bool mute = false;
+  std::string screenshot;
+  bool autostart = false;
+  bool devEditor = false;
+  std::string replay;
+  std::string trace;
+  std::string audio;  // "openal", "silent" or empty for the default
+  bool verbose = false;
+  bool help = false;
+
+  // Parses argv; on a bad flag returns nullopt with `error` saying which and why.
+  static std::optional<CommandLine> parse(int argc, char** argv, std::string& error);
+  static const char* usage();
+};

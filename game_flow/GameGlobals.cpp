@@ -1,0 +1,233 @@
+#include "game_flow/GameGlobals.h"
+
+#include <cmath>
+
+#include "game_flow/GameOptions.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ShaderGlobals.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/TweenFOV.h"
+#include "runner/Controller.h"
+#include "runner/TouchController.h"
+
+using eng::Prefs;
+
+void GameGlobals::awake() {
+  instance = this;
+  gameObject()->engine()->setTargetFrameRate(60);
+  if (auto* p = highScorePanel.get())
+    p->setActive(false);
+  else
+    eng::Log::warn("GameGlobals: the scene has no highScorePanel");
+  writeFirstStartValues();
+  eng::ShaderGlobals::setFloat(kHorizontalBend, bendingX);
+  eng::ShaderGlobals::setFloat(kVerticalBend, bendingY);
+  eng::ShaderGlobals::setFloat(kForwardBend, 0.f);
+  eng::ShaderGlobals::setFloat(kForwardBendBias, 0.f);
+  eng::ShaderGlobals::setFloat(kCameraBendOffset, 0.f);
+
+  eng::Engine* e = gameObject()->engine();
+  player = e->find("Player");
+  playerController = e->find("playerController");
+  controller = gameObject()->getComponent<Controller>();
+  if (eng::GameObject* cam = e->find("Main Camera")) {
+    mainCamera = cam->getComponent<eng::Camera>();
+    cameraFovEffetc = cam->getComponent<eng::TweenFOV>();
+  } else {
+    eng::Log::warn("GameGlobals: the scene has no \"Main Camera\"");
+  }
+  touchController = gameObject()->getComponent<TouchController>();
+  if (GameOptions::get().autoStart) gameAutoStart = true;
+}
+
+void GameGlobals::writeFirstStartValues() {
+  if (Prefs::getInt("firstStart", 0) == 0) {
+    Prefs::setInt("tutorial", 1);
+    Prefs::setInt("firstStart", 1);
+    Prefs::setInt("rate_complete", 0);
+    Prefs::setInt("rate_peak", 16);
+    Prefs::setInt("audio", 1);
+    Prefs::setInt("highscore", 100);
+    Prefs::setInt("ads_unitypeak", 5);
+    Prefs::setInt("ads_chartboostpeak", 0);
+    Prefs::setInt("skoupa", 0);
+  } else if (GameOptions::get().devEditor) {
+    if (testTutorial) Prefs::setInt("tutorial", 0);
+    Prefs::setInt("skoupa", 1);
+    Prefs::setInt("highscore", 0);
+  }
+}
+
+void GameGlobals::onDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameGlobals::onApplicationQuit() {
+  for (const char* n : {kHorizontalBend, kVerticalBend, kForwardBend, kForwardBendBias, kCameraBendOffset})
+    eng::ShaderGlobals::setFloat(n, 0.f);
+}
+
+void GameGlobals::update() {
+  bool held = eng::Input::backHeld();
+  if ((held && backButtonDelay > 0) || (!held && backButtonDelay >= 1)) {
+    --backButtonDelay;
+    return;
+  }
+  if (!held || backButtonDelay != 0) return;
+  backButtonDelay = 50;
+  if (currentGameState == "OnGameRunning") {
+    if (auto* s = pauseGameState.get()) s->ExecuteAll();
+  } else if (currentGameState == "onPauseGame") {
+    if (auto* s = resumeGameState.get()) s->ExecuteAll();
+    playPlayerAnimaiton("run");
+  } else if (currentGameState == "OnOpeningScene") {
+    showQuitDialog();
+  } else {
+    backButtonDelay = 49;
+  }
+}
+
+bool GameGlobals::isInGamePlay() const { return currentGameState == "OnGameRunning"; }
+
+void GameGlobals::playPlayerAnimaiton(const std::string& animName) {
+  eng::GameObject* pc = playerController.get();
+  if (!pc) return;
+  if (auto* a = pc->getComponent<eng::Animator>()) a->play(animName, 0, 0.f);
+}
+
+void GameGlobals::handlePause(bool isPaused) {
+  // Moving and enemy obstacles take the pause flag once they are part of the track.
+  (void)isPaused;
+}
+
+void GameGlobals::handleDeath() {}
+
+void GameGlobals::ResetGame() {
+  if (auto* c = controller.get()) c->Reset();
+}
+
+void GameGlobals::checkAutoStart() {
+  if (gameAutoStart) {
+    if (auto* s = escapeSceneState.get()) s->ExecuteAll();
+    gameAutoStart = false;
+  } else if (auto* s = openingSceneState.get()) {
+    s->ExecuteAll();
+  }
+}
+
+void GameGlobals::setGroundedPlayer() { startRoutine(laneReturnGlide()); }
+
+eng::Routine GameGlobals::laneReturnGlide() {
+  eng::Engine* e = gameObject()->engine();
+  eng::GameObject* villains = e->find("villians");
+  eng::GameObject* runner = e->find("Player");
+  eng::CharacterMover* mover = runner ? runner->getComponent<eng::CharacterMover>() : nullptr;
+  Controller* c = controller.get();
+  if (!c || !runner) co_return;
+  int lane = c->trackIndex;
+  float targetX = lane == 1 ? 6.f : lane == -1 ? -6.f : 0.f;
+  for (int step = 0; step < 60; ++step) {
+    float dt = eng::Time::deltaTime();
+    c->verticalSpeed -= c->gravity * dt;
+    if (mover) mover->Move(glm::vec3(0, c->verticalSpeed * dt, 0));
+    float x = runner->transform().position().x;
+    float newX = x + (targetX - x) * (static_cast<float>(step) / 60.f);
+    if (mover) mover->Move(glm::vec3(newX - x, 0, 0));
+    if (villains) villains->transform().setPosition(runner->transform().position());
+    co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+  }
+}
+
+void GameGlobals::katebasma() {
+  // The sky bonus stores the position to return to; until it exists there is nothing to restore.
+}
+
+void GameGlobals::disableMovingObstacles() {}
+
+void GameGlobals::doCameraFovEffect() {
+  if (auto* t = cameraFovEffetc.get()) {
+    t->ResetToBeginning();
+    t->PlayForward();
+  }
+}
+
+void GameGlobals::movePlayerToDefaultArea() {
+  eng::GameObject* pc = playerController.get();
+  eng::GameObject* p = player.get();
+  if (!pc || !p) return;
+  pc->transform().setParent(&p->transform(), false);
+  pc->transform().setLocalPosition({0, 0, 0});
+  pc->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+  pc->transform().setLocalScale({1, 1, 1});
+}
+
+void GameGlobals::movePlayerToHighScoreArea() {
+  eng::GameObject* hs = gameObject()->engine()->find("HighScrore");
+  eng::GameObject* holder = hs ? hs->findChild("playerHighScoreHolder") : nullptr;
+  eng::GameObject* pc = playerController.get();
+  if (!pc || !holder) return;
+  pc->transform().setParent(&holder->transform(), false);
+  pc->transform().setLocalPosition({600, 80, -75});
+  pc->transform().setLocalRotation(eng::yawDegrees(180));
+  pc->transform().setLocalScale({50, 50, 50});
+  if (auto* a = pc->getComponent<eng::Animator>()) a->play("hiphop", 0, 0.f);
+}
+
+void GameGlobals::checkHighScoreRecorded() {
+  if (auto* p = highScorePanel.get()) p->setActive(true);
+  if (auto* s = highScoreState.get()) s->ExecuteAll();
+}
+
+void GameGlobals::showQuitDialog() {
+  eng::Log::info("GameGlobals: no dialog window exists, so the quit question is not asked");
+}
+
+void GameGlobals::onQuitDialogResult(int result) {
+  if (result == 0) gameObject()->engine()->quit();
+  backButtonDelay = 0;
+}
+
+void GameGlobals::onStateStarted() {
+  // The score keeper's lock is cleared here once scoring is part of the game.
+}
+
+void GameGlobals::describe(eng::TypeBuilder<GameGlobals>& b) {
+  b.field<&GameGlobals::bendingX>("bendingX")
+      .field<&GameGlobals::bendingY>("bendingY")
+      .field<&GameGlobals::highScorePanel>("highScorePanel")
+      .field<&GameGlobals::messageBoxPanel>("messageBoxPanel")
+      .field<&GameGlobals::tutorialPanel>("tutorialPanel")
+      .field<&GameGlobals::gameAutoStart>("gameAutoStart")
+      .field<&GameGlobals::openingSceneState>("openingSceneState")
+      .field<&GameGlobals::escapeSceneState>("escapeSceneState")
+      .field<&GameGlobals::pauseGameState>("pauseGameState")
+      .field<&GameGlobals::resumeGameState>("resumeGameState")
+      .field<&GameGlobals::villainCheerState>("villainCheerState")
+      .field<&GameGlobals::highScoreState>("highScoreState")
+      .field<&GameGlobals::testTutorial>("testTutorial")
+      .field<&GameGlobals::backButtonDelay>("backButtonDelay")
+      .op<&GameGlobals::onGameStart>("onGameStart")
+      .op<&GameGlobals::goToMainMenu>("goToMainMenu")
+      .op<&GameGlobals::playPlayerAnimaiton>("playPlayerAnimaiton")
+      .op<&GameGlobals::handlePause>("handlePause")
+      .op<&GameGlobals::handleDeath>("handleDeath")
+      .op<&GameGlobals::ResetGame>("ResetGame")
+      .op<&GameGlobals::setGameAutoStart>("setGameAutoStart")
+      .op<&GameGlobals::checkAutoStart>("checkAutoStart")
+      .op<&GameGlobals::setGroundedPlayer>("setGroundedPlayer")
+      .op<&GameGlobals::katebasma>("katebasma")
+      .op<&GameGlobals::disableMovingObstacles>("disableMovingObstacles")
+      .op<&GameGlobals::doCameraFovEffect>("doCameraFovEffect")
+      .op<&GameGlobals::movePlayerToDefaultArea>("movePlayerToDefaultArea")
+      .op<&GameGlobals::movePlayerToHighScoreArea>("movePlayerToHighScoreArea")
+      .op<&GameGlobals::checkHighScoreRecorded>("checkHighScoreRecorded")
+      .op<&GameGlobals::showQuitDialog>("showQuitDialog")
+      .op<&GameGlobals::onQuitDialogResult>("onQuitDialogResult");
+}

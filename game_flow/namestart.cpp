@@ -1,0 +1,5 @@
+#include "game_flow/namestart.h"
+
+void namestart::start() {
+  if (GameState* s = startState.get()) s->ExecuteAll();
+}

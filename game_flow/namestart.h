@@ -1,0 +1,13 @@
+#pragma once
+// Executes one game state when it starts.
+#include "game_flow/GameState.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+
+class namestart : public eng::Component {
+ public:
+  eng::Ref<GameState> startState;  // "start" in scene files
+
+  void start() override;
+  static void describe(eng::TypeBuilder<namestart>& b) { b.field<&namestart::startState>("start"); }
+};

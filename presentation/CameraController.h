@@ -1,0 +1,65 @@
+#pragma once
+// Keeps the runner in view from behind: a fixed distance behind its centre, a
+// smoothed height held while in the air, a fixed pitch; ducks and shakes.
+#include <glm/vec3.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace eng {
+class CharacterMover;
+}
+class Controller;
+
+class CameraController : public eng::Component {
+ public:
+  enum class DuckState { duckStart = 0, duckOver = 1 };
+  static CameraController* Instance() { return instance; }
+
+  eng::Ref<eng::GameObject> cameraTransform;
+  float distance = 5.f;
+  float height = 2.f;
+  float rotationX = 0.f;
+  float defDistance = 0.f, deftHeight = 0.f, deftrotationX = 0.f;
+  float heightSmoothLag = 0.3f;
+  float heightVelocity = 0.f;
+  glm::vec3 centerOffset{0.f};
+  eng::Ref<eng::CharacterMover> controller;
+  eng::Ref<Controller> playerController;
+  glm::vec3 shake{0.f};
+  glm::vec3 diff{0.f};
+
+  void awake() override;
+  void start() override;
+  void lateUpdate() override;
+  void onDestroy() override;
+
+  void duckCamera(DuckState state);
+  void Shake();
+  void Shake(float intensity);
+  void Reset();
+  glm::vec3 GetCenterOffset() const { return centerOffset; }
+  void Cut();
+
+  // One step of the critically damped spring that eases the camera height.
+  static float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+
+  static void describe(eng::TypeBuilder<CameraController>& b);
+
+ private:
+  static inline CameraController* instance = nullptr;
+  void Apply();
+  eng::Ref<eng::GameObject> target_;
+};
+
+// Drifts its object forward by a constant step each physics step.
+class CameraAutoForward : public eng::Component {
+ public:
+  void fixedUpdate() override;
+  static void describe(eng::TypeBuilder<CameraAutoForward>&) {}
+};
+
+template <>
+struct eng::EnumNames<CameraController::DuckState> {
+  static const std::vector<std::pair<CameraController::DuckState, const char*>>& list();
+};

@@ -1,0 +1,63 @@
+#include "runner/Controller.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/prefs/Prefs.h"
+#include "runner/ColliderTrigger.h"
+
+void Controller::awake() {
+  if (eng::Prefs::getInt("totalCoins", 0) == 0) eng::Prefs::setInt("totalCoins", 700);
+  instance = this;
+  eng::Engine* e = gameObject()->engine();
+  player = e->find("Player");
+  if (eng::GameObject* p = player.get()) characterController = p->getComponent<eng::CharacterMover>();
+  if (eng::GameObject* model = e->find("playerController")) {
+    characterCollider = model->getComponent<eng::CapsuleCollider>();
+    playerAnimator = model->getComponent<eng::Animator>();
+    characterColliderTrigger = model->getComponent<ColliderTrigger>();
+  }
+  effetcsRoot = e->find("EffetcsRoot");
+  if (ColliderTrigger* t = characterColliderTrigger.get()) {
+    t->OnEnter.subscribe([this](eng::Collider* c) { OnCharacterColliderEnterTrigger(c); });
+    t->OnExit.subscribe([this](eng::Collider* c) { OnCharacterColliderExit(c); });
+  }
+  Reset();
+  invokeRepeating("checkoff", 1.f, 1.f);
+}
+
+void Controller::onDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Controller::describe(eng::TypeBuilder<Controller>& b) {
+  b.field<&Controller::villainGorup>("villainGorup")
+      .field<&Controller::villain1Animator>("villain1Animator")
+      .field<&Controller::villain2Animator>("villain2Animator")
+      .field<&Controller::gravity>("gravity")
+      .field<&Controller::jumpHeight>("jumpHeight")
+      .field<&Controller::characterAngle>("characterAngle")
+      .field<&Controller::arxise>("arxise")
+      .field<&Controller::laneChangeTime>("laneChangeTime")
+      .field<&Controller::obstacleCornerOffset>("obstacleCornerOffset")
+      .field<&Controller::hitXOffset>("hitXOffset")
+      .field<&Controller::hitMinOffset>("hitMinOffset")
+      .field<&Controller::hitMaxOffset>("hitMaxOffset")
+      .field<&Controller::hitZOffset>("hitZOffset")
+      .field<&Controller::onStumple>("onStumple")
+      .field<&Controller::onGameOver>("onGameOver")
+      .field<&Controller::disableStumpleOnTrackBorders>("disableStumpleOnTrackBorders")
+      .op<&Controller::Reset>("Reset")
+      .op<&Controller::doJump>("doJump")
+      .op<&Controller::doRoll>("doRoll")
+      .op<&Controller::EndRoll>("EndRoll")
+      .op<&Controller::isrollling>("isrollling")
+      .op<&Controller::doPlayerRun>("doPlayerRun")
+      .op<&Controller::playVillainAnimation>("playVillainAnimation")
+      .op<&Controller::onSwipeChanged>("onSwipeChanged")
+      .op<&Controller::checkoff>("checkoff")
+      .op<&Controller::tora>("tora")
+      .op<&Controller::discol>("discol");
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The runner: lanes and lane changes, speed, jump, gravity and roll, the per-step
+// motion of the character mover and the trailing villain group; input and the
+// collision analysis drive it.
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/EventList.h"
+#include "platform/core/Routine.h"
+#include "platform/core/TypeRegistry.h"
+#include "runner/TouchController.h"
+
+namespace eng {
+class Animator;
+class CharacterMover;
+class CapsuleCollider;
+class Collider;
+}  // namespace eng
+class ColliderTrigger;
+
+// The speed curve: start to end over accelerationTime seconds of running.
+struct Acceleration {
+  float start = 40.f;
+  float end = 65.f;
+  float accelerationTime = 200.f;
+};
+
+class Controller : public eng::Component {
+ public:
+  enum class HitLocation { Left = 0, XMiddle = 1, Right = 2, Upper = 3, YMiddle = 4, Lower = 5, Before = 6, ZMiddle = 7, After = 8 };
+  enum class StumbleLocation {
+    LeftSide = 0, RightSide = 1, FrontLower = 2, FrontMiddle = 3, FrontUpper = 4, FrontLeftCorner = 5,
+    FrontRightCorner = 6, BackLeftCorner = 7, BackRightCorner = 8, LeftTrackBorder = 9, RightTrackBorder = 10
+  };
+  struct HitZones {
+    HitLocation x, y, z;
+  };
+
+  static Controller* Instance() { return instance; }
+  static constexpr float laneWidth = 6.f;
+
+  // Scene links.
+  eng::Ref<eng::GameObject> player;
+  eng::Ref<eng::CharacterMover> characterController;
+  eng::Ref<eng::CapsuleCollider> characterCollider;
+  eng::Ref<ColliderTrigger> characterColliderTrigger;
+  eng::Ref<eng::Animator> playerAnimator;
+  eng::Ref<eng::GameObject> effetcsRoot;
+  eng::Ref<eng::GameObject> villainGorup;
+  eng::Ref<eng::Animator> villain1Animator;
+  eng::Ref<eng::Animator> villain2Animator;
+
+  // Speed.
+  Acceleration speed;
+  float currentLevelSpeed = 0.f;
+  float startTime = 0.f;
+  float timeEplased = 0.f;
+  float playerZCheck = 0.f;
+  bool playerIsRunning = false;
+
+  // Position and lanes.
+  float playerZ = 0.f;
+  float playerX = 0.f;
+  int trackIndex = 0;
+  int trackIndexTarget = 0;
+  float trackIndexPosition = 0.f;
+  int trackMovementLast = 0;
+  float trackSpacing = 6.f;
+  float characterRotation = 0.f;
+  float characterAngle = 45.f;
+  float laneChangeTime = 0.29f;
+  bool arxise = true;
+
+  // Vertical motion.
+  float verticalSpeed = 0.f;
+  float gravity = 100.f;
+  float jumpHeight = 10.f;
+  float verticalSpeed_jumpTolerance = -30.f;
+  float verticalFallSpeedLimit = -1.f;
+  bool isJumping = false;
+  bool isFalling = false;
+  bool isRolling = false;
+  bool isGameOver = false;
+
+  // Collision analysis settings.
+  float obstacleCornerOffset = 18.f;
+  float hitXOffset = 0.5f;
+  float hitMinOffset = 0.32f;
+  float hitMaxOffset = 0.65f;
+  float hitZOffset = 31.f;
+  float tutorialLastZ = 0.f;
+  eng::EventList onStumple;
+  eng::EventList onGameOver;
+  bool disableStumpleOnTrackBorders = false;
+
+  void awake() override;
+  void onDestroy() override;
+  void update() override;
+  void fixedUpdate() override;
+
+  // Movement.
+  void Reset();
+  void doChangeLane(int movement, float duration);
+  void ForceChangeTrack(int movement, float duration);
+  void doJump();
+  void doRoll();
+  void EndRoll();
+  void isrollling() { isRolling = false; }
+  float GetTrackX(int index) const;
+  float Accelerate(float t) const;
+  float NormalizedGameSpeed() const { return currentLevelSpeed / speed.start * 0.5f; }
+  float JumpLength() const;
+  float CalculateJumpVerticalSpeed(float height) const;
+  bool getTransitionFromHeight() const;
+  void playVillainAnimation(const std::string& animName);
+  void doPlayerRun();
+
+  // Input.
+  void UpdateControls();
+  void HandleSwipe(TouchController::SwipeDirection swipeDir);
+  void onSwipeChanged(TouchController::SwipeDirection swipe);
+
+  // Collision analysis.
+  void OnCharacterColliderEnterTrigger(eng::Collider* collider);
+  void OnCharacterColliderExit(eng::Collider* collider);
+  HitZones analizeHit(eng::Collider* collider) const;
+  void DoStumble(eng::GameObject* obstacle, StumbleLocation location);
+  void doGameOver(eng::GameObject* crashedObstacle);
+  void MyFunction(eng::GameObject* status, float delayTime);
+  void tora();
+  void discol();
+  std::string getObstacleTrackObjectID(eng::GameObject* obstalce) const;
+  // Run-end check, scheduled every second.
+  void checkoff();
+  // Times onStumple and onGameOver were invoked (the trace reports them).
+  int stumbleCount = 0;
+  int gameOverCount = 0;
+
+  static void describe(eng::TypeBuilder<Controller>& b);
+
+  // Bell(x) = smoothstep(1 - 2|x - 0.5|): 0 at the ends of a lane change, 1 half way.
+  static float Bell(float x);
+
+ private:
+  static inline Controller* instance = nullptr;
+  void UpdateAcceleration();
+  void UpdateFunction();
+  float ApplyYMovement(float dt);
+  void MoveVillains(float dt);
+  void playRunnerState(const std::string& name);
+  eng::Routine endRollTimer();
+  eng::Routine activateLater(eng::Ref<eng::GameObject> status, float delayTime);
+  eng::Routine tutorialRestart();
+  void invokeGameOver();
+  void invokeStumble();
+  eng::GameObject* shield() const;
+
+  eng::RoutineHandle laneTween_;
+  eng::RoutineHandle endRollTimer_;
+};

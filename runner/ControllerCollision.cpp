@@ -1,0 +1,257 @@
+// Collision analysis: what the runner's trigger capsule touched, where it was
+// struck, stumbles, crashes and the once-per-second run-end check.
+#include <algorithm>
+
+#include "audio/AudioController.h"
+#include "game_flow/GameGlobals.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/prefs/Prefs.h"
+#include "presentation/CameraController.h"
+#include "runner/Controller.h"
+#include "track/TrackObject.h"
+
+using HL = Controller::HitLocation;
+using SL = Controller::StumbleLocation;
+
+namespace {
+void playSound(const char* name) {
+  if (AudioController* a = AudioController::Instance()) a->playSound(name, false);
+}
+void stopSound(const char* name) {
+  if (AudioController* a = AudioController::Instance()) a->stopSound(name, false);
+}
+void playRandomOuch() {
+  if (AudioController* a = AudioController::Instance()) a->playRandomOuch();
+}
+const char* boolText(bool b) { return b ? "True" : "False"; }
+}  // namespace
+
+eng::GameObject* Controller::shield() const {
+  eng::GameObject* p = player.get();
+  return p ? p->findChild("playerController/Root/spiral2") : nullptr;
+}
+
+Controller::HitZones Controller::analizeHit(eng::Collider* collider) const {
+  const eng::Bounds o = collider->bounds();
+  eng::Bounds c = o;
+  if (eng::CapsuleCollider* cap = characterCollider.get()) c = cap->bounds();
+  HitZones z;
+  // Across: the middle of the sideways overlap, from the obstacle's left face.
+  const float m = (std::max(c.min.x, o.min.x) + std::min(c.max.x, o.max.x)) * hitXOffset - o.min.x;
+  const float s = laneWidth * hitMinOffset;
+  const glm::vec3 osize = o.size();
+  z.x = m > osize.x - s ? HL::Right : m >= s ? HL::XMiddle : HL::Left;
+  // Up: the middle of the vertical overlap as a share of the runner's height.
+  const float csy = c.size().y;
+  const float h = csy > 0 ? ((std::max(c.min.y, o.min.y) + std::min(c.max.y, o.max.y)) * hitXOffset - c.min.y) / csy : 0.f;
+  z.y = h < hitMinOffset ? HL::Lower : h < hitMaxOffset ? HL::YMiddle : HL::Upper;
+  // Along: where the runner stands within the obstacle's depth.
+  eng::GameObject* p = player.get();
+  const float pz = p ? p->transform().position().z : 0.f;
+  const float depth = o.max.z - o.min.z;
+  const float rear = depth > hitZOffset ? obstacleCornerOffset : hitXOffset * depth;
+  z.z = pz < o.min.z + obstacleCornerOffset ? HL::Before : pz > o.max.z - rear ? HL::After : HL::ZMiddle;
+  return z;
+}
+
+void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
+  if (isGameOver || !collider) return;
+  eng::GameObject* hitObject = collider->gameObject();
+  eng::Transform* parentT = hitObject->transform().parent();
+  eng::GameObject* obstacle = parentT ? parentT->gameObject() : nullptr;
+  TrackObject* trackObject = obstacle ? obstacle->getComponent<TrackObject>() : nullptr;
+  const std::string& tag = hitObject->tag();
+
+  if (tag == "duckPlace") {
+    if (CameraController* cam = CameraController::Instance()) cam->duckCamera(CameraController::DuckState::duckStart);
+    return;
+  }
+  if (tag == "powerup") {
+    // Coins and power-ups are collected here once pickups are part of the game.
+    (void)trackObject;
+    return;
+  }
+  if (tag != "obstacle") return;
+  if (!obstacle) return;  // the obstacle rules need the object that carries the collider
+
+  const std::string& name = hitObject->name();
+  eng::GameObject* sh = shield();
+  if (name != "barrier_up" && name.find("hangBridge") == std::string::npos &&
+      name.find("bigBridge") == std::string::npos && sh && sh->activeSelf()) {
+    sh->setActive(false);
+    playSound("PlayerStumple");
+    playRandomOuch();
+    obstacle->setActive(false);
+    MyFunction(obstacle, 2.f);
+    return;
+  }
+
+  const HitZones z = analizeHit(collider);
+  const eng::Bounds o = collider->bounds();
+  eng::GameObject* p = player.get();
+  const glm::vec3 rp = p ? p->transform().position() : glm::vec3(0.f);
+  const float mid = (o.min.x + o.max.x) / 2.f;
+  const bool flag = (rp.x < mid && trackMovementLast == 1) || (rp.x > mid && trackMovementLast == -1) || rp.x == mid;
+  float capsuleCenterZ = rp.z;
+  if (eng::CapsuleCollider* cap = characterCollider.get()) capsuleCenterZ = cap->bounds().center().z;
+  const bool flag2 = capsuleCenterZ < o.min.z;
+  const bool flag3 = z.z == HL::Before && flag && !flag2;
+  eng::Log::info(name + " - flag:" + boolText(flag) + " flag2:" + boolText(flag2) + " flag3:" + boolText(flag3));
+
+  if (flag3 && name == "movingMesh") {
+    // The struck animal dances once moving obstacles carry their animator.
+    DoStumble(obstacle, SL::FrontMiddle);
+  }
+  if (flag3 || z.z == HL::ZMiddle) {
+    if (trackMovementLast != 0) eng::Log::info(" fixlane");
+    if (z.x == HL::Right) {
+      int push = (name == "hangBridge 1" && trackMovementLast == 1) ? -1 : 1;
+      doChangeLane(push, laneChangeTime);
+      eng::Log::info(name + " Right Side");
+      DoStumble(obstacle, SL::RightSide);
+    } else if (z.x == HL::Left) {
+      doChangeLane(-1, laneChangeTime);
+      eng::Log::info(name + " Left Side");
+      DoStumble(obstacle, SL::LeftSide);
+    }
+    return;
+  }
+  if (z.x == HL::XMiddle || trackMovementLast == 0) {
+    if (z.z != HL::Before) return;
+    if (z.y == HL::Upper) {
+      eng::Log::info(name + " Front Upper");
+      DoStumble(obstacle, SL::FrontUpper);
+    } else if (z.y == HL::YMiddle) {
+      eng::Log::info(name + " Front Middle");
+      DoStumble(obstacle, SL::FrontMiddle);
+    } else {
+      eng::Log::info(name + " Front Lower");
+      DoStumble(obstacle, SL::FrontLower);
+    }
+    return;
+  }
+  if (z.x == HL::Left && z.z == HL::Before) {
+    eng::Log::info(name + " Front Left Corner");
+    DoStumble(obstacle, SL::FrontLeftCorner);
+  } else if (z.x == HL::Right && z.z == HL::Before) {
+    eng::Log::info(name + " Front Right Corner");
+    DoStumble(obstacle, SL::FrontRightCorner);
+  } else if (z.x == HL::Left && z.z == HL::After) {
+    doChangeLane(-1, laneChangeTime);
+    eng::Log::info(name + " Back Left Corner");
+    DoStumble(obstacle, SL::BackLeftCorner);
+  } else if (z.x == HL::Right && z.z == HL::After) {
+    doChangeLane(1, laneChangeTime);
+    eng::Log::info(name + " Back Right Corner");
+    DoStumble(obstacle, SL::BackRightCorner);
+  }
+}
+
+void Controller::OnCharacterColliderExit(eng::Collider* collider) {
+  if (!collider || collider->gameObject()->tag() != "duckPlace") return;
+  if (CameraController* cam = CameraController::Instance()) cam->duckCamera(CameraController::DuckState::duckOver);
+}
+
+void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) {
+  GameGlobals* g = GameGlobals::Instance();
+  if (!g || !g->isInGamePlay()) return;
+  CameraController* cam = CameraController::Instance();
+  if (eng::Prefs::getInt("tutorial", 0) == 0) {
+    eng::GameObject* p = player.get();
+    tutorialLastZ = p ? p->transform().position().z : 0.f;
+    if (eng::GameObject* model = g->playerController.get()) model->setActive(false);
+    playSound("PlayerStumple");
+    playSound("PlayerOuch4");
+    stopSound("PlayerFootSteps");
+    if (cam) cam->Shake();
+    if (AudioController* a = AudioController::Instance()) a->playSoundDelayed("UIError", false, 0.5f);
+    // The tutorial's message panel says "Let's try it again !" once the tutorial is part of the game.
+    if (g->isInGamePlay()) startRoutine(tutorialRestart());
+    return;
+  }
+  if ((location == SL::LeftTrackBorder || location == SL::RightTrackBorder) && disableStumpleOnTrackBorders) return;
+  // Outside the villain chase every stumble is survivable unless it is head-on.
+  const bool chaseOnEnter = false;
+  if (cam) cam->Shake();
+  playVillainAnimation("run");
+  if (!chaseOnEnter) {
+    invokeStumble();
+    playSound("PlayerStumple");
+    playRandomOuch();
+    if (location != SL::FrontLower && location != SL::FrontMiddle && location != SL::FrontUpper) return;
+  }
+  if (eng::GameObject* p = player.get())
+    if (eng::GameObject* model = p->findChild("playerController")) model->transform().setLocalPosition({0, 2, 0});
+  playSound("PlayerOuch4");
+  playSound("PlayerDeath");
+  if (eng::GameObject* sh = shield()) sh->setActive(false);
+  doGameOver(obstacle);
+}
+
+eng::Routine Controller::tutorialRestart() {
+  co_await eng::WaitForSeconds{4.f};
+  GameGlobals* g = GameGlobals::Instance();
+  if (!g || !g->isInGamePlay()) co_return;
+  Reset();
+  if (CameraController* cam = CameraController::Instance()) cam->Reset();
+  if (eng::GameObject* p = player.get()) {
+    p->transform().setPosition({0, 0, tutorialLastZ - 150.f});
+    playerZ = tutorialLastZ - 150.f;
+    p->setActive(true);
+  }
+  tutorialLastZ = 0;
+  playRunnerState("run");
+  playSound("PlayerFootSteps");
+}
+
+void Controller::doGameOver(eng::GameObject* crashedObstacle) {
+  isGameOver = true;
+  invokeGameOver();
+  // An enemy that knocked the runner down reacts here once enemies are part of the game.
+  (void)crashedObstacle;
+}
+
+void Controller::invokeGameOver() {
+  ++gameOverCount;
+  onGameOver.invoke();
+}
+
+void Controller::invokeStumble() {
+  ++stumbleCount;
+  onStumple.invoke();
+}
+
+void Controller::checkoff() {
+  GameGlobals* g = GameGlobals::Instance();
+  const bool inPlay = g && (g->isInCriticalMode() || g->isInGamePlay());
+  if (inPlay && timeEplased > 5.f) invokeGameOver();
+  eng::GameObject* p = player.get();
+  if (p && p->transform().position().y < -10.f && !onGameOver.empty() && !isGameOver) {
+    invokeGameOver();
+    isGameOver = true;
+  }
+}
+
+void Controller::MyFunction(eng::GameObject* status, float delayTime) {
+  startRoutine(activateLater(status, delayTime));
+}
+
+eng::Routine Controller::activateLater(eng::Ref<eng::GameObject> status, float delayTime) {
+  co_await eng::WaitForSeconds{delayTime};
+  if (eng::GameObject* s = status.get()) s->setActive(true);
+}
+
+void Controller::tora() { ForceChangeTrack(-trackMovementLast, 0.5f); }
+
+void Controller::discol() {
+  if (eng::GameObject* sh = shield()) sh->setActive(false);
+}
+
+std::string Controller::getObstacleTrackObjectID(eng::GameObject* obstalce) const {
+  TrackObject* t = obstalce ? obstalce->getComponent<TrackObject>() : nullptr;
+  return t ? t->ID : std::string();
+}

@@ -1,0 +1,53 @@
+// The runner's per-frame input: one swipe and the key equivalents.
+#include "game_flow/GameGlobals.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/tween/Tween.h"
+#include "runner/Controller.h"
+#include "runner/TouchController.h"
+
+using Dir = TouchController::SwipeDirection;
+
+void Controller::UpdateControls() {
+  if (GameGlobals* g = GameGlobals::Instance())
+    if (TouchController* t = g->touchController.get()) {
+      Dir d = t->getSwipeDirection();
+      if (d != Dir::Null) HandleSwipe(d);
+    }
+  using eng::Input;
+  if (Input::keyDown("W") || Input::keyDown("Up"))
+    HandleSwipe(Dir::Up);
+  else if (Input::keyDown("S") || Input::keyDown("Down"))
+    HandleSwipe(Dir::Down);
+  else if (Input::keyDown("D") || Input::keyDown("Right"))
+    HandleSwipe(Dir::Right);
+  else if (Input::keyDown("A") || Input::keyDown("Left"))
+    HandleSwipe(Dir::Left);
+  // "Fire1" reaches the enemies' tap handling once enemies are on the track.
+}
+
+void Controller::HandleSwipe(Dir swipeDir) {
+  if (isRolling) EndRoll();
+  switch (swipeDir) {
+    case Dir::Down:
+      doRoll();
+      break;
+    case Dir::Up:
+      if (eng::GameObject* p = player.get()) eng::Tween::scale(p, glm::vec3(1.f), 0.001f).ease(eng::Ease::Linear);
+      isRolling = false;
+      doJump();
+      break;
+    case Dir::Right:
+      doChangeLane(+1, laneChangeTime);
+      break;
+    case Dir::Left:
+      doChangeLane(-1, laneChangeTime);
+      break;
+    case Dir::Null:
+      break;
+  }
+}
+
+void Controller::onSwipeChanged(Dir swipe) {
+  if (swipe != Dir::Null) HandleSwipe(swipe);
+}

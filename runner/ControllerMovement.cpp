@@ -1,0 +1,221 @@
+// The runner's movement: speed curve, lanes, jump, gravity, roll, villain group.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterMover.h"
+#include "runner/Controller.h"
+#include "runner/ShortTween.h"
+
+#include "game_flow/GameGlobals.h"
+
+void Controller::update() {
+  UpdateAcceleration();
+  UpdateControls();
+}
+
+void Controller::fixedUpdate() { UpdateFunction(); }
+
+float Controller::Accelerate(float t) const {
+  if (t >= speed.accelerationTime) return speed.end;
+  return speed.start + (speed.end - speed.start) * t / speed.accelerationTime;
+}
+
+void Controller::UpdateAcceleration() {
+  if (playerZ > playerZCheck) {
+    if (timeEplased > 0) {
+      startTime += timeEplased;
+      timeEplased = 0;
+    }
+    currentLevelSpeed = Accelerate(eng::Time::time() - startTime);
+    playerIsRunning = true;
+  } else {
+    timeEplased += eng::Time::deltaTime();
+    playerIsRunning = false;
+  }
+  playerZCheck = playerZ;
+}
+
+void Controller::UpdateFunction() {
+  eng::GameObject* p = player.get();
+  eng::CharacterMover* mover = characterController.get();
+  if (!p) return;
+  const float dt = eng::Time::deltaTime();
+  const glm::vec3 pos = p->transform().position();
+  float dz = 0.f;
+  if (arxise) {
+    playerZ += currentLevelSpeed * dt;
+    dz = playerZ - pos.z;
+    if (eng::Animator* a = playerAnimator.get()) a->setSpeed(currentLevelSpeed / 38.f);
+  }
+  const float dx = playerX - pos.x;
+  const float dy = ApplyYMovement(dt);
+  if (mover) mover->Move(glm::vec3(dx, dy, dz));
+  playerZ = p->transform().position().z;
+  MoveVillains(dt);
+}
+
+float Controller::ApplyYMovement(float dt) {
+  eng::CharacterMover* mover = characterController.get();
+  const bool grounded = mover && mover->isGrounded();
+  if (verticalSpeed < 0 && grounded) {
+    verticalSpeed = 0;
+    if (isJumping || isFalling) {
+      isJumping = false;
+      isFalling = false;
+      if (!isRolling) {
+        playRunnerState("run");
+        playVillainAnimation("run");
+      }
+    }
+  }
+  verticalSpeed -= gravity * dt;
+  if (!grounded && !isFalling && verticalSpeed < verticalFallSpeedLimit && !isRolling) isFalling = true;
+  return verticalSpeed * dt;
+}
+
+void Controller::MoveVillains(float dt) {
+  eng::GameObject* v = villainGorup.get();
+  eng::GameObject* p = player.get();
+  if (!v || !p) return;
+  const glm::vec3 vp = v->transform().position();
+  const glm::vec3 rp = p->transform().position();
+  const float k = std::clamp(dt * 5.f, 0.f, 1.f);
+  v->transform().setPosition({vp.x + (rp.x - vp.x) * k, vp.y + (rp.y - vp.y) * k, rp.z - 4.f});
+}
+
+float Controller::GetTrackX(int index) const {
+  if (index == 1) return trackSpacing;
+  if (index == -1) return -trackSpacing;
+  return 0.f;
+}
+
+float Controller::Bell(float x) {
+  float u = std::clamp(1.f - 2.f * std::fabs(x - 0.5f), 0.f, 1.f);
+  return 3 * u * u - 2 * u * u * u;
+}
+
+void Controller::doChangeLane(int movement, float duration) {
+  laneTween_.stop();
+  ForceChangeTrack(movement, duration);
+}
+
+void Controller::ForceChangeTrack(int movement, float duration) {
+  trackMovementLast = movement;
+  const int newIndex = std::clamp(trackIndexTarget + movement, -1, 1);
+  const float begin = trackIndexPosition;
+  const float startX = playerX;
+  const float endX = GetTrackX(newIndex);
+  const int dir = newIndex - trackIndexTarget < 0 ? -1 : 1;
+  const float startRotation = characterRotation;
+  (void)startRotation;
+  // The side sound plays also when the runner is already in the edge lane.
+  // (Sounds are wired once the sound bank is part of the game.)
+  trackIndexTarget = newIndex;
+  const float tweenTime = std::fabs(static_cast<float>(newIndex) - begin) * duration;
+  laneTween_ = startRoutine(ShortTween::Play(tweenTime, [=, this](float t) {
+    trackIndexPosition = clampedLerp(begin, static_cast<float>(newIndex), t);
+    playerX = clampedLerp(startX, endX, t);
+    characterRotation = Bell(t) * static_cast<float>(dir) * characterAngle + clampedLerp(startRotation, 0.f, t);
+    if (eng::GameObject* p = player.get()) p->transform().setLocalRotation(eng::yawDegrees(characterRotation));
+  }));
+  trackIndex = newIndex;
+}
+
+bool Controller::getTransitionFromHeight() const {
+  eng::GameObject* p = player.get();
+  return p && p->transform().position().y > 5.f;
+}
+
+float Controller::CalculateJumpVerticalSpeed(float height) const { return std::sqrt(2.f * height * gravity); }
+
+float Controller::JumpLength() const {
+  return 2.f * currentLevelSpeed * std::sqrt(2.f * jumpHeight * gravity) / gravity;
+}
+
+void Controller::doJump() {
+  eng::CharacterMover* mover = characterController.get();
+  const bool grounded = mover && mover->isGrounded();
+  const bool airborneOk = !isJumping && verticalSpeed > verticalSpeed_jumpTolerance && verticalSpeed <= 0 &&
+                          !getTransitionFromHeight();
+  if (!grounded && !airborneOk) return;
+  isJumping = true;
+  isFalling = false;
+  verticalSpeed = CalculateJumpVerticalSpeed(jumpHeight);
+  playRunnerState("jump");
+  playVillainAnimation("jump");
+}
+
+void Controller::doRoll() {
+  if (isRolling) return;
+  isRolling = true;
+  const glm::vec3 rollCenter(0.f, 0.74f, 0.04f);
+  if (eng::CharacterMover* m = characterController.get()) {
+    m->setHeight(1.4f);
+    m->setCenter(rollCenter);
+  }
+  if (eng::CapsuleCollider* c = characterCollider.get()) {
+    c->setHeight(1.4f);
+    c->setCenter(rollCenter);
+  }
+  verticalSpeed = getTransitionFromHeight() ? -250.f : -CalculateJumpVerticalSpeed(jumpHeight);
+  playRunnerState("roll");
+  playVillainAnimation("roll");
+  endRollTimer_.stop();
+  endRollTimer_ = startRoutine(endRollTimer());
+}
+
+eng::Routine Controller::endRollTimer() {
+  co_await eng::WaitForSeconds{0.8f};
+  if (GameGlobals* g = GameGlobals::Instance(); g && g->isInGamePlay()) EndRoll();
+}
+
+void Controller::EndRoll() {
+  eng::CharacterMover* m = characterController.get();
+  const glm::vec3 standCenter(0.f, 1.75f, 0.04f);
+  if (m && m->enabled()) m->Move({0, 2, 0});
+  if (m) {
+    m->setHeight(3.5f);
+    m->setCenter(standCenter);
+  }
+  if (eng::CapsuleCollider* c = characterCollider.get()) {
+    c->setHeight(3.5f);
+    c->setCenter(standCenter);
+  }
+  if (m && m->enabled()) m->Move({0, -2, 0});
+  isRolling = false;
+  if (!isJumping) {
+    playRunnerState("run");
+    playVillainAnimation("run");
+  }
+}
+
+void Controller::Reset() {
+  // The shop's selected character is installed here once the shop is part of the game.
+  playerX = 0;
+  playerZ = 0;
+  if (eng::GameObject* p = player.get()) p->transform().setPosition({0, 0, 0});
+  startTime = eng::Time::time();
+  timeEplased = 0;
+  currentLevelSpeed = Accelerate(0);
+  trackIndex = trackIndexTarget = 0;
+  trackIndexPosition = 0;
+  isRolling = isJumping = false;
+  trackSpacing = 6.f;
+  isGameOver = false;
+}
+
+void Controller::playRunnerState(const std::string& name) {
+  if (eng::Animator* a = playerAnimator.get()) a->play(name, 0, 0.f);
+}
+
+void Controller::playVillainAnimation(const std::string& animName) {
+  // The villains animate only while they chase the runner, which starts with the chase.
+  (void)animName;
+}
+
+void Controller::doPlayerRun() { playRunnerState("run"); }
