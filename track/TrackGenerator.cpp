@@ -101,7 +101,8 @@ void TrackGenerator::GenerateTracks() {
     GameObject* piece = testMode ? getTestTrack() : getRandomTrack();
     Track* t = trackOf(piece);
     if (!piece || !t || t->zSize <= 0.f) {
-      eng::Log::error("TrackGenerator: no piece can be laid (no fallback piece, or a piece without length)");
+      if (!reportedNoPiece_) eng::Log::error("TrackGenerator: no piece can be laid (no fallback piece, or a piece without length)");
+      reportedNoPiece_ = true;
       break;
     }
     populateTrack(piece);
@@ -262,6 +263,7 @@ void TrackGenerator::disposeAllTracks() {
 }
 
 void TrackGenerator::Reset() {
+  reportedNoPiece_ = false;
   startTrackPlaced = false;
   tutorialTrackPlaced = eng::Prefs::getInt("tutorial", 0) != 0;
   trackCurrentZ = 0.f;

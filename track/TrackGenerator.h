@@ -96,6 +96,7 @@ class TrackGenerator : public eng::Component {
   eng::Routine injectTrackRoutine(std::string ID, glm::vec3 spawnPosition);
   static Track* trackOf(eng::GameObject* piece);
 
+  bool reportedNoPiece_ = false;
   std::vector<PoolEntry> objectPool_;
   std::vector<PoolEntry> candidates_;
   std::vector<eng::GameObject*> candidatePieces_;
