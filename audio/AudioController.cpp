@@ -26,7 +26,7 @@ void AudioController::awake() {
 }
 
 void AudioController::onDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance.get() == this) instance.reset();
 }
 
 void AudioController::collect(const eng::Ref<eng::GameObject>& holder,

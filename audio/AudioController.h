@@ -15,7 +15,8 @@ class AudioController : public eng::Component {
  public:
   enum class Fade { In = 0, Out = 1 };
 
-  static AudioController* Instance() { return instance; }
+  // The current bank (null once its object is gone, also after an engine is torn down).
+  static AudioController* Instance() { return instance.get(); }
 
   // The holders, authored; each carries any number of sources.
   eng::Ref<eng::GameObject> ambientsRoot;
@@ -73,7 +74,7 @@ class AudioController : public eng::Component {
   static void describe(eng::TypeBuilder<AudioController>& b);
 
  private:
-  static inline AudioController* instance = nullptr;
+  static inline eng::Ref<AudioController> instance;
   // The item's source when the name is in the bank; logs the miss otherwise.
   AudioItem* findOrReport(const std::string& name);
   static bool soundOn();

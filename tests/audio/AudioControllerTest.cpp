@@ -276,6 +276,8 @@ TEST_F(AudioControllerTest, FootStepsFollowTheRunnerAndStaySilentIfStartedWithSo
   runner->setEnabled(false);
   world.step(2);
   EXPECT_FALSE(steps->isPlaying());
+  // Engine teardown runs no hooks, so the runner would leave its static instance behind.
+  world.engine().destroyImmediate(runner->gameObject());
 }
 
 TEST_F(AudioControllerTest, SoundSwitchFadesAmbienceAndTheCurrentScreensMusic) {
@@ -312,6 +314,7 @@ TEST_F(AudioControllerTest, SoundSwitchFadesAmbienceAndTheCurrentScreensMusic) {
     for (const char* m : {"AmbianceJungle", "MusicStart", "MusicPause"})
       EXPECT_FALSE(sound(m)->isPlaying()) << m;
   }
+  world.engine().destroyImmediate(globals->gameObject());  // clears the game-flow singleton
 }
 
 TEST(AudioControllerOuch, RandomOuchIsOneOfTheFirstThree) {
