@@ -43,7 +43,8 @@ void readKeys(ClipJsonReader& r, const Json& j, float length, std::vector<K>& ou
   }
 }
 
-std::shared_ptr<const AnimationClip> readClip(ClipJsonReader& r, const Json& j, const std::string& name) {
+std::shared_ptr<const AnimationClip> readClip(ClipJsonReader& r, const Json& j,
+                                              const std::string& name) {
   if (!j.is_object()) r.fail("an object with \"length\" and \"bones\"");
   r.checkKeys(j, {"name", "length", "loop", "bones"});
   auto clip = std::make_shared<AnimationClip>();
@@ -82,7 +83,8 @@ std::shared_ptr<const AnimationClip> readClip(ClipJsonReader& r, const Json& j, 
     }
     if (b.contains("position")) {
       r.push("position");
-      readKeys(r, b["position"], clip->length, curve.position, [](const glm::vec3& v) { return v; });
+      readKeys(r, b["position"], clip->length, curve.position,
+               [](const glm::vec3& v) { return v; });
       r.pop();
     }
     clip->bones.push_back(std::move(curve));
@@ -113,7 +115,8 @@ glm::vec3 AnimationClip::samplePosition(const std::vector<PositionKey>& keys, fl
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const Json& j, const std::string& file,
-                                                            const std::string& name, std::string& error) {
+                                                             const std::string& name,
+                                                             std::string& error) {
   try {
     ClipJsonReader r(file);
     return readClip(r, j, name);
@@ -123,7 +126,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const Json& j, cons
   }
 }
 
-std::shared_ptr<const AnimationClip> AnimationClip::load(const std::string& name, std::string& error) {
+std::shared_ptr<const AnimationClip> AnimationClip::load(const std::string& name,
+                                                         std::string& error) {
   const std::string file = "animations/" + name + ".clip.json";
   try {
     Json j = SceneReader::parseFile(file, (ContentPaths::root() / file).string());

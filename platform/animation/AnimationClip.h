@@ -4,12 +4,11 @@
 // applied on top of the bone's rest rotation and positions are offsets from its rest
 // position, so one clip fits bodies of different sizes. Before the first key and after
 // the last one a channel holds its end value.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/FieldCodec.h"
 

@@ -105,8 +105,8 @@ bool Animator::layerOk(int layer, const std::string& state) const {
 int Animator::stateOrWarn(const std::string& state) const {
   int index = controller ? controller->findState(state) : -1;
   if (index < 0 && controller)
-    Log::warn("Animator: no state \"" + state + "\" in controller \"" + controller->name + "\" on '" +
-              gameObject()->name() + "'");
+    Log::warn("Animator: no state \"" + state + "\" in controller \"" + controller->name +
+              "\" on '" + gameObject()->name() + "'");
   return index;
 }
 
@@ -201,7 +201,7 @@ void Animator::evaluate(double dt) {
   double w = 1;
   if (fading_) {
     w = fadeElapsed_ / fadeDuration_;
-    if (w >= 1) {
+    if (w >= 1 - 1e-6) {  // summed frame times may fall a hair short
       w = 1;
       fading_ = false;
     }

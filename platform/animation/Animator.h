@@ -5,12 +5,11 @@
 // there in the next pose update; time then advances by the frame's game time times
 // `speed` times the state's speed. Only the base layer (0) exists.
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Component.h"
@@ -31,7 +30,8 @@ class Animator : public Component {
 
   // Plays `state` on the base layer from its start.
   void Play(const std::string& state) { play(state, 0, 0.f); }
-  // Plays `state` on `layer` (0, or -1 for the default) from `normalizedTime` (1 = one clip length).
+  // Plays `state` on `layer` (0, or -1 for the default) from `normalizedTime` (1 = one clip
+  // length).
   void play(const std::string& state, int layer = 0, float normalizedTime = 0.f);
   // Blends from the current pose into `state` over `normalizedTransitionDuration` lengths
   // of the current state's clip; the new state starts at `normalizedTime`.
@@ -88,7 +88,8 @@ class Animator : public Component {
   void evaluate(double dt);
 
   std::vector<Binding> bindings_;
-  std::vector<std::vector<int>> stateBones_;  // per state, the binding of each clip curve (-1: missing)
+  std::vector<std::vector<int>>
+      stateBones_;  // per state, the binding of each clip curve (-1: missing)
   std::vector<ClipInfo> clipInfos_;
   std::vector<Pose> currentPose_, previousPose_;
   const AnimatorController* bound_ = nullptr;

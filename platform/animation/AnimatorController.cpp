@@ -23,7 +23,8 @@ std::shared_ptr<const AnimatorController> readController(ClipJsonReader& r, cons
   for (size_t i = 0; i < states.size(); ++i) {
     r.push(std::to_string(i));
     const Json& s = states[i];
-    if (!s.is_object()) r.fail("a state {\"name\": ..., \"clip\": ..., \"speed\": ..., \"loop\": ...}");
+    if (!s.is_object())
+      r.fail("a state {\"name\": ..., \"clip\": ..., \"speed\": ..., \"loop\": ...}");
     r.checkKeys(s, {"name", "clip", "speed", "loop"});
     AnimatorState state;
     state.name = r.string(s, "name", "", true);
@@ -63,9 +64,9 @@ int AnimatorController::findState(const std::string& stateName) const {
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::fromJson(const Json& j,
-                                                                      const std::string& file,
-                                                                      const std::string& name,
-                                                                      std::string& error) {
+                                                                       const std::string& file,
+                                                                       const std::string& name,
+                                                                       std::string& error) {
   try {
     ClipJsonReader r(file);
     return readController(r, j, name);
@@ -76,7 +77,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::fromJson(const Jso
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::load(const std::string& name,
-                                                                  std::string& error) {
+                                                                   std::string& error) {
   const std::string file = "animations/" + name + ".controller.json";
   try {
     Json j = SceneReader::parseFile(file, (ContentPaths::root() / file).string());

@@ -29,9 +29,11 @@ class AnimatorController {
   // Reads a controller from its JSON form, loading its clips by name; null with
   // `error` naming the file, the JSON pointer and what was expected.
   static std::shared_ptr<const AnimatorController> fromJson(const Json& j, const std::string& file,
-                                                            const std::string& name, std::string& error);
+                                                            const std::string& name,
+                                                            std::string& error);
   // Loads content/animations/<name>.controller.json.
-  static std::shared_ptr<const AnimatorController> load(const std::string& name, std::string& error);
+  static std::shared_ptr<const AnimatorController> load(const std::string& name,
+                                                        std::string& error);
 };
 
 template <>

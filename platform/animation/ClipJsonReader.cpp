@@ -6,7 +6,9 @@
 
 namespace eng {
 
-void ClipJsonReader::fail(const std::string& expected) const { throw ContentError(file_, pointer(), expected); }
+void ClipJsonReader::fail(const std::string& expected) const {
+  throw ContentError(file_, pointer(), expected);
+}
 
 std::string ClipJsonReader::pointer() const {
   std::string p;

@@ -2,10 +2,9 @@
 // Reads the animation files' JSON with the position of every value, so that bad content
 // is reported as file + JSON pointer + what was expected. Internal to platform/animation;
 // it throws ContentError, which the loaders catch at their boundary.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/FieldCodec.h"
 

@@ -21,8 +21,8 @@ glm::vec3 Path::catmullRom(const std::vector<glm::vec3>& points, float t) {
   const int s = std::clamp(static_cast<int>(std::floor(mt)), 0, m - 1);
   const float u = mt - static_cast<float>(s);
   const glm::vec3 a = extended(s), b = extended(s + 1), c = extended(s + 2), d = extended(s + 3);
-  return 0.5f * ((-a + 3.f * b - 3.f * c + d) * (u * u * u) + (2.f * a - 5.f * b + 4.f * c - d) * (u * u) +
-                 (c - a) * u + 2.f * b);
+  return 0.5f * ((-a + 3.f * b - 3.f * c + d) * (u * u * u) +
+                 (2.f * a - 5.f * b + 4.f * c - d) * (u * u) + (c - a) * u + 2.f * b);
 }
 
 }  // namespace eng

@@ -1,8 +1,7 @@
 #pragma once
 // Points on a smooth path through control points (coin arcs, orbits).
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace eng {
 

@@ -19,7 +19,8 @@ TweenSystem* systemOrWarn() {
   return s;
 }
 
-TweenHandle startOn(TweenKind kind, GameObject* object, const glm::vec3& to, uint8_t axes, float time) {
+TweenHandle startOn(TweenKind kind, GameObject* object, const glm::vec3& to, uint8_t axes,
+                    float time) {
   TweenSystem* s = systemOrWarn();
   return s ? s->start(kind, object, to, axes, time) : TweenHandle{};
 }
@@ -49,7 +50,9 @@ TweenHandle Tween::moveLocalY(GameObject* object, float to, float time) {
   return startOn(TweenKind::MoveLocal, object, glm::vec3(0.f, to, 0.f), kY, time);
 }
 
-TweenHandle Tween::value(float from, float to, float time) { return value(nullptr, from, to, time); }
+TweenHandle Tween::value(float from, float to, float time) {
+  return value(nullptr, from, to, time);
+}
 
 TweenHandle Tween::value(GameObject* owner, float from, float to, float time) {
   TweenSystem* s = systemOrWarn();

@@ -11,7 +11,7 @@ void TweenAlpha::describe(TypeBuilder<TweenAlpha>& b) {
 }
 
 void TweenAlpha::sample(float eased) {
-  alpha_ = from + (to - from) * eased;
+  alpha_ = from * (1.f - eased) + to * eased;
   images_.clear();
   texts_.clear();
   gameObject()->getComponentsInChildren<Image>(images_, true);

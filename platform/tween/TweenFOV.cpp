@@ -10,7 +10,8 @@ void TweenFOV::describe(TypeBuilder<TweenFOV>& b) {
 }
 
 void TweenFOV::sample(float eased) {
-  if (Camera* cam = gameObject()->getComponent<Camera>()) cam->fieldOfView = from + (to - from) * eased;
+  if (Camera* cam = gameObject()->getComponent<Camera>())
+    cam->fieldOfView = from * (1.f - eased) + to * eased;
 }
 
 }  // namespace eng

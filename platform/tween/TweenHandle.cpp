@@ -31,7 +31,8 @@ TweenCall resolve(Component* target, std::string_view op, const char* what) {
 TweenCall resolve(GameObject* target, std::string_view op, const char* what) {
   TweenCall c;
   if (!target) {
-    Log::warn(std::string("Tween: missing target object for '") + std::string(op) + "' (" + what + ")");
+    Log::warn(std::string("Tween: missing target object for '") + std::string(op) + "' (" + what +
+              ")");
     return c;
   }
   if (op == "SetActive") {
@@ -47,13 +48,15 @@ TweenCall resolve(GameObject* target, std::string_view op, const char* what) {
       return c;
     }
   }
-  Log::warn(std::string("Tween: no operation '") + std::string(op) + "' on object '" + target->name() +
-            "' for " + what);
+  Log::warn(std::string("Tween: no operation '") + std::string(op) + "' on object '" +
+            target->name() + "' for " + what);
   return c;
 }
 }  // namespace
 
-TweenRecord* TweenHandle::record() const { return system_ ? system_->find(index_, generation_) : nullptr; }
+TweenRecord* TweenHandle::record() const {
+  return system_ ? system_->find(index_, generation_) : nullptr;
+}
 
 TweenHandle& TweenHandle::ease(Ease e) {
   if (TweenRecord* r = record()) r->ease = e;

@@ -11,7 +11,7 @@ void TweenPosition::describe(TypeBuilder<TweenPosition>& b) {
 }
 
 void TweenPosition::sample(float eased) {
-  glm::vec3 p = from + (to - from) * eased;
+  glm::vec3 p = from * (1.f - eased) + to * eased;
   if (worldSpace)
     transform().setPosition(p);
   else

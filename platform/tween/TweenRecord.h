@@ -3,7 +3,6 @@
 // game code holds a TweenHandle instead.
 #include <cstdint>
 #include <functional>
-
 #include <glm/glm.hpp>
 
 #include "platform/core/Arg.h"

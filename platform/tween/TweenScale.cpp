@@ -8,6 +8,8 @@ void TweenScale::describe(TypeBuilder<TweenScale>& b) {
   b.field<&TweenScale::from>("from").field<&TweenScale::to>("to");
 }
 
-void TweenScale::sample(float eased) { transform().setLocalScale(from + (to - from) * eased); }
+void TweenScale::sample(float eased) {
+  transform().setLocalScale(from * (1.f - eased) + to * eased);
+}
 
 }  // namespace eng

@@ -109,8 +109,8 @@ void TweenSystem::release(uint32_t index) {
   free_.push_back(index);
 }
 
-TweenHandle TweenSystem::start(TweenKind kind, GameObject* object, const glm::vec3& to, uint8_t axes,
-                               float time) {
+TweenHandle TweenSystem::start(TweenKind kind, GameObject* object, const glm::vec3& to,
+                               uint8_t axes, float time) {
   if (!object) return {};
   uint32_t index = allocate();
   TweenRecord& r = records_[index];
@@ -196,8 +196,8 @@ bool TweenSystem::begin(uint32_t index, GameObject* object) {
 }
 
 void TweenSystem::apply(TweenRecord& r, GameObject* object, float eased) {
-  glm::vec3 v = r.from + (r.to - r.from) * eased;
   if (r.kind == TweenKind::Value) return;
+  glm::vec3 v = r.from * (1.f - eased) + r.to * eased;  // exactly `to` at the end
   Transform& t = object->transform();
   glm::vec3 cur = r.kind == TweenKind::Scale  ? t.localScale()
                   : r.kind == TweenKind::Move ? t.position()
@@ -242,7 +242,8 @@ void TweenSystem::advance(uint32_t index) {
   }
   float eased = applyEase(r->ease, static_cast<float>(t));
   apply(*r, object, eased);
-  float reported = r->kind == TweenKind::Value ? r->from.x + (r->to.x - r->from.x) * eased : eased;
+  float reported =
+      r->kind == TweenKind::Value ? r->from.x * (1.f - eased) + r->to.x * eased : eased;
   if (r->updateCall.set()) {
     if (!r->updateCall.component && !r->updateCall.setActive) {
       release(index);  // the component it reports to is gone

@@ -4,9 +4,8 @@
 // so once in the log) only when more animations run at once than it was made for.
 // Make one per engine after the engine; the Tween functions use the current engine's.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/tween/TweenHandle.h"
@@ -30,7 +29,8 @@ class TweenSystem : public EngineSystem {
   static TweenSystem* current();
 
   // Starts an animation; object tweens take their start value when they start.
-  TweenHandle start(TweenKind kind, GameObject* object, const glm::vec3& to, uint8_t axes, float time);
+  TweenHandle start(TweenKind kind, GameObject* object, const glm::vec3& to, uint8_t axes,
+                    float time);
   // Starts a plain value animation (owner may be null).
   TweenHandle startValue(GameObject* owner, float from, float to, float time);
   // The live record behind a handle, or null.

@@ -28,11 +28,15 @@ class TweenProbe : public eng::Component {
   }
   void scaleup() {
     ++ups;
-    eng::Tween::scaleXY(gameObject(), 13.f, 0.5f).ease(eng::Ease::Linear).onComplete(this, "scaledown");
+    eng::Tween::scaleXY(gameObject(), 13.f, 0.5f)
+        .ease(eng::Ease::Linear)
+        .onComplete(this, "scaledown");
   }
   void scaledown() {
     ++downs;
-    eng::Tween::scaleXY(gameObject(), 10.437f, 0.5f).ease(eng::Ease::Linear).onComplete(this, "scaleup");
+    eng::Tween::scaleXY(gameObject(), 10.437f, 0.5f)
+        .ease(eng::Ease::Linear)
+        .onComplete(this, "scaleup");
   }
   void scaledownn() { eng::Tween::scaleXY(gameObject(), 10.437f, 0.5f).ease(eng::Ease::Linear); }
 

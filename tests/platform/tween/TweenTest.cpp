@@ -122,7 +122,11 @@ struct LoopCase {
 
 TEST_F(TweenTest, LoopsRestartOrPingPongAndEndAfterTheirCount) {
   const LoopCase cases[] = {
-      {"ping-pong twice", 2, eng::LoopType::PingPong, {{15, 0.5f}, {30, 1.f}, {45, 0.5f}, {75, 0.5f}}, 120},
+      {"ping-pong twice",
+       2,
+       eng::LoopType::PingPong,
+       {{15, 0.5f}, {30, 1.f}, {45, 0.5f}, {75, 0.5f}},
+       120},
       {"restart three times", 3, eng::LoopType::Restart, {{15, 0.5f}, {36, 0.2f}, {75, 0.5f}}, 90},
       {"for ever", -1, eng::LoopType::PingPong, {{15, 0.5f}, {600, 0.f}, {615, 0.5f}}, -1},
   };
