@@ -10,7 +10,10 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/BlobShadowCaster.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/tween/TweenAlpha.h"
 #include "platform/tween/TweenFOV.h"
 #include "platform/tween/TweenPosition.h"
@@ -45,6 +48,9 @@ void registerEngineTypes() {
   r.add<TweenAlpha, TweenComponent>("TweenAlpha");
   r.add<TweenFOV, TweenComponent>("TweenFOV");
   r.add<Camera>("Camera");
+  r.add<MeshRenderer>("MeshRenderer");
+  r.add<RenderSettings>("RenderSettings");
+  r.add<BlobShadowCaster>("BlobShadowCaster");
   r.add<Canvas>("Canvas");
   r.add<RectTransform>("RectTransform");
   r.add<Text>("Text");

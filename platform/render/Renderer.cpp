@@ -208,6 +208,7 @@ void Renderer::Impl::drawSky(const FrameDrawList& list, const glm::mat4& vp,
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // the last frame's mesh pass left it on, and this triangle winds CCW
   sky.use();
   const glm::mat4 inv = glm::inverse(vp);
   glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));

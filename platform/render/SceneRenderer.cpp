@@ -1,0 +1,166 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ShaderGlobals.h"
+#include "platform/log/Log.h"
+#include "platform/render/BlobShadowCaster.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/UiSystem.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kMainCamera = "Main Camera";
+
+bool usable(const Camera* c) { return c && c->isActiveAndEnabled(); }
+
+// The first enabled camera below `o`, depth first, active objects only.
+Camera* firstCameraIn(GameObject& o) {
+  if (!o.activeInHierarchy()) return nullptr;
+  if (Camera* c = o.getComponent<Camera>(); usable(c)) return c;
+  for (Transform* child : o.transform().children())
+    if (Camera* c = firstCameraIn(*child->gameObject())) return c;
+  return nullptr;
+}
+
+float largestScale(const glm::mat4& m) {
+  const float sx = glm::dot(glm::vec3(m[0]), glm::vec3(m[0]));
+  const float sy = glm::dot(glm::vec3(m[1]), glm::vec3(m[1]));
+  const float sz = glm::dot(glm::vec3(m[2]), glm::vec3(m[2]));
+  return std::sqrt(std::max(sx, std::max(sy, sz)));
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer()
+    : horizontalKey_("horizontalBendSize"),
+      verticalKey_("verticalBendSize"),
+      forwardKey_("forwardBendSize"),
+      forwardBiasKey_("forwardBendBias"),
+      cameraOffsetKey_("cameraBendOffset") {}
+
+Camera* SceneRenderer::chooseCamera(Engine& engine) {
+  // The choice is kept while it stays usable; looking again walks the active scene.
+  if (Camera* c = camera_.get(); usable(c)) return c;
+  camera_ = nullptr;
+  if (GameObject* main = engine.find(kMainCamera))
+    if (Camera* c = main->getComponent<Camera>(); usable(c)) camera_ = c;
+  for (size_t i = 0; !camera_.get() && i < engine.roots().size(); ++i)
+    if (Camera* c = firstCameraIn(*engine.roots()[i])) camera_ = c;
+  return camera_.get();
+}
+
+void SceneRenderer::fillCamera(Engine& engine, FrameDrawList& out, int width, int height) {
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  Camera* cam = chooseCamera(engine);
+  if (!cam) {
+    if (!reportedNoCamera_) {
+      reportedNoCamera_ = true;
+      Log::warn("SceneRenderer: the scene has no enabled Camera; looking from the origin along +z");
+    }
+    eye_ = glm::vec3(0.0f);
+    forward_ = glm::vec3(0.0f, 0.0f, 1.0f);
+    out.camera.view = makeView(eye_, forward_);
+    out.camera.projection = makePerspective(60.0f, aspect, 0.3f, 1000.0f);
+    drawDistance_ = std::min(out.fog.end, 1000.0f);
+    return;
+  }
+  reportedNoCamera_ = false;
+  const Transform& t = cam->transform();
+  eye_ = t.position();
+  forward_ = t.forward();
+  out.camera.view = cam->view();
+  out.camera.projection = cam->projection(aspect);
+  drawDistance_ = std::min(out.fog.end, cam->farClip);
+}
+
+void SceneRenderer::fillBend(FrameDrawList& out) const {
+  const auto& globals = ShaderGlobals::all();
+  auto read = [&](const std::string& key) {
+    auto it = globals.find(key);
+    return it == globals.end() ? 0.0f : it->second;
+  };
+  out.bend.horizontal = read(horizontalKey_);
+  out.bend.vertical = read(verticalKey_);
+  out.bend.forward = read(forwardKey_);
+  out.bend.forwardBias = read(forwardBiasKey_);
+  out.bend.cameraOffset = read(cameraOffsetKey_);
+}
+
+bool SceneRenderer::visible(const glm::vec3& centre, float radius, const WorldBend& bend) const {
+  if (glm::dot(centre - eye_, forward_) < -radius) return false;
+  // Bend the centre as the shader bends vertices, so the distance is the one the fog sees.
+  const float ahead = std::max(0.0f, centre.z - (eye_.z + bend.cameraOffset));
+  const float beyond = std::max(0.0f, ahead - bend.forwardBias);
+  const glm::vec3 bent =
+      centre + glm::vec3(bend.horizontal * ahead * ahead, bend.vertical * ahead * ahead,
+                         bend.forward * beyond * beyond);
+  const float reach = drawDistance_ + radius;
+  const glm::vec3 d = bent - eye_;
+  return glm::dot(d, d) <= reach * reach;
+}
+
+void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int height) {
+  out.clearItems();
+  visited_ = 0;
+  culled_ = 0;
+  RenderRegistry* registry = RenderRegistry::find(engine);
+
+  RenderSettings* settings = nullptr;
+  if (registry && !registry->settings().empty()) {
+    settings = registry->settings().front();
+    if (registry->settings().size() > 1 && !reportedTwoSettings_) {
+      reportedTwoSettings_ = true;
+      Log::warn("SceneRenderer: " + std::to_string(registry->settings().size()) +
+                " RenderSettings are enabled; using the one on '" + settings->gameObject()->name() +
+                "'");
+    }
+  }
+  if (settings) {
+    settings->apply(out);
+  } else {
+    RenderSettings::applyDefaults(out);
+  }
+  fillCamera(engine, out, width, height);
+  fillBend(out);
+
+  if (registry) {
+    for (MeshRenderer* r : registry->renderers()) {
+      if (!r->visible) continue;
+      ++visited_;
+      const Mesh* mesh = r->mesh();
+      if (!mesh) continue;
+      const glm::mat4& objectToWorld = r->transform().localToWorld();
+      const glm::vec3 centre = glm::vec3(objectToWorld * glm::vec4(r->boundsCenter(), 1.0f));
+      if (!visible(centre, r->boundsRadius() * largestScale(objectToWorld), out.bend)) {
+        ++culled_;
+        continue;
+      }
+      MeshDraw& draw = out.meshes.emplace_back();
+      draw.mesh = mesh;
+      draw.world = objectToWorld;
+      draw.world[3] = objectToWorld * glm::vec4(r->offset, 1.0f);
+      draw.tint = r->drawTint();
+    }
+    for (BlobShadowCaster* c : registry->shadowCasters()) {
+      const glm::vec3 p = c->transform().position();
+      const glm::vec3 ground(p.x, c->groundY + c->yOffset, p.z);
+      if (c->radius <= 0.0f || !visible(ground, c->radius, out.bend)) continue;
+      out.shadows.push_back({ground, c->radius});
+    }
+  }
+
+  if (ui_) {
+    ui_->buildDrawItems(out.ui);
+    out.uiSize = ui_->screenSize();
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// Turns one engine's scene into the frame's draw list: the camera ("Main Camera", else the first
+// enabled Camera), light, sky and fog from the RenderSettings, the world bend from the shader
+// globals, every visible mesh renderer that may be seen and the blob shadows; the interface
+// system, when given, adds its items. Only enabled renderers on active objects are visited, and
+// in steady state a build allocates nothing (the list keeps its capacity).
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/core/Ref.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FrameDrawList.h"
+
+namespace eng {
+
+class Engine;
+class UiSystem;
+
+class SceneRenderer {
+ public:
+  SceneRenderer();
+
+  // Fills `out` for a framebuffer of `width` x `height` pixels (its per-frame lists are cleared
+  // first; capacity is kept).
+  void build(Engine& engine, FrameDrawList& out, int width, int height);
+  // The interface whose items are appended after the world (null for none).
+  void setUiSystem(UiSystem* ui) { ui_ = ui; }
+
+  // The camera the last build looked through (null when the scene had none).
+  Camera* camera() const { return camera_.get(); }
+  // Forgets the chosen camera so the next build looks for "Main Camera" again.
+  void resetCamera() { camera_ = nullptr; }
+  // Renderers visited and culled by the last build.
+  int visitedCount() const { return visited_; }
+  int culledCount() const { return culled_; }
+
+ private:
+  Camera* chooseCamera(Engine& engine);
+  void fillCamera(Engine& engine, FrameDrawList& out, int width, int height);
+  void fillBend(FrameDrawList& out) const;
+  // True when a sphere at world `centre` can be seen: not behind the camera and, once bent,
+  // not beyond the fog's end.
+  bool visible(const glm::vec3& centre, float radius, const WorldBend& bend) const;
+
+  UiSystem* ui_ = nullptr;
+  Ref<Camera> camera_;
+  bool reportedNoCamera_ = false;
+  bool reportedTwoSettings_ = false;
+  glm::vec3 eye_{0.0f};
+  glm::vec3 forward_{0.0f, 0.0f, 1.0f};
+  float drawDistance_ = 0.0f;
+  int visited_ = 0;
+  int culled_ = 0;
+  // Names of the bend globals, made once so that reading them allocates nothing.
+  std::string horizontalKey_, verticalKey_, forwardKey_, forwardBiasKey_, cameraOffsetKey_;
+};
+
+}  // namespace eng
