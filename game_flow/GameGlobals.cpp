@@ -66,7 +66,7 @@ void GameGlobals::writeFirstStartValues() {
 }
 
 void GameGlobals::onDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance.get() == this) instance.reset();
 }
 
 void GameGlobals::onApplicationQuit() {

@@ -17,7 +17,7 @@ class TouchController;
 
 class GameGlobals : public eng::Component {
  public:
-  static GameGlobals* Instance() { return instance; }
+  static GameGlobals* Instance() { return instance.get(); }
 
   // Links, found at creation.
   eng::Ref<eng::GameObject> player;
@@ -83,7 +83,8 @@ class GameGlobals : public eng::Component {
   static void describe(eng::TypeBuilder<GameGlobals>& b);
 
  private:
-  static inline GameGlobals* instance = nullptr;
+  // A weak handle: it reads null once the component is gone, however the scene ends.
+  static inline eng::Ref<GameGlobals> instance;
   eng::Routine laneReturnGlide();
   void writeFirstStartValues();
 };

@@ -15,7 +15,7 @@
 void CameraController::awake() { instance = this; }
 
 void CameraController::onDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance.get() == this) instance.reset();
 }
 
 void CameraController::start() {

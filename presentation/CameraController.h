@@ -14,7 +14,7 @@ class Controller;
 class CameraController : public eng::Component {
  public:
   enum class DuckState { duckStart = 0, duckOver = 1 };
-  static CameraController* Instance() { return instance; }
+  static CameraController* Instance() { return instance.get(); }
 
   eng::Ref<eng::GameObject> cameraTransform;
   float distance = 5.f;
@@ -47,7 +47,8 @@ class CameraController : public eng::Component {
   static void describe(eng::TypeBuilder<CameraController>& b);
 
  private:
-  static inline CameraController* instance = nullptr;
+  // A weak handle: it reads null once the component is gone, however the scene ends.
+  static inline eng::Ref<CameraController> instance;
   void Apply();
   eng::Ref<eng::GameObject> target_;
 };

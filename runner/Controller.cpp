@@ -29,7 +29,7 @@ void Controller::awake() {
 }
 
 void Controller::onDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance.get() == this) instance.reset();
 }
 
 void Controller::describe(eng::TypeBuilder<Controller>& b) {

@@ -38,7 +38,7 @@ class Controller : public eng::Component {
     HitLocation x, y, z;
   };
 
-  static Controller* Instance() { return instance; }
+  static Controller* Instance() { return instance.get(); }
   static constexpr float laneWidth = 6.f;
 
   // Scene links.
@@ -144,7 +144,8 @@ class Controller : public eng::Component {
   static float Bell(float x);
 
  private:
-  static inline Controller* instance = nullptr;
+  // A weak handle: it reads null once the component is gone, however the scene ends.
+  static inline eng::Ref<Controller> instance;
   void UpdateAcceleration();
   void UpdateFunction();
   float ApplyYMovement(float dt);

@@ -53,7 +53,7 @@ void TrackGenerator::awake() {
 }
 
 void TrackGenerator::onDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance.get() == this) instance.reset();
 }
 
 GameObject* TrackGenerator::copyPiece(GameObject* tmpl, bool removePreviews) {

@@ -15,7 +15,7 @@
 
 class TrackGenerator : public eng::Component {
  public:
-  static TrackGenerator* Instance() { return instance; }
+  static TrackGenerator* Instance() { return instance.get(); }
 
   // Templates.
   std::vector<eng::Ref<eng::GameObject>> startTracks;
@@ -83,7 +83,8 @@ class TrackGenerator : public eng::Component {
   static void describe(eng::TypeBuilder<TrackGenerator>& b);
 
  private:
-  static inline TrackGenerator* instance = nullptr;
+  // A weak handle: it reads null once the component is gone, however the scene ends.
+  static inline eng::Ref<TrackGenerator> instance;
   struct PoolEntry {
     eng::GameObject* object;
     TrackObject* trackObject;

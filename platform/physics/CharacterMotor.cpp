@@ -20,6 +20,42 @@ constexpr float kContactSlop = 5e-3f;
 // Steepest approach for which the skin gap is measured across the surface.
 constexpr float kMinApproachCos = 0.2f;
 
+// A ray straight down against a box, exactly (slabs in the box's frame); the
+// general ray test is an iterative approximation that can be off by a few hundredths.
+bool exactBoxHit(const WorldShape& box, const glm::vec3& origin, float& distance, glm::vec3& normal) {
+  const glm::quat inv = glm::inverse(box.rotation);
+  const glm::vec3 o = inv * (origin - box.center);
+  const glm::vec3 d = inv * glm::vec3(0.f, -1.f, 0.f);
+  float tNear = -1e30f, tFar = 1e30f;
+  int axis = -1;
+  float sign = 0.f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-8f) {
+      if (std::fabs(o[i]) > box.halfExtents[i]) return false;
+      continue;
+    }
+    float t1 = (-box.halfExtents[i] - o[i]) / d[i];
+    float t2 = (box.halfExtents[i] - o[i]) / d[i];
+    float s = -1.f;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1.f;
+    }
+    if (t1 > tNear) {
+      tNear = t1;
+      axis = i;
+      sign = s;
+    }
+    tFar = std::min(tFar, t2);
+  }
+  if (axis < 0 || tNear > tFar || tNear < 0.f) return false;
+  glm::vec3 n(0.f);
+  n[axis] = sign;
+  distance = tNear;
+  normal = box.rotation * n;
+  return true;
+}
+
 bool finite3(const glm::vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -116,10 +152,35 @@ uint8_t CharacterMotor::move(const glm::vec3& displacement) {
   if (sideways) slide(center, horizontal, Pass::Side, false);
   const float down = std::max(-displacement.y, 0.f) + (step > 0.f ? raised : 0.f);
   if (down > kMinMove) slide(center, glm::vec3(0.f, -down, 0.f), Pass::Down, false);
+  if (!grounded_ && wasGrounded && displacement.y <= 0.f) snapToGround(center, step + settings_.skinWidth);
 
   position_ = center - settings_.center;
   syncShape();
   return flags_;
+}
+
+void CharacterMotor::snapToGround(glm::vec3& center, float maxDrop) {
+  // Capsule sweeps against very long boxes (a whole track piece's ground) can stop a
+  // little short; a ray straight down is exact, so a runner that was on the ground
+  // and is still within reach of it keeps its contact instead of popping up.
+  const float lift = 0.1f;
+  const glm::vec3 origin(center.x, center.y - settings_.height * 0.5f + lift, center.z);
+  world_.raycastAll(origin, glm::vec3(0.f, -1.f, 0.f), maxDrop + lift + settings_.skinWidth, probeHits_);
+  for (const RayHit& h : probeHits_) {
+    if (h.trigger || h.shape == shape_) continue;
+    float distance = h.distance;
+    glm::vec3 normal = h.normal;
+    const WorldShape& ws = world_.worldShape(h.shape);
+    if (ws.kind == ShapeKind::Box && !exactBoxHit(ws, origin, distance, normal)) continue;
+    if (normal.y < cosSlope_) continue;
+    const float drop = distance - lift - settings_.skinWidth;
+    if (drop > maxDrop) break;
+    if (drop > 0.f) center.y -= drop;
+    grounded_ = true;
+    groundNormal_ = normal;
+    flags_ |= kCollidedBelow;
+    break;
+  }
 }
 
 void CharacterMotor::depenetrate(glm::vec3& center) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The character mover's algorithm on a CollisionWorld: an upright capsule moved
 // by a displacement that slides along solid shapes, steps up low ledges and
 // reports what it touched. Triggers never block it. Steady moves allocate nothing.
@@ -67,6 +68,7 @@ class CharacterMotor {
   ShapeId shape() const { return shape_; }
 
  private:
+  void snapToGround(glm::vec3& center, float maxDrop);
   enum class Pass { Up, Side, Down };
   void depenetrate(glm::vec3& center);
   float slide(glm::vec3& center, glm::vec3 motion, Pass pass, bool rising);
@@ -76,6 +78,7 @@ class CharacterMotor {
   CollisionWorld& world_;
   CharacterMotorSettings settings_;
   ShapeId shape_;
+  std::vector<RayHit> probeHits_;  // reused by the ground probe
   glm::vec3 position_{0.f};
   glm::vec3 groundNormal_{0.f, 1.f, 0.f};
   float cosSlope_ = 0.7071f;

@@ -197,3 +197,16 @@ TEST(ShortTweenTest, CallsBackOncePerFrameAndEndsExactlyOnTheEndValue) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(RunnerTest, RunningOnFlatGroundKeepsContact) {
+  float lowest = 1e9f, highest = -1e9f;
+  for (int i = 0; i < 240; ++i) {
+    world.step();
+    ASSERT_FALSE(c->isFalling) << "frame " << i << " y " << pos().y;
+    lowest = std::min(lowest, pos().y);
+    highest = std::max(highest, pos().y);
+  }
+  EXPECT_LT(highest - lowest, 0.05f) << "no bumps beyond the skin width";
+}
+}  // namespace
