@@ -19,6 +19,11 @@ bool knownShape(MeshShape s) {
   return false;
 }
 
+bool roundShape(MeshShape s) {
+  return s == MeshShape::Cylinder || s == MeshShape::Cone || s == MeshShape::Sphere ||
+         s == MeshShape::Capsule;
+}
+
 }  // namespace
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& b) {
@@ -81,7 +86,9 @@ void MeshRenderer::rebuild(const MeshKey& key) {
     Log::warn(where + "size has a negative extent; its length is used");
     usable.size = glm::abs(usable.size);
   }
-  if (usable.segments < 3 || usable.segments > kMaxSegments) {
+  if (!roundShape(usable.shape)) {
+    usable.segments = 0;  // unused, so boxes authored with any count still share a mesh
+  } else if (usable.segments < 3 || usable.segments > kMaxSegments) {
     Log::warn(where + "segments " + std::to_string(usable.segments) + " is outside 3.." +
               std::to_string(kMaxSegments));
     usable.segments = std::clamp(usable.segments, 3, kMaxSegments);

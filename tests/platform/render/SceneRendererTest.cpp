@@ -114,6 +114,14 @@ TEST_F(SceneRendererTest, IdenticalRenderersShareOneMeshAndCopiesShareItToo) {
   auto* a = find("BaleA")->getComponent<MeshRenderer>();
   auto* b = find("BaleB")->getComponent<MeshRenderer>();
   auto* green = find("GreenBale")->getComponent<MeshRenderer>();
+  // Boxes ignore `segments`, so a different count still shares the mesh.
+  auto* crate = find("Crate")->getComponent<MeshRenderer>();
+  GameObject* other = world.engine().createObject("OtherCrate");
+  auto* otherCrate = other->addComponent<MeshRenderer>();
+  otherCrate->color = crate->color;
+  otherCrate->segments = 12;
+  EXPECT_EQ(otherCrate->mesh(), crate->mesh());
+  world.engine().destroyImmediate(other);
   ASSERT_NE(a->mesh(), nullptr);
   EXPECT_EQ(a->mesh(), b->mesh());
   EXPECT_NE(a->mesh(), green->mesh());  // the colour is part of the mesh
@@ -350,7 +358,8 @@ TEST(MeshRendererContent, BadFieldsAreReportedByName) {
   ASSERT_TRUE(world.loadSceneText(R"({"scene": "Odd", "objects": [
     {"name": "Camera", "components": [{"type": "Camera"}]},
     {"name": "Flat", "position": [0, 0, 5], "components": [
-      {"type": "MeshRenderer", "size": [-1, 1, 1], "segments": 1, "lengthSegments": 0}]},
+      {"type": "MeshRenderer", "shape": "Cone", "size": [-1, 1, 1], "segments": 1,
+       "lengthSegments": 0}]},
     {"name": "Sky", "components": [{"type": "RenderSettings", "fogStart": 300, "fogEnd": 100}]}]})"));
   world.step(1);
   SceneRenderer renderer;
