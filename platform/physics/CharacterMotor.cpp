@@ -163,7 +163,9 @@ void CharacterMotor::snapToGround(glm::vec3& center, float maxDrop) {
   // Capsule sweeps against very long boxes (a whole track piece's ground) can stop a
   // little short; a ray straight down is exact, so a runner that was on the ground
   // and is still within reach of it keeps its contact instead of popping up.
-  const float lift = 0.1f;
+  // Start the ray well inside the capsule so that a capsule that sank a little still
+  // finds the top face above its bottom and is lifted back onto it.
+  const float lift = std::max(settings_.radius, 0.1f);
   const glm::vec3 origin(center.x, center.y - settings_.height * 0.5f + lift, center.z);
   world_.raycastAll(origin, glm::vec3(0.f, -1.f, 0.f), maxDrop + lift + settings_.skinWidth, probeHits_);
   for (const RayHit& h : probeHits_) {
@@ -175,7 +177,7 @@ void CharacterMotor::snapToGround(glm::vec3& center, float maxDrop) {
     if (normal.y < cosSlope_) continue;
     const float drop = distance - lift - settings_.skinWidth;
     if (drop > maxDrop) break;
-    if (drop > 0.f) center.y -= drop;
+    center.y -= drop;
     grounded_ = true;
     groundNormal_ = normal;
     flags_ |= kCollidedBelow;

@@ -210,3 +210,17 @@ TEST_F(RunnerTest, RunningOnFlatGroundKeepsContact) {
   EXPECT_LT(highest - lowest, 0.05f) << "no bumps beyond the skin width";
 }
 }  // namespace
+
+namespace {
+TEST_F(RunnerTest, ARollInEveryLaneStaysOnTheGround) {
+  for (int lane : {1, 0, -1, 0}) {
+    c->doChangeLane(lane - c->trackIndex, 0.29f);
+    world.run(0.4);
+    c->doRoll();
+    for (int i = 0; i < 60; ++i) {
+      world.step();
+      ASSERT_GT(pos().y, -0.05f) << "lane " << lane << " frame " << i;
+    }
+  }
+}
+}  // namespace
