@@ -64,7 +64,7 @@ void registerPassageTypes() {
   eng::Registry::instance().add<TriggerNotes>("TriggerNotes");
 }
 
-// The stand-in runner at (x, 0.1, -10): standing (3.5 tall) or rolled (1.4).
+// The stand-in runner at (x, 0.1, -10), sized like the game's: standing (3.5 tall) or rolled (1.4).
 PassageRunner* addRunner(testing_support::TestWorld& world, float x, bool rolling) {
   registerPassageTypes();
   const float height = rolling ? 1.4f : 3.5f, centre = rolling ? 0.74f : 1.75f;
@@ -72,7 +72,10 @@ PassageRunner* addRunner(testing_support::TestWorld& world, float x, bool rollin
   player->transform().setPosition({x, 0.1f, -10.f});
   auto* mover = player->addComponent<eng::CharacterMover>();
   mover->setHeight(height);
-  mover->setRadius(0.5f);
+  mover->setRadius(0.7f);
+  mover->setSkinWidth(0.05f);
+  mover->setStepOffset(0.7f);
+  mover->setSlopeLimit(50.f);
   mover->setCenter({0, centre, 0.04f});
   auto* runner = player->addComponent<PassageRunner>();
   eng::GameObject* model = world.engine().createObject("playerController", player);

@@ -151,6 +151,7 @@ TEST(PieceFairnessReview, ReportsEachKindOfFault) {
            std::to_string(z) + "], \"components\": [{\"type\": \"TrackObject\", \"placeHolder\": true, \"" + field +
            "\": \"" + what + "\"}]}";
   };
+  ContentLibrary& library = lib();  // loaded before the small worlds below come and go
   // {children of trackObjects, a piece of the expected message or "" for a clean piece}
   const std::vector<std::pair<std::string, std::string>> cases = {
       {ph("BarrierDown", "objectType", 0, 50) + "," + ph("Bales1", "objectGroup", -6, 110), ""},
@@ -176,7 +177,7 @@ TEST(PieceFairnessReview, ReportsEachKindOfFault) {
         R"({"scene": "Fairness", "objects": [{"name": "piece", "components": [{"type": "Track", "zSize": 200}],
             "children": [{"name": "trackObjects", "children": [)" +
         children + "]}]}]}"));
-    PieceFairness f(lib(), world.find("piece"), FairnessRules::kCalmEnds);
+    PieceFairness f(library, world.find("piece"), FairnessRules::kCalmEnds);
     std::string all;
     for (const std::string& p : f.problems()) all += p + "\n";
     if (expected.empty())
