@@ -12,21 +12,15 @@
 #include "platform/prefs/Prefs.h"
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
+#include "runner/RunnerSounds.h"
 #include "track/TrackObject.h"
 
 using HL = Controller::HitLocation;
 using SL = Controller::StumbleLocation;
 
 namespace {
-void playSound(const char* name) {
-  if (AudioController* a = AudioController::Instance()) a->playSound(name, false);
-}
-void stopSound(const char* name) {
-  if (AudioController* a = AudioController::Instance()) a->stopSound(name, false);
-}
-void playRandomOuch() {
-  if (AudioController* a = AudioController::Instance()) a->playRandomOuch();
-}
+using runner_sounds::play;
+using runner_sounds::stop;
 const char* boolText(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
@@ -83,8 +77,8 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
   if (name != "barrier_up" && name.find("hangBridge") == std::string::npos &&
       name.find("bigBridge") == std::string::npos && sh && sh->activeSelf()) {
     sh->setActive(false);
-    playSound("PlayerStumple");
-    playRandomOuch();
+    play("PlayerStumple");
+    runner_sounds::randomOuch();
     obstacle->setActive(false);
     MyFunction(obstacle, 2.f);
     return;
@@ -164,11 +158,11 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
     eng::GameObject* p = player.get();
     tutorialLastZ = p ? p->transform().position().z : 0.f;
     if (eng::GameObject* model = g->playerController.get()) model->setActive(false);
-    playSound("PlayerStumple");
-    playSound("PlayerOuch4");
-    stopSound("PlayerFootSteps");
+    play("PlayerStumple");
+    play("PlayerOuch4");
+    stop("PlayerFootSteps");
     if (cam) cam->Shake();
-    if (AudioController* a = AudioController::Instance()) a->playSoundDelayed("UIError", false, 0.5f);
+    runner_sounds::playDelayed("UIError", 0.5f);
     // The tutorial's message panel says "Let's try it again !" once the tutorial is part of the game.
     if (g->isInGamePlay()) startRoutine(tutorialRestart());
     return;
@@ -180,14 +174,14 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
   playVillainAnimation("run");
   if (!chaseOnEnter) {
     invokeStumble();
-    playSound("PlayerStumple");
-    playRandomOuch();
+    play("PlayerStumple");
+    runner_sounds::randomOuch();
     if (location != SL::FrontLower && location != SL::FrontMiddle && location != SL::FrontUpper) return;
   }
   if (eng::GameObject* p = player.get())
     if (eng::GameObject* model = p->findChild("playerController")) model->transform().setLocalPosition({0, 2, 0});
-  playSound("PlayerOuch4");
-  playSound("PlayerDeath");
+  play("PlayerOuch4");
+  play("PlayerDeath");
   if (eng::GameObject* sh = shield()) sh->setActive(false);
   doGameOver(obstacle);
 }
@@ -205,7 +199,7 @@ eng::Routine Controller::tutorialRestart() {
   }
   tutorialLastZ = 0;
   playRunnerState("run");
-  playSound("PlayerFootSteps");
+  play("PlayerFootSteps");
 }
 
 void Controller::doGameOver(eng::GameObject* crashedObstacle) {

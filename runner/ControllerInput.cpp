@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/tween/Tween.h"
 #include "runner/Controller.h"
+#include "runner/RunnerSounds.h"
 #include "runner/TouchController.h"
 
 using Dir = TouchController::SwipeDirection;
@@ -31,16 +32,20 @@ void Controller::HandleSwipe(Dir swipeDir) {
   switch (swipeDir) {
     case Dir::Down:
       doRoll();
+      runner_sounds::play("PlayerDuck");
       break;
     case Dir::Up:
+      runner_sounds::stop("PlayerDuck");
       if (eng::GameObject* p = player.get()) eng::Tween::scale(p, glm::vec3(1.f), 0.001f).ease(eng::Ease::Linear);
       isRolling = false;
       doJump();
       break;
     case Dir::Right:
+      runner_sounds::stop("PlayerDuck");
       doChangeLane(+1, laneChangeTime);
       break;
     case Dir::Left:
+      runner_sounds::stop("PlayerDuck");
       doChangeLane(-1, laneChangeTime);
       break;
     case Dir::Null:

@@ -9,6 +9,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "runner/Controller.h"
+#include "runner/RunnerSounds.h"
 #include "runner/ShortTween.h"
 
 #include "game_flow/GameGlobals.h"
@@ -71,6 +72,8 @@ float Controller::ApplyYMovement(float dt) {
         playRunnerState("run");
         playVillainAnimation("run");
       }
+      // The landing puff appears here once runner effects are part of the game.
+      runner_sounds::play("PlayerLand");
     }
   }
   verticalSpeed -= gravity * dt;
@@ -112,9 +115,9 @@ void Controller::ForceChangeTrack(int movement, float duration) {
   const float endX = GetTrackX(newIndex);
   const int dir = newIndex - trackIndexTarget < 0 ? -1 : 1;
   const float startRotation = characterRotation;
-  (void)startRotation;
   // The side sound plays also when the runner is already in the edge lane.
-  // (Sounds are wired once the sound bank is part of the game.)
+  if (movement == 1) runner_sounds::play("PlayerRight");
+  if (movement == -1) runner_sounds::play("PlayerLeft");
   trackIndexTarget = newIndex;
   const float tweenTime = std::fabs(static_cast<float>(newIndex) - begin) * duration;
   laneTween_ = startRoutine(ShortTween::Play(tweenTime, [=, this](float t) {
@@ -146,6 +149,7 @@ void Controller::doJump() {
   isJumping = true;
   isFalling = false;
   verticalSpeed = CalculateJumpVerticalSpeed(jumpHeight);
+  runner_sounds::play("PlayerJump");
   playRunnerState("jump");
   playVillainAnimation("jump");
 }
@@ -165,6 +169,7 @@ void Controller::doRoll() {
   verticalSpeed = getTransitionFromHeight() ? -250.f : -CalculateJumpVerticalSpeed(jumpHeight);
   playRunnerState("roll");
   playVillainAnimation("roll");
+  runner_sounds::play("PlayerDuck");
   endRollTimer_.stop();
   endRollTimer_ = startRoutine(endRollTimer());
 }
