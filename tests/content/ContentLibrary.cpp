@@ -17,7 +17,8 @@ void collectObstacles(eng::GameObject* obj, std::vector<eng::Bounds>& out) {
     for (eng::Collider* c : colliders)
       if (!c->isTrigger()) out.push_back(c->bounds());
   }
-  for (eng::Transform* child : obj->transform().children()) collectObstacles(child->gameObject(), out);
+  for (eng::Transform* child : obj->transform().children())
+    collectObstacles(child->gameObject(), out);
 }
 }  // namespace
 
@@ -40,7 +41,8 @@ ContentLibrary::ContentLibrary() : world_("content_library") {
       scenery_.push_back(name);
     }
   }
-  pieces_.erase(std::remove_if(pieces_.begin(), pieces_.end(), [&](const std::string& n) { return !roots_.count(n); }),
+  pieces_.erase(std::remove_if(pieces_.begin(), pieces_.end(),
+                               [&](const std::string& n) { return !roots_.count(n); }),
                 pieces_.end());
 }
 

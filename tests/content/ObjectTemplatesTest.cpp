@@ -15,7 +15,9 @@ using T = TrackObject::ObjectType;
 
 ContentLibrary& lib() { return ContentLibrary::get(); }
 
-eng::Collider* colliderOf(eng::GameObject* obj) { return obj ? obj->getComponent<eng::Collider>() : nullptr; }
+eng::Collider* colliderOf(eng::GameObject* obj) {
+  return obj ? obj->getComponent<eng::Collider>() : nullptr;
+}
 
 TEST(ContentTemplates, EveryTemplateLoads) {
   for (const std::string& e : lib().loadErrors()) ADD_FAILURE() << e;
@@ -24,30 +26,55 @@ TEST(ContentTemplates, EveryTemplateLoads) {
 }
 
 TEST(ObjectCatalogue, EveryTypeWithCopiesHasTemplatesOfItsGroup) {
-  const std::pair<T, G> table[] = {
-      {T::PointsSingle, G::None}, {T::PointsLine, G::None}, {T::PointsCurve, G::None},
-      {T::PointsMovingLine, G::None}, {T::Ramp, G::None},
-      {T::PowerupVacuum, G::PowerUps}, {T::PowerupBomb, G::PowerUps}, {T::PowerupBomb1, G::PowerUps},
-      {T::PickableLetter, G::Pickables}, {T::PickableFruit, G::Pickables},
-      {T::BarrierUp, G::Barriers}, {T::BarrierDown, G::Barriers}, {T::BarrierUpDown, G::Barriers},
-      {T::StaticCroco, G::CharacterObstacles}, {T::StaticMonke, G::CharacterObstacles},
-      {T::StaticGruba, G::CharacterObstacles}, {T::StaticWaba, G::CharacterObstacles},
-      {T::TunnelCenter, G::Tunnels}, {T::TunnelRight, G::Tunnels}, {T::TunnelLeft, G::Tunnels},
-      {T::Tunnel2Path, G::Tunnels},
-      {T::BaleYellow1, G::Bales1}, {T::BaleGreen1, G::Bales1}, {T::BaleGray1, G::Bales1},
-      {T::BaleYellow3, G::Bales3}, {T::BaleGreen3, G::Bales3}, {T::BaleGray3, G::Bales3},
-      {T::BaleYellow5, G::Bales5}, {T::BaleGreen5, G::Bales5}, {T::BaleGray5, G::Bales5},
-      {T::MovingElephant, G::MovingObstaclesSingle}, {T::MovingGazelle, G::MovingObstaclesSingle},
-      {T::MovingGireffe, G::MovingObstaclesSingle}, {T::MovingHippo, G::MovingObstaclesSingle},
-      {T::MovingLion, G::MovingObstaclesSingle}, {T::MovingRhino, G::MovingObstaclesSingle},
-      {T::MovingTiger, G::MovingObstaclesSingle}, {T::MovingZebra, G::MovingObstaclesSingle},
-      {T::TrailYellow3, G::MovingObstaclesTrail3}, {T::TrailGreen3, G::MovingObstaclesTrail3},
-      {T::TrailGray3, G::MovingObstaclesTrail3}, {T::TrailYellow5, G::MovingObstaclesTrail5},
-      {T::TrailGreen5, G::MovingObstaclesTrail5}, {T::TrailGray5, G::MovingObstaclesTrail5}};
+  const std::pair<T, G> table[] = {{T::PointsSingle, G::None},
+                                   {T::PointsLine, G::None},
+                                   {T::PointsCurve, G::None},
+                                   {T::PointsMovingLine, G::None},
+                                   {T::Ramp, G::None},
+                                   {T::PowerupVacuum, G::PowerUps},
+                                   {T::PowerupBomb, G::PowerUps},
+                                   {T::PowerupBomb1, G::PowerUps},
+                                   {T::PickableLetter, G::Pickables},
+                                   {T::PickableFruit, G::Pickables},
+                                   {T::BarrierUp, G::Barriers},
+                                   {T::BarrierDown, G::Barriers},
+                                   {T::BarrierUpDown, G::Barriers},
+                                   {T::StaticCroco, G::CharacterObstacles},
+                                   {T::StaticMonke, G::CharacterObstacles},
+                                   {T::StaticGruba, G::CharacterObstacles},
+                                   {T::StaticWaba, G::CharacterObstacles},
+                                   {T::TunnelCenter, G::Tunnels},
+                                   {T::TunnelRight, G::Tunnels},
+                                   {T::TunnelLeft, G::Tunnels},
+                                   {T::Tunnel2Path, G::Tunnels},
+                                   {T::BaleYellow1, G::Bales1},
+                                   {T::BaleGreen1, G::Bales1},
+                                   {T::BaleGray1, G::Bales1},
+                                   {T::BaleYellow3, G::Bales3},
+                                   {T::BaleGreen3, G::Bales3},
+                                   {T::BaleGray3, G::Bales3},
+                                   {T::BaleYellow5, G::Bales5},
+                                   {T::BaleGreen5, G::Bales5},
+                                   {T::BaleGray5, G::Bales5},
+                                   {T::MovingElephant, G::MovingObstaclesSingle},
+                                   {T::MovingGazelle, G::MovingObstaclesSingle},
+                                   {T::MovingGireffe, G::MovingObstaclesSingle},
+                                   {T::MovingHippo, G::MovingObstaclesSingle},
+                                   {T::MovingLion, G::MovingObstaclesSingle},
+                                   {T::MovingRhino, G::MovingObstaclesSingle},
+                                   {T::MovingTiger, G::MovingObstaclesSingle},
+                                   {T::MovingZebra, G::MovingObstaclesSingle},
+                                   {T::TrailYellow3, G::MovingObstaclesTrail3},
+                                   {T::TrailGreen3, G::MovingObstaclesTrail3},
+                                   {T::TrailGray3, G::MovingObstaclesTrail3},
+                                   {T::TrailYellow5, G::MovingObstaclesTrail5},
+                                   {T::TrailGreen5, G::MovingObstaclesTrail5},
+                                   {T::TrailGray5, G::MovingObstaclesTrail5}};
   int withCopies = 0;
   for (auto& [type, name] : eng::EnumNames<T>::list())
     if (TrackObject::catalogueCount(type) > 0) ++withCopies;
-  EXPECT_EQ(std::size(table), static_cast<size_t>(withCopies)) << "the table lists every type with copies";
+  EXPECT_EQ(std::size(table), static_cast<size_t>(withCopies))
+      << "the table lists every type with copies";
   for (auto [type, group] : table) {
     std::vector<std::string> names = lib().ofType(type);
     EXPECT_EQ(names.size(), 1u) << typeName(type) << " should have exactly one template";
@@ -74,16 +101,25 @@ TEST(ObjectCatalogue, PickupsCarryAPowerupTrigger) {
     EXPECT_EQ(trigger->tag(), "powerup") << n;
     ASSERT_NE(colliderOf(trigger), nullptr) << n;
     EXPECT_TRUE(colliderOf(trigger)->isTrigger()) << n;
-    EXPECT_GT(trigger->transform().children().size() + lib().root(n)->transform().children().size(), 1u)
+    EXPECT_GT(trigger->transform().children().size() + lib().root(n)->transform().children().size(),
+              1u)
         << n << " has nothing to see";
   }
-  for (const std::string& n : lib().ofType(T::PointsSingle)) EXPECT_NE(lib().root(n)->findChild("coinMesh"), nullptr);
+  for (const std::string& n : lib().ofType(T::PointsSingle))
+    EXPECT_NE(lib().root(n)->findChild("coinMesh"), nullptr);
 }
 
 TEST(ObjectCatalogue, ObstacleCollidersAreSolidChildrenOfTheTrackObject) {
   // The runner reads the TrackObject on the struck collider's parent object.
-  const G obstacleGroups[] = {G::CharacterObstacles, G::Bales1, G::Bales3, G::Bales5, G::Barriers, G::Tunnels,
-                              G::MovingObstaclesSingle, G::MovingObstaclesTrail3, G::MovingObstaclesTrail5};
+  const G obstacleGroups[] = {G::CharacterObstacles,
+                              G::Bales1,
+                              G::Bales3,
+                              G::Bales5,
+                              G::Barriers,
+                              G::Tunnels,
+                              G::MovingObstaclesSingle,
+                              G::MovingObstaclesTrail3,
+                              G::MovingObstaclesTrail5};
   for (G g : obstacleGroups)
     for (const std::string& n : lib().members(g)) {
       eng::GameObject* root = lib().root(n);
@@ -92,7 +128,8 @@ TEST(ObjectCatalogue, ObstacleCollidersAreSolidChildrenOfTheTrackObject) {
         eng::GameObject* child = c->gameObject();
         if (child->tag() != "obstacle") continue;
         ASSERT_NE(colliderOf(child), nullptr) << n << "/" << child->name();
-        EXPECT_FALSE(colliderOf(child)->isTrigger()) << n << "/" << child->name() << " must block the runner";
+        EXPECT_FALSE(colliderOf(child)->isTrigger())
+            << n << "/" << child->name() << " must block the runner";
         ++found;
       }
       EXPECT_GT(found, 0) << n << " has no collider tagged obstacle under its root";
@@ -123,7 +160,8 @@ TEST(ObjectCatalogue, NamedPartsTheGameLooksUp) {
   };
   for (const Case& c : cases)
     for (const std::string& n : lib().ofType(c.type))
-      for (const std::string& p : c.paths) EXPECT_NE(lib().root(n)->findChild(p), nullptr) << n << " lacks " << p;
+      for (const std::string& p : c.paths)
+        EXPECT_NE(lib().root(n)->findChild(p), nullptr) << n << " lacks " << p;
 
   for (G g : {G::MovingObstaclesSingle, G::MovingObstaclesTrail3, G::MovingObstaclesTrail5})
     for (const std::string& n : lib().members(g)) {
@@ -159,12 +197,18 @@ TEST(ObjectCatalogue, EachObstacleAsksForItsMove) {
     L left, centre, right;  // the obstacle placed in the centre lane (tunnels span all three)
   };
   const Case cases[] = {
-      {T::BarrierDown, L::Free, L::Jump, L::Free},       {T::BarrierUp, L::Free, L::Roll, L::Free},
-      {T::BarrierUpDown, L::Free, L::Blocked, L::Free},  {T::BaleYellow1, L::Free, L::Blocked, L::Free},
-      {T::BaleGreen5, L::Free, L::Blocked, L::Free},     {T::TrailGray3, L::Free, L::Blocked, L::Free},
-      {T::MovingLion, L::Free, L::Blocked, L::Free},     {T::StaticMonke, L::Free, L::Blocked, L::Free},
-      {T::TunnelCenter, L::Blocked, L::Free, L::Blocked}, {T::TunnelLeft, L::Free, L::Blocked, L::Blocked},
-      {T::TunnelRight, L::Blocked, L::Blocked, L::Free}, {T::Tunnel2Path, L::Free, L::Blocked, L::Free},
+      {T::BarrierDown, L::Free, L::Jump, L::Free},
+      {T::BarrierUp, L::Free, L::Roll, L::Free},
+      {T::BarrierUpDown, L::Free, L::Blocked, L::Free},
+      {T::BaleYellow1, L::Free, L::Blocked, L::Free},
+      {T::BaleGreen5, L::Free, L::Blocked, L::Free},
+      {T::TrailGray3, L::Free, L::Blocked, L::Free},
+      {T::MovingLion, L::Free, L::Blocked, L::Free},
+      {T::StaticMonke, L::Free, L::Blocked, L::Free},
+      {T::TunnelCenter, L::Blocked, L::Free, L::Blocked},
+      {T::TunnelLeft, L::Free, L::Blocked, L::Blocked},
+      {T::TunnelRight, L::Blocked, L::Blocked, L::Free},
+      {T::Tunnel2Path, L::Free, L::Blocked, L::Free},
   };
   for (const Case& c : cases)
     for (const std::string& n : lib().ofType(c.type)) {
@@ -180,8 +224,8 @@ TEST(ObjectCatalogue, EachObstacleAsksForItsMove) {
       bool covered = false;
       for (eng::Transform* c : lib().root(n)->transform().children()) {
         eng::Collider* col = colliderOf(c->gameObject());
-        if (c->gameObject()->tag() == "duckPlace" && col && col->isTrigger() && col->bounds().min.x <= lane &&
-            col->bounds().max.x >= lane)
+        if (c->gameObject()->tag() == "duckPlace" && col && col->isTrigger() &&
+            col->bounds().min.x <= lane && col->bounds().max.x >= lane)
           covered = true;
       }
       EXPECT_TRUE(covered) << n << " lane " << lane;

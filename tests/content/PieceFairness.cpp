@@ -28,14 +28,16 @@ Lane mergeLane(Lane a, Lane b) {
 }
 
 std::vector<std::string> candidatesOf(const ContentLibrary& lib, const TrackObject& ph) {
-  if (ph.objectGroup != TrackObject::ObjectGroup::None && !ph.disableShuffle) return lib.members(ph.objectGroup);
+  if (ph.objectGroup != TrackObject::ObjectGroup::None && !ph.disableShuffle)
+    return lib.members(ph.objectGroup);
   return lib.ofType(ph.objectType);
 }
 
 bool passable(Lane l) { return l != Lane::Blocked; }
 }  // namespace
 
-PieceFairness::PieceFairness(const ContentLibrary& library, eng::GameObject* piece, float calmStart) {
+PieceFairness::PieceFairness(const ContentLibrary& library, eng::GameObject* piece,
+                             float calmStart) {
   label_ = piece->name();
   if (Track* t = piece->getComponent<Track>()) zSize_ = t->zSize;
   collect(library, piece, calmStart);
@@ -44,10 +46,12 @@ PieceFairness::PieceFairness(const ContentLibrary& library, eng::GameObject* pie
   judgePickups(library, piece);
 }
 
-PieceFairness::Lane PieceFairness::laneState(const std::vector<eng::Bounds>& boxes, float x, float laneX) {
+PieceFairness::Lane PieceFairness::laneState(const std::vector<eng::Bounds>& boxes, float x,
+                                             float laneX) {
   std::set<Lane> states;
   for (const eng::Bounds& b : boxes) {
-    if (b.max.x + x <= laneX - R::kRunnerRadius || b.min.x + x >= laneX + R::kRunnerRadius) continue;
+    if (b.max.x + x <= laneX - R::kRunnerRadius || b.min.x + x >= laneX + R::kRunnerRadius)
+      continue;
     float depth = b.max.z - b.min.z;
     if (b.min.y >= R::kRollMinGap && depth <= R::kRollMaxDepth)
       states.insert(Lane::Roll);
@@ -57,10 +61,12 @@ PieceFairness::Lane PieceFairness::laneState(const std::vector<eng::Bounds>& box
       states.insert(Lane::Blocked);
   }
   if (states.empty()) return Lane::Free;
-  return states.size() == 1 ? *states.begin() : Lane::Blocked;  // a bar above a hurdle: no single move
+  return states.size() == 1 ? *states.begin()
+                            : Lane::Blocked;  // a bar above a hurdle: no single move
 }
 
-void PieceFairness::collect(const ContentLibrary& library, eng::GameObject* piece, float calmStart) {
+void PieceFairness::collect(const ContentLibrary& library, eng::GameObject* piece,
+                            float calmStart) {
   eng::GameObject* root = piece->findChild("trackObjects");
   if (!root) return;
   for (eng::Transform* child : root->transform().children()) {
@@ -85,15 +91,16 @@ void PieceFairness::collect(const ContentLibrary& library, eng::GameObject* piec
     if (maps.empty()) continue;  // not an obstacle (pickups, coins, ramps)
     item.options.assign(maps.begin(), maps.end());
     if (item.nearZ < calmStart || item.farZ > zSize_ - R::kCalmEnds)
-      problems_.push_back(label_ + ": " + item.name + " spans z " + fmt(item.nearZ) + ".." + fmt(item.farZ) +
-                          ", inside the calm start (" + fmt(calmStart) + ") or the last " +
-                          fmt(R::kCalmEnds) + " units of " + fmt(zSize_));
+      problems_.push_back(label_ + ": " + item.name + " spans z " + fmt(item.nearZ) + ".." +
+                          fmt(item.farZ) + ", inside the calm start (" + fmt(calmStart) +
+                          ") or the last " + fmt(R::kCalmEnds) + " units of " + fmt(zSize_));
     items_.push_back(std::move(item));
   }
 }
 
 void PieceFairness::buildRows() {
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.nearZ < b.nearZ; });
+  std::sort(items_.begin(), items_.end(),
+            [](const Item& a, const Item& b) { return a.nearZ < b.nearZ; });
   std::vector<std::vector<const Item*>> groups;
   for (const Item& it : items_) {
     if (!rows_.empty() && it.nearZ < rows_.back().farZ) {
@@ -132,7 +139,8 @@ void PieceFairness::judgeRows() {
   for (const Row& row : rows_) {
     for (const LaneMap& m : row.options)
       if (!passable(m[0]) && !passable(m[1]) && !passable(m[2])) {
-        problems_.push_back(label_ + ": row at z " + fmt(row.nearZ) + " " + names(row) + " can block all three lanes");
+        problems_.push_back(label_ + ": row at z " + fmt(row.nearZ) + " " + names(row) +
+                            " can block all three lanes");
         break;
       }
     if (prev) {
@@ -148,20 +156,21 @@ void PieceFairness::judgeRows() {
           if (best < 3) changes = std::max(changes, best);
         }
       float gap = row.nearZ - prev->nearZ;
-      std::string where = label_ + ": rows at z " + fmt(prev->nearZ) + " " + names(*prev) + " and " +
-                          fmt(row.nearZ) + " " + names(row);
+      std::string where = label_ + ": rows at z " + fmt(prev->nearZ) + " " + names(*prev) +
+                          " and " + fmt(row.nearZ) + " " + names(row);
       if (gap < R::kRowSpacing) problems_.push_back(where + " are " + fmt(gap) + " apart");
       if (changes == 2 && gap < R::kTwoLaneRowSpacing)
         problems_.push_back(where + " need two lane changes within " + fmt(gap));
       if (row.nearZ - prev->farZ < R::kLaneChange * changes)
-        problems_.push_back(where + " leave " + fmt(row.nearZ - prev->farZ) + " units after the first for " +
-                            std::to_string(changes) + " lane changes");
+        problems_.push_back(where + " leave " + fmt(row.nearZ - prev->farZ) +
+                            " units after the first for " + std::to_string(changes) +
+                            " lane changes");
       bool mustMove = false;
       for (const LaneMap& m : prev->options)
         if (m[0] != Lane::Free && m[1] != Lane::Free && m[2] != Lane::Free) mustMove = true;
       if (mustMove && gap < R::kAfterJumpOrRoll)
-        problems_.push_back(where + ": the first may need a jump or roll and the second comes " + fmt(gap) +
-                            " later");
+        problems_.push_back(where + ": the first may need a jump or roll and the second comes " +
+                            fmt(gap) + " later");
     }
     prev = &row;
   }
@@ -180,7 +189,8 @@ void PieceFairness::judgePickups(const ContentLibrary& library, eng::GameObject*
       eng::Bounds placed{pick.min + p, pick.max + p};
       for (const auto& [name, box] : placed_)
         if (placed.intersects(box)) {
-          problems_.push_back(label_ + ": pickup " + child->gameObject()->name() + " overlaps obstacle " + name);
+          problems_.push_back(label_ + ": pickup " + child->gameObject()->name() +
+                              " overlaps obstacle " + name);
           break;
         }
     }

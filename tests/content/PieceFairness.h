@@ -18,7 +18,7 @@ struct FairnessRules {
   static constexpr float kJumpMaxHeight = 3.f, kJumpMaxDepth = 10.f;
   static constexpr float kRollMinGap = 2.f, kRollMaxDepth = 20.f;
   static constexpr float kRowSpacing = 45.f, kTwoLaneRowSpacing = 70.f;
-  static constexpr float kLaneChange = 19.f;     // one lane change at 65 units/s
+  static constexpr float kLaneChange = 19.f;       // one lane change at 65 units/s
   static constexpr float kAfterJumpOrRoll = 60.f;  // a jump at 65 units/s lands after 58
   static constexpr float kCalmEnds = 20.f;
 };

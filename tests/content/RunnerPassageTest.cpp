@@ -41,7 +41,8 @@ class TriggerNotes : public eng::Component {
   PassageRunner* runner = nullptr;
   void onTriggerEnter(eng::Collider* other) override {
     runner->tags.insert(other->gameObject()->tag());
-    if (other->gameObject()->tag() == "obstacle") runner->obstacles.insert(other->gameObject()->name());
+    if (other->gameObject()->tag() == "obstacle")
+      runner->obstacles.insert(other->gameObject()->name());
   }
   static void describe(eng::TypeBuilder<TriggerNotes>&) {}
 };
@@ -50,10 +51,10 @@ struct Passage {
   const char* label;
   const char* templ;  // placed at z 20
   float laneX;
-  bool rolling;       // the runner's rolled size instead of its standing size
-  float endZ;         // the runner must get at least this far (or stay short of it when blocked)
-  const char* hit;    // the obstacle collider it must touch, or "" for a clean run
-  const char* tag;    // a tag it must also meet, or ""
+  bool rolling;     // the runner's rolled size instead of its standing size
+  float endZ;       // the runner must get at least this far (or stay short of it when blocked)
+  const char* hit;  // the obstacle collider it must touch, or "" for a clean run
+  const char* tag;  // a tag it must also meet, or ""
 };
 
 void registerPassageTypes() {
@@ -104,7 +105,8 @@ TEST_P(RunnerPassage, MovesMatchTheColliders) {
   ASSERT_TRUE(world.loadSceneText(std::string(R"({"scene": "Passage", "objects": [
       {"name": "Ground", "tag": "ground", "components": [
           {"type": "BoxCollider", "center": [0, -0.5, 100], "size": [18, 1, 220]}]},
-      {"template": ")") + p.templ + R"(", "name": "thing", "position": [0, 0, 20]}]})"));
+      {"template": ")") + p.templ +
+                                  R"(", "name": "thing", "position": [0, 0, 20]}]})"));
   PassageRunner* runner = addRunner(world, p.laneX, p.rolling);
   world.run(2.0);
   const float z = runner->transform().position().z;
@@ -120,15 +122,20 @@ TEST_P(RunnerPassage, MovesMatchTheColliders) {
 }
 
 const Passage kPassages[] = {
-    {"hurdle blocks a runner who does not jump", "objects/barrier_down", 0.f, false, 20.5f, "barrier_down", ""},
+    {"hurdle blocks a runner who does not jump", "objects/barrier_down", 0.f, false, 20.5f,
+     "barrier_down", ""},
     {"hurdle leaves the next lane free", "objects/barrier_down", 6.f, false, 60.f, "", ""},
     {"bar stops a standing runner", "objects/barrier_up", 0.f, false, 20.5f, "barrier_up", ""},
     {"bar lets a rolling runner through", "objects/barrier_up", 0.f, true, 60.f, "", ""},
-    {"wall stops even a rolling runner", "objects/barrier_updown", 0.f, true, 20.5f, "barrier_updown", ""},
-    {"centre tunnel is open in the centre", "objects/tunnel_center", 0.f, false, 62.f, "", "duckPlace"},
-    {"centre tunnel is walled on the left", "objects/tunnel_center", -6.f, false, 20.5f, "tunnel_wall_l", ""},
+    {"wall stops even a rolling runner", "objects/barrier_updown", 0.f, true, 20.5f,
+     "barrier_updown", ""},
+    {"centre tunnel is open in the centre", "objects/tunnel_center", 0.f, false, 62.f, "",
+     "duckPlace"},
+    {"centre tunnel is walled on the left", "objects/tunnel_center", -6.f, false, 20.5f,
+     "tunnel_wall_l", ""},
     {"left tunnel is open on the left", "objects/tunnel_left", -6.f, false, 62.f, "", "duckPlace"},
-    {"two-path tunnel is walled in the centre", "objects/tunnel_two_path", 0.f, false, 20.5f, "tunnel_wall_c", ""},
+    {"two-path tunnel is walled in the centre", "objects/tunnel_two_path", 0.f, false, 20.5f,
+     "tunnel_wall_c", ""},
     {"bale blocks its lane", "objects/bale_yellow_1", 0.f, true, 20.5f, "bale", ""},
     {"enemy blocks its lane", "objects/enemy_croco", 0.f, false, 20.5f, "obstacle", ""},
 };
@@ -146,7 +153,8 @@ TEST(RunnerPassageRamp, RampCarriesTheRunnerOverTheBales) {
   world.run(2.5);
   EXPECT_TRUE(runner->obstacles.empty()) << "touched [" << names(runner->obstacles) << "]";
   EXPECT_GT(runner->highest, 5.5f);
-  EXPECT_GT(runner->transform().position().z, 44.f + 41.f);  // past the far end of the bales  // past the far end of the bales
+  EXPECT_GT(runner->transform().position().z,
+            44.f + 41.f);  // past the far end of the bales  // past the far end of the bales
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ using T = TrackObject::ObjectType;
 ContentLibrary& lib() { return ContentLibrary::get(); }
 
 bool isOpening(const std::string& n) { return n.rfind("tracks/opening_", 0) == 0; }
-bool isRegular(const std::string& n) { return n != "tracks/tutorial" && n != "tracks/fix" && !isOpening(n); }
+bool isRegular(const std::string& n) {
+  return n != "tracks/tutorial" && n != "tracks/fix" && !isOpening(n);
+}
 
 TEST(TrackPieces, TheRolesArePresent) {
   const auto& p = lib().pieces();
@@ -67,10 +69,11 @@ TEST(TrackPieces, EachHasTrackGroundAndPlaceholders) {
       EXPECT_GE(c->localPosition().z, 0.f) << where;
       EXPECT_LT(c->localPosition().z, track->zSize) << where;
       if (ph->objectGroup != G::None && !ph->disableShuffle) {
-        EXPECT_FALSE(lib().members(ph->objectGroup).empty()) << where << " asks for empty group "
-                                                              << groupName(ph->objectGroup);
+        EXPECT_FALSE(lib().members(ph->objectGroup).empty())
+            << where << " asks for empty group " << groupName(ph->objectGroup);
       } else {
-        EXPECT_TRUE(TrackObject::catalogueCount(ph->objectType) > 0 || ph->objectType == T::StaticParwet)
+        EXPECT_TRUE(TrackObject::catalogueCount(ph->objectType) > 0 ||
+                    ph->objectType == T::StaticParwet)
             << where << " asks for " << typeName(ph->objectType) << ", of which no copy is made";
         EXPECT_FALSE(lib().ofType(ph->objectType).empty() && ph->objectType != T::StaticParwet)
             << where << " asks for " << typeName(ph->objectType) << ", which has no template";
@@ -127,7 +130,8 @@ TEST(TrackPieces, PiecesFitTheObjectPools) {
         continue;
       }
       ++byType[ph->objectType];
-      if (ph->objectType == T::PointsLine || ph->objectType == T::PointsMovingLine) byType[T::PointsSingle] += 8;
+      if (ph->objectType == T::PointsLine || ph->objectType == T::PointsMovingLine)
+        byType[T::PointsSingle] += 8;
       if (ph->objectType == T::PointsCurve) byType[T::PointsSingle] += 10;
     }
     for (auto [type, count] : byType)
@@ -137,9 +141,12 @@ TEST(TrackPieces, PiecesFitTheObjectPools) {
       int copies = 0, exact = 0;
       for (const std::string& m : lib().members(group)) {
         copies += TrackObject::catalogueCount(lib().trackObject(m)->objectType);
-        exact += byType.count(lib().trackObject(m)->objectType) ? byType[lib().trackObject(m)->objectType] : 0;
+        exact += byType.count(lib().trackObject(m)->objectType)
+                     ? byType[lib().trackObject(m)->objectType]
+                     : 0;
       }
-      EXPECT_LE((count + exact) * kPiecesInUse, copies) << n << " asks for " << count << " of " << groupName(group);
+      EXPECT_LE((count + exact) * kPiecesInUse, copies)
+          << n << " asks for " << count << " of " << groupName(group);
     }
   }
 }
@@ -147,8 +154,9 @@ TEST(TrackPieces, PiecesFitTheObjectPools) {
 // The fairness review on small made-up pieces: each fault is reported, a clean piece passes.
 TEST(PieceFairnessReview, ReportsEachKindOfFault) {
   auto ph = [](const char* what, const char* field, float x, float z) {
-    return std::string("{\"name\": \"") + what + "\", \"position\": [" + std::to_string(x) + ", 0, " +
-           std::to_string(z) + "], \"components\": [{\"type\": \"TrackObject\", \"placeHolder\": true, \"" + field +
+    return std::string("{\"name\": \"") + what + "\", \"position\": [" + std::to_string(x) +
+           ", 0, " + std::to_string(z) +
+           "], \"components\": [{\"type\": \"TrackObject\", \"placeHolder\": true, \"" + field +
            "\": \"" + what + "\"}]}";
   };
   ContentLibrary& library = lib();  // loaded before the small worlds below come and go
@@ -158,7 +166,8 @@ TEST(PieceFairnessReview, ReportsEachKindOfFault) {
       {ph("Bales1", "objectGroup", -6, 50) + "," + ph("BarrierUpDown", "objectType", 0, 50) + "," +
            ph("Bales3", "objectGroup", 6, 50),
        "can block all three lanes"},
-      {ph("Bales1", "objectGroup", -6, 50) + "," + ph("Bales1", "objectGroup", 0, 80), "30.0 apart"},
+      {ph("Bales1", "objectGroup", -6, 50) + "," + ph("Bales1", "objectGroup", 0, 80),
+       "30.0 apart"},
       {ph("Bales1", "objectGroup", -6, 50) + "," + ph("Bales1", "objectGroup", 0, 50) + "," +
            ph("Bales1", "objectGroup", 6, 110) + "," + ph("Bales1", "objectGroup", 0, 110),
        "two lane changes"},
@@ -166,10 +175,11 @@ TEST(PieceFairnessReview, ReportsEachKindOfFault) {
        "lane changes"},
       {ph("BarrierDown", "objectType", 0, 10), "calm start"},
       {ph("Bales5", "objectGroup", 0, 150), "last 20"},
-      {ph("BarrierDown", "objectType", -6, 50) + "," + ph("BarrierDown", "objectType", 0, 50) + "," +
-           ph("BarrierDown", "objectType", 6, 50) + "," + ph("Bales1", "objectGroup", 0, 100),
+      {ph("BarrierDown", "objectType", -6, 50) + "," + ph("BarrierDown", "objectType", 0, 50) +
+           "," + ph("BarrierDown", "objectType", 6, 50) + "," + ph("Bales1", "objectGroup", 0, 100),
        "may need a jump or roll"},
-      {ph("Bales1", "objectGroup", 0, 50) + "," + ph("PointsSingle", "objectType", 0, 54), "overlaps obstacle"},
+      {ph("Bales1", "objectGroup", 0, 50) + "," + ph("PointsSingle", "objectType", 0, 54),
+       "overlaps obstacle"},
   };
   for (auto& [children, expected] : cases) {
     testing_support::TestWorld world("fairness_case");
@@ -183,8 +193,9 @@ TEST(PieceFairnessReview, ReportsEachKindOfFault) {
     if (expected.empty())
       EXPECT_TRUE(f.problems().empty()) << children << "\n" << all;
     else
-      EXPECT_NE(all.find(expected), std::string::npos) << children << "\nexpected \"" << expected << "\", got:\n"
-                                                       << all;
+      EXPECT_NE(all.find(expected), std::string::npos)
+          << children << "\nexpected \"" << expected << "\", got:\n"
+          << all;
   }
 }
 
