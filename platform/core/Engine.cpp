@@ -285,25 +285,25 @@ void Engine::frame(double dt) {
     ++steps;
     t.inFixedStep = true;
     fixed_.walk([](Component* c) { c->fixedUpdate(); });
-    for (EngineSystem* s : systems_) s->afterFixedStep();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterFixedStep();  // systems may join meanwhile
     routines_.afterFixedStep();
     t.inFixedStep = false;
   }
   if (steps == t.maxFixedSteps && t.fixedTime + t.fixedDeltaTime <= t.time) t.fixedTime = t.time;  // drop the backlog
 
   // 3-9
-  for (EngineSystem* s : systems_) s->latchInput();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->latchInput();  // systems may join meanwhile
   runStarts();
   update_.walk([](Component* c) { c->update(); });
   invoker_.runDue();
   routines_.framePhase();
-  for (EngineSystem* s : systems_) s->updateTweens();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->updateTweens();  // systems may join meanwhile
   late_.walk([](Component* c) { c->lateUpdate(); });
 
   // 10-12
-  for (EngineSystem* s : systems_) s->render();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();  // systems may join meanwhile
   flushDestroyQueue();
-  for (EngineSystem* s : systems_) s->endFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();  // systems may join meanwhile
 }
 
 void Engine::addSystem(EngineSystem* system) {
