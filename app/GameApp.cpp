@@ -82,6 +82,8 @@ int runGame(const CommandLine& cl) {
 #else
   if (!cl.headless) return fail("this build has no window; run with --headless");
 #endif
+  // Headless runs see the same screen as the default window, so replays act alike in both.
+  if (cl.headless) services.input().setScreenSize(cl.windowWidth, cl.windowHeight);
 
   Trace trace;
   if (!cl.trace.empty()) {
@@ -125,6 +127,9 @@ int runGame(const CommandLine& cl) {
     if (timeUp && renderer && !cl.screenshot.empty()) {
       std::string shotError;
       if (!renderer->screenshot(cl.screenshot, &shotError)) return fail(shotError);
+      const auto& st = renderer->stats();
+      std::printf("screenshot %s: %d draw calls, %lld triangles\n", cl.screenshot.c_str(), st.drawCalls,
+                  static_cast<long long>(st.triangles));
     }
     if (window) window->swap();
 #endif
