@@ -2,7 +2,7 @@
 // components that update every frame and fixed step.
 #include <benchmark/benchmark.h>
 
-#include "bench/core/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"

@@ -6,6 +6,8 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -19,40 +21,6 @@
 #include "platform/physics/CollisionWorld.h"
 #include "platform/physics/PhysicsSystem.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-
-void* countedBulletAlloc(size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void bulletFree(void* p) { std::free(p); }
-}  // namespace
-
-// GCC cannot tell that these replacements pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -92,11 +60,11 @@ void buildTrack(CollisionWorld& world) {
 }
 
 void BM_FixedStepWithMover(benchmark::State& state) {
-  btAlignedAllocSetCustom(countedBulletAlloc, bulletFree);
-  const long long atStart = gAllocations.load();
+  btAlignedAllocSetCustom(bench_support::countedMalloc, bench_support::countedFree);
+  const long long atStart = static_cast<long long>(bench_support::allocations());
   CollisionWorld world;
   buildTrack(world);
-  const long long setupAllocations = gAllocations.load() - atStart;
+  const long long setupAllocations = static_cast<long long>(bench_support::allocations()) - atStart;
   CharacterMotorSettings s;
   s.height = 3.5f;
   s.radius = 0.6f;
@@ -112,14 +80,14 @@ void BM_FixedStepWithMover(benchmark::State& state) {
   };
   for (int i = 0; i < 1000; ++i) fixedStep();  // warm up: pools and arrays reach their size
 
-  const long long before = gAllocations.load();
+  const long long before = static_cast<long long>(bench_support::allocations());
   long long steps = 0;
   for (auto _ : state) {
     fixedStep();
     benchmark::DoNotOptimize(mover.position());
     ++steps;
   }
-  const long long allocations = gAllocations.load() - before;
+  const long long allocations = static_cast<long long>(bench_support::allocations()) - before;
   state.counters["allocs_per_step"] = double(allocations) / double(steps);
   state.counters["setup_allocs"] = double(setupAllocations);
   state.counters["active_shapes"] = double(world.activeCount());
@@ -153,7 +121,7 @@ eng::GameObject* boxObject(eng::Engine& engine, eng::GameObject* parent, glm::ve
 }
 
 void BM_EngineFrameWithMover(benchmark::State& state) {
-  btAlignedAllocSetCustom(countedBulletAlloc, bulletFree);
+  btAlignedAllocSetCustom(bench_support::countedMalloc, bench_support::countedFree);
   eng::registerEngineTypes();
   eng::Registry::instance().add<Runner>("BenchRunner");
   {
@@ -182,13 +150,13 @@ void BM_EngineFrameWithMover(benchmark::State& state) {
     player->addComponent<Runner>()->mover = mover;
     for (int i = 0; i < 1000; ++i) engine.frame(kDt);
 
-    const long long before = gAllocations.load();
+    const long long before = static_cast<long long>(bench_support::allocations());
     long long frames = 0;
     for (auto _ : state) {
       engine.frame(kDt);
       ++frames;
     }
-    const long long allocations = gAllocations.load() - before;
+    const long long allocations = static_cast<long long>(bench_support::allocations()) - before;
     state.counters["allocs_per_step"] = double(allocations) / double(frames);
     const eng::PhysicsSystem* physics = eng::PhysicsSystem::find(engine);
     state.counters["active_colliders"] = double(physics ? physics->activeColliderCount() : 0);

@@ -4,6 +4,8 @@
 // counted by a replaced global operator new.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -19,34 +21,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SceneRenderer.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// GCC cannot tell that these replacements pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -131,14 +105,14 @@ struct Scene {
 
 void BM_SceneBuild(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
-  const long long before = gAllocations.load();
+  const long long before = static_cast<long long>(bench_support::allocations());
   long long builds = 0;
   for (auto _ : state) {
     scene.renderer.build(scene.engine, scene.list, kWidth, kHeight);
     benchmark::DoNotOptimize(scene.list.meshes.data());
     ++builds;
   }
-  const long long allocations = gAllocations.load() - before;
+  const long long allocations = static_cast<long long>(bench_support::allocations()) - before;
   state.counters["allocs_per_build"] =
       static_cast<double>(allocations) / static_cast<double>(builds);
   state.counters["drawn"] = static_cast<double>(scene.list.meshes.size());

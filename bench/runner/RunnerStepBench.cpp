@@ -2,7 +2,7 @@
 // colliders near the track and 2,000 parked (inactive) ones.
 #include <benchmark/benchmark.h>
 
-#include "bench/core/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameTypes.h"
 #include "platform/core/Engine.h"

@@ -1,0 +1,13 @@
+#pragma once
+// Counts heap allocations made by a benchmark program: the global operator new (all
+// forms) is replaced in AllocationCounter.cpp, and countedMalloc/countedFree can be
+// handed to libraries with their own allocator hooks (Bullet's btAlignedAllocSetCustom).
+#include <atomic>
+#include <cstddef>
+
+namespace bench_support {
+extern std::atomic<size_t> g_allocations;
+inline size_t allocations() { return g_allocations.load(std::memory_order_relaxed); }
+void* countedMalloc(size_t size);
+void countedFree(void* p);
+}  // namespace bench_support
