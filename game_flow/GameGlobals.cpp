@@ -16,6 +16,7 @@
 #include "platform/tween/TweenFOV.h"
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
+#include "shop/DialogWindow.h"
 
 using eng::Prefs;
 
@@ -186,7 +187,17 @@ void GameGlobals::checkHighScoreRecorded() {
 }
 
 void GameGlobals::showQuitDialog() {
-  eng::Log::info("GameGlobals: no dialog window exists, so the quit question is not asked");
+  DialogWindow* dialog = DialogWindow::Instance();
+  if (!dialog) {
+    eng::Log::info("GameGlobals: the scene has no dialog window, so the quit question is not "
+                   "asked");
+    return;
+  }
+  eng::Ref<GameGlobals> self = this;  // the answer may come after this component is gone
+  dialog->showDialog(DialogType::YesNo, "Are you sure you want to quit the ?",
+                     [self](DialogResult r) {
+                       if (GameGlobals* g = self.get()) g->onQuitDialogResult(static_cast<int>(r));
+                     });
 }
 
 void GameGlobals::onQuitDialogResult(int result) {

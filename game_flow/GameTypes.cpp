@@ -14,6 +14,8 @@
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
 #include "runner/TransformHelper.h"
+#include "shop/DialogWindow.h"
+#include "shop/ToggleButton.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackObject.h"
@@ -48,6 +50,9 @@ void registerGameTypes() {
   // audio
   r.add<AudioController>("AudioController");
   r.add<AudioPlayListener>("AudioPlayListener");
+  // shop
+  r.add<DialogWindow>("DialogWindow");
+  r.add<ToggleButton>("ToggleButton");
 }
 
 }  // namespace game

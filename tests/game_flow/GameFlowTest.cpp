@@ -146,13 +146,14 @@ TEST_F(GameFlowTest, TheBackKeyActsOncePerFiftyFramesWhileHeld) {
   EXPECT_EQ(g->currentGameState, "OnGameRunning") << "a press within 50 frames of the last action does nothing";
 }
 
-TEST_F(GameFlowTest, BackInTheOpeningSceneAsksToQuitAndNoLeavesTheGameRunning) {
+// The dialog itself is exercised in the shop tests; without one the question is only logged.
+TEST_F(GameFlowTest, BackInTheOpeningSceneWithoutADialogWindowLogsAndTheAnswersStillApply) {
   GameGlobals* g = load();
   state("OnOpeningScene")->ExecuteAll();
   world.pressKey("Escape");
   world.step();
   world.releaseKey("Escape");
-  EXPECT_TRUE(world.log().contains("quit question"));
+  EXPECT_TRUE(world.log().contains("has no dialog window, so the quit question is not asked"));
   g->onQuitDialogResult(1);  // No
   EXPECT_EQ(g->backButtonDelay, 0);
   EXPECT_FALSE(world.engine().quitRequested());
