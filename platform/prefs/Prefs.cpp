@@ -26,6 +26,10 @@ Store& store() {
   static Store s;
   return s;
 }
+std::function<void(std::string_view, int)>& writeObserver() {
+  static std::function<void(std::string_view, int)> f;
+  return f;
+}
 
 // Moves a bad file out of the way so that its contents are never lost.
 void keepAside(const std::filesystem::path& file) {
@@ -152,6 +156,7 @@ int Prefs::getInt(std::string_view key, int defaultValue) {
 bool Prefs::hasKey(std::string_view key) { return store().values.find(key) != store().values.end(); }
 
 void Prefs::setInt(std::string_view key, int value) {
+  if (writeObserver()) writeObserver()(key, value);
   auto& v = store().values;
   auto it = v.find(key);
   if (it != v.end() && it->second == value && std::filesystem::exists(store().file)) return;
@@ -170,5 +175,9 @@ bool Prefs::setIntChecked(std::string_view key, long long value) {
 }
 
 const std::map<std::string, int32_t, std::less<>>& Prefs::values() { return store().values; }
+
+void Prefs::setWriteObserver(std::function<void(std::string_view, int)> observer) {
+  writeObserver() = std::move(observer);
+}
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 // could be read (nothing, for a broken file).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ class Prefs {
   static bool setIntChecked(std::string_view key, long long value);
 
   static const std::map<std::string, int32_t, std::less<>>& values();
+
+  // Sees every write request (key, value) in the order made, before it is stored; for tests
+  // and traces. One observer at a time; an empty function removes it.
+  static void setWriteObserver(std::function<void(std::string_view, int)> observer);
 
   // The default place: $XDG_DATA_HOME/stampede, else ~/.local/share/stampede.
   static std::filesystem::path defaultDirectory();

@@ -1,0 +1,115 @@
+// The end-of-run count-down: coins turn into score, a pause, the score runs into the total,
+// then a wait for the score music (or a fixed wait with sound off) before the main menu.
+#include <cstdint>
+
+#include "audio/AudioController.h"
+#include "game_flow/GameGlobals.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Text.h"
+#include "scoring/Achievements.h"
+
+namespace {
+
+// floor(total * step / duration) without rounding error; a duration of 0 or less converts
+// everything at once.
+int partOf(int total, int step, int duration) {
+  if (duration <= 0) return total;
+  int64_t num = static_cast<int64_t>(total) * step;
+  int64_t q = num / duration;
+  if (num % duration != 0 && num < 0) --q;
+  return static_cast<int>(q);
+}
+
+void write(const eng::Ref<eng::Text>& label, int value) {
+  if (eng::Text* t = label.get()) t->setText(std::to_string(value));
+}
+
+void goToMainMenu() {
+  if (GameGlobals* g = GameGlobals::Instance()) g->goToMainMenu();
+}
+
+}  // namespace
+
+void Achievements::startCountDownScore() {
+  if (pointsCounterDuration <= 0 || scoreCounterDuration <= 0)
+    eng::Log::warn("Achievements on \"" + gameObject()->name() +
+                   "\": pointsCounterDuration and scoreCounterDuration should be above 0; a "
+                   "count-down of 0 steps converts everything in one step");
+  pointsCounter = 0;
+  scoresCounter = 0;
+  storedScore = currentScore;
+  storedtotalCoins = totalCoins;
+  storedTotalScore = totalScore;
+  scoreWaitCounter = 0;
+  scoring = startRoutine(countDown());
+}
+
+void Achievements::cancelCountScore() { scoring.stop(); }
+
+void Achievements::tick(int& p, int counter, int duration) {
+  if (p == 3) {
+    const float step = duration > 0 ? 0.3f / static_cast<float>(duration) : 0.f;
+    if (AudioController* audio = AudioController::Instance())
+      audio->playSoundPitched("PowerupDefault", step * static_cast<float>(counter) + 1.f);
+    p = 0;
+  } else {
+    ++p;
+  }
+}
+
+eng::Routine Achievements::countDown() {
+  AudioController* audio = AudioController::Instance();
+  AudioItem* item = audio ? audio->getAudoClip("MusicScore") : nullptr;
+  const bool haveMusic = item != nullptr;
+  // A weak handle: the bank may go away while the count-down waits.
+  eng::Ref<eng::AudioSource> musicSource = item ? item->audioSource : eng::Ref<eng::AudioSource>{};
+  int p = 0;
+
+  while (music == 0 && pointsCounter <= pointsCounterDuration) {
+    const int n = partOf(currentCoins, pointsCounter, pointsCounterDuration);
+    currentScore = storedScore + bonusCoins * n;
+    write(lblScorePanelCollectedCoins, currentCoins - n);
+    totalCoins = storedtotalCoins + n;
+    write(lblScorePanelTotalCoins, totalCoins);
+    tick(p, pointsCounter, pointsCounterDuration);
+    ++pointsCounter;
+    co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+  }
+  while (music == 0 && scoreWaitCounter <= 100) {
+    ++scoreWaitCounter;
+    co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+  }
+  while (music == 0 && scoresCounter <= scoreCounterDuration) {
+    const int n = partOf(currentScore, scoresCounter, scoreCounterDuration);
+    write(lblScorePanelCollectedScore, currentScore - n);
+    totalScore = storedTotalScore + n;
+    write(lblScorePanelTotalScore, totalScore);
+    tick(p, scoresCounter, scoreCounterDuration);
+    ++scoresCounter;
+    co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+  }
+
+  scoreWaitCounter = 0;
+  if (music != 0) co_return;
+  const int sound = eng::Prefs::getInt("audio", 1);
+  if (sound == 0) {
+    while (music == 0 && scoreWaitCounter <= 499) {
+      ++scoreWaitCounter;
+      co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+    }
+    if (music == 0) goToMainMenu();
+  } else if (sound == 1) {
+    if (haveMusic) {
+      while (eng::AudioSource* s = musicSource.get()) {
+        if (!s->isPlaying()) break;
+        if (music != 0) co_return;
+        co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+      }
+      if (music != 0) co_return;
+    }
+    goToMainMenu();
+  }
+}
