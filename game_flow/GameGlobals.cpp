@@ -16,6 +16,7 @@
 #include "platform/tween/TweenFOV.h"
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
+#include "scoring/Achievements.h"
 #include "shop/DialogWindow.h"
 
 using eng::Prefs;
@@ -44,6 +45,7 @@ void GameGlobals::awake() {
   } else {
     eng::Log::warn("GameGlobals: the scene has no \"Main Camera\"");
   }
+  achievements = gameObject()->getComponent<Achievements>();
   touchController = gameObject()->getComponent<TouchController>();
   if (GameOptions::get().autoStart) gameAutoStart = true;
 }
@@ -112,6 +114,8 @@ void GameGlobals::handleDeath() {}
 
 void GameGlobals::ResetGame() {
   if (auto* c = controller.get()) c->Reset();
+  // The score resets right after the track generator.
+  if (auto* a = achievements.get()) a->Reset();
 }
 
 void GameGlobals::checkAutoStart() {
@@ -206,7 +210,7 @@ void GameGlobals::onQuitDialogResult(int result) {
 }
 
 void GameGlobals::onStateStarted() {
-  // The score keeper's lock is cleared here once scoring is part of the game.
+  if (Achievements* a = Achievements::Instance()) a->scoresLock = false;
 }
 
 void GameGlobals::describe(eng::TypeBuilder<GameGlobals>& b) {

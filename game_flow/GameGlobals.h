@@ -12,6 +12,7 @@ namespace eng {
 class Camera;
 class TweenFOV;
 }  // namespace eng
+class Achievements;
 class Controller;
 class TouchController;
 
@@ -24,6 +25,7 @@ class GameGlobals : public eng::Component {
   eng::Ref<eng::GameObject> playerController;
   eng::Ref<Controller> controller;
   eng::Ref<eng::Camera> mainCamera;
+  eng::Ref<Achievements> achievements;
   eng::Ref<TouchController> touchController;
 
   std::string currentGameState;

@@ -14,6 +14,8 @@
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
 #include "runner/TransformHelper.h"
+#include "scoring/Achievements.h"
+#include "scoring/ScoreBoard.h"
 #include "shop/DialogWindow.h"
 #include "shop/ToggleButton.h"
 #include "track/Track.h"
@@ -44,6 +46,9 @@ void registerGameTypes() {
   r.add<ObjectID>("ObjectID");
   r.add<TrackObject>("TrackObject");
   r.add<TrackGenerator>("TrackGenerator");
+  // scoring
+  r.add<Achievements>("Achievements");
+  r.add<ScoreBoard>("ScoreBoard");
   // presentation
   r.add<CameraController>("CameraController");
   r.add<CameraAutoForward>("CameraAutoForward");

@@ -13,6 +13,7 @@
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
 #include "runner/RunnerSounds.h"
+#include "scoring/Achievements.h"
 #include "track/TrackObject.h"
 
 using HL = Controller::HitLocation;
@@ -191,6 +192,7 @@ eng::Routine Controller::tutorialRestart() {
   GameGlobals* g = GameGlobals::Instance();
   if (!g || !g->isInGamePlay()) co_return;
   Reset();
+  if (Achievements* a = Achievements::Instance()) a->Reset();
   if (CameraController* cam = CameraController::Instance()) cam->Reset();
   if (eng::GameObject* p = player.get()) {
     p->transform().setPosition({0, 0, tutorialLastZ - 150.f});
