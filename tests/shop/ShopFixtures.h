@@ -20,7 +20,7 @@ inline std::string dialogNode(const std::string& dialogName = "Dialog") {
   return R"(
     {"name": ")" +
          dialogName + R"(", "components": [
-      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
       {"type": "DialogWindow", "dialogPanel": {"ref": ")" +
          root + R"("},
        "okButton": {"ref": ")" +
@@ -33,30 +33,36 @@ inline std::string dialogNode(const std::string& dialogName = "Dialog") {
          root + R"(/Box"}}],
      "children": [
       {"name": "Panel", "components": [
-        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+         "sizeDelta": [0, 0]},
         {"type": "Image", "color": [0, 0, 0, 0.6]}],
        "children": [
         {"name": "Box", "scale": [0.01, 0.01, 1], "components": [
-          {"type": "RectTransform", "anchorMin": [0.1, 0.35], "anchorMax": [0.9, 0.65]},
+          {"type": "RectTransform", "anchorMin": [0.1, 0.35], "anchorMax": [0.9, 0.65],
+           "sizeDelta": [0, 0]},
           {"type": "Image", "shape": "RoundedRect", "cornerRadius": 40},
           {"type": "TweenScale", "enabled": false, "from": [0.01, 0.01, 1], "to": [1, 1, 1],
            "duration": 0.25}],
          "children": [
           {"name": "Message", "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0.4], "anchorMax": [1, 1]},
+            {"type": "RectTransform", "anchorMin": [0, 0.4], "anchorMax": [1, 1],
+             "sizeDelta": [0, 0]},
             {"type": "Text", "text": "authored"}]},
           {"name": "Yes", "components": [
-            {"type": "RectTransform", "anchorMin": [0.05, 0.05], "anchorMax": [0.45, 0.35]},
+            {"type": "RectTransform", "anchorMin": [0.05, 0.05], "anchorMax": [0.45, 0.35],
+             "sizeDelta": [0, 0]},
             {"type": "Image"},
             {"type": "Button", "onClick": [{"target": "/UI/)" +
          dialogName + R"(", "call": "closeDialog", "arg": "yes"}]}]},
           {"name": "No", "components": [
-            {"type": "RectTransform", "anchorMin": [0.55, 0.05], "anchorMax": [0.95, 0.35]},
+            {"type": "RectTransform", "anchorMin": [0.55, 0.05], "anchorMax": [0.95, 0.35],
+             "sizeDelta": [0, 0]},
             {"type": "Image"},
             {"type": "Button", "onClick": [{"target": "/UI/)" +
          dialogName + R"(", "call": "closeDialog", "arg": "no"}]}]},
           {"name": "Ok", "components": [
-            {"type": "RectTransform", "anchorMin": [0.3, 0.05], "anchorMax": [0.7, 0.35]},
+            {"type": "RectTransform", "anchorMin": [0.3, 0.05], "anchorMax": [0.7, 0.35],
+             "sizeDelta": [0, 0]},
             {"type": "Image"},
             {"type": "Button", "onClick": [{"target": "/UI/)" +
          dialogName + R"(", "call": "closeDialog", "arg": "ok"}]}]}
