@@ -12,6 +12,7 @@
 #include "runner/AnimatorHelper.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
+#include "runner/EffetcController.h"
 #include "runner/TouchController.h"
 #include "runner/TransformHelper.h"
 #include "scoring/Achievements.h"
@@ -41,6 +42,7 @@ void registerGameTypes() {
   r.add<ColliderTrigger>("ColliderTrigger");
   r.add<AnimatorHelper>("AnimatorHelper");
   r.add<TransformHelper>("TransformHelper");
+  r.add<EffetcController>("EffetcController");
   // track
   r.add<Track>("Track");
   r.add<ObjectID>("ObjectID");

@@ -1,6 +1,7 @@
 #include "runner/Controller.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -49,6 +50,10 @@ void Controller::describe(eng::TypeBuilder<Controller>& b) {
       .field<&Controller::onStumple>("onStumple")
       .field<&Controller::onGameOver>("onGameOver")
       .field<&Controller::disableStumpleOnTrackBorders>("disableStumpleOnTrackBorders")
+      .field<&Controller::playerRuntimeAnimController>("playerRuntimeAnimController")
+      .field<&Controller::effetcs>("effetcs")
+      .field<&Controller::tex>("tex")
+      .field<&Controller::cageopener>("cageopener")
       .op<&Controller::Reset>("Reset")
       .op<&Controller::doJump>("doJump")
       .op<&Controller::doRoll>("doRoll")
@@ -59,5 +64,14 @@ void Controller::describe(eng::TypeBuilder<Controller>& b) {
       .op<&Controller::onSwipeChanged>("onSwipeChanged")
       .op<&Controller::checkoff>("checkoff")
       .op<&Controller::tora>("tora")
-      .op<&Controller::discol>("discol");
+      .op<&Controller::discol>("discol")
+      .op<&Controller::setCharacter>("setCharacter")
+      .op<&Controller::doAnEffect>("doAnEffect")
+      .op<&Controller::doAnCameraEffect>("doAnCameraEffect")
+      .op<&Controller::xronome>("xronome")
+      .op<&Controller::scaledown1>("scaledown1")
+      .op<&Controller::scaleup1>("scaleup1")
+      .op<&Controller::scaleup>("scaleup")
+      .op<&Controller::cageopen>("cageopen")
+      .op<&Controller::cagclo>("cagclo");
 }

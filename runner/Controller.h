@@ -2,7 +2,9 @@
 // The runner: lanes and lane changes, speed, jump, gravity and roll, the per-step
 // motion of the character mover and the trailing villain group; input and the
 // collision analysis drive it.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -10,10 +12,12 @@
 #include "platform/core/EventList.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
+#include "runner/EffetcType.h"
 #include "runner/TouchController.h"
 
 namespace eng {
 class Animator;
+class AnimatorController;
 class CharacterMover;
 class CapsuleCollider;
 class Collider;
@@ -95,6 +99,13 @@ class Controller : public eng::Component {
   eng::EventList onGameOver;
   bool disableStumpleOnTrackBorders = false;
 
+  // Character and effects (scene-set, except the countdown counter).
+  std::shared_ptr<const eng::AnimatorController> playerRuntimeAnimController;
+  std::vector<eng::Ref<eng::GameObject>> effetcs;
+  eng::Ref<eng::GameObject> tex;  // the countdown label
+  int timee = 0;
+  eng::Ref<eng::GameObject> cageopener;
+
   void awake() override;
   void onDestroy() override;
   void update() override;
@@ -134,9 +145,30 @@ class Controller : public eng::Component {
   std::string getObstacleTrackObjectID(eng::GameObject* obstalce) const;
   // Run-end check, scheduled every second.
   void checkoff();
+
   // Times onStumple and onGameOver were invoked (the trace reports them).
   int stumbleCount = 0;
   int gameOverCount = 0;
+
+  // Character and effects.
+  // Installs a copy of cloneCharacter as the runner's model and destroys cloneCharacter.
+  void setCharacter(eng::GameObject* cloneCharacter);
+  // Spawns the effect of this kind at the runner (at most five live, quick scores exempt).
+  void doAnEffect(EffetcType effetc);
+  // Spawns the "cameraExplosion" effect in front of the camera.
+  void doAnCameraEffect();
+  // Starts the countdown on the label: it pulses once a second and then releases the runner.
+  void xronome();
+  // Countdown: the label shrinks back, then scaleup1.
+  void scaledown1();
+  // Countdown: the next number, or the release when it reached 0.
+  void scaleup1();
+  // Restores the runner's and the villains' scale, then isrollling.
+  void scaleup();
+  // Opens the cage, closes it after 3 s and calls cagclo 4 s later.
+  void cageopen();
+  // Hides the open cage's part; a saved vacuum is collected here.
+  void cagclo();
 
   static void describe(eng::TypeBuilder<Controller>& b);
 
@@ -157,6 +189,8 @@ class Controller : public eng::Component {
   void invokeGameOver();
   void invokeStumble();
   eng::GameObject* shield() const;
+  // The last effect template whose EffetcController has this ID, or null.
+  eng::GameObject* effectTemplate(const std::string& id) const;
 
   eng::RoutineHandle laneTween_;
   eng::RoutineHandle endRollTimer_;

@@ -80,6 +80,7 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
     sh->setActive(false);
     play("PlayerStumple");
     runner_sounds::randomOuch();
+    doAnEffect(EffetcType::StumplePuff);
     obstacle->setActive(false);
     MyFunction(obstacle, 2.f);
     return;
@@ -158,6 +159,7 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
   if (eng::Prefs::getInt("tutorial", 0) == 0) {
     eng::GameObject* p = player.get();
     tutorialLastZ = p ? p->transform().position().z : 0.f;
+    doAnEffect(EffetcType::DeathPuff);
     if (eng::GameObject* model = g->playerController.get()) model->setActive(false);
     play("PlayerStumple");
     play("PlayerOuch4");
@@ -177,8 +179,10 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
     invokeStumble();
     play("PlayerStumple");
     runner_sounds::randomOuch();
+    doAnEffect(EffetcType::StumplePuff);
     if (location != SL::FrontLower && location != SL::FrontMiddle && location != SL::FrontUpper) return;
   }
+  doAnEffect(EffetcType::DeathPuff);
   if (eng::GameObject* p = player.get())
     if (eng::GameObject* model = p->findChild("playerController")) model->transform().setLocalPosition({0, 2, 0});
   play("PlayerOuch4");

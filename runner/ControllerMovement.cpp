@@ -72,7 +72,7 @@ float Controller::ApplyYMovement(float dt) {
         playRunnerState("run");
         playVillainAnimation("run");
       }
-      // The landing puff appears here once runner effects are part of the game.
+      doAnEffect(EffetcType::LandingPuff);
       runner_sounds::play("PlayerLand");
     }
   }

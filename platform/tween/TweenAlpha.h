@@ -1,6 +1,6 @@
 #pragma once
 // Fades the interface images and texts of its object and of everything below it by
-// setting the alpha of their colours.
+// setting the alpha of their colours, and its mesh renderers by their tint's alpha.
 #include <vector>
 
 #include "platform/tween/TweenComponent.h"
@@ -8,6 +8,7 @@
 namespace eng {
 
 class Image;
+class MeshRenderer;
 class Text;
 
 class TweenAlpha : public TweenComponent {
@@ -27,6 +28,7 @@ class TweenAlpha : public TweenComponent {
   float alpha_ = 1.f;
   std::vector<Image*> images_;  // refilled on each sample; they keep their capacity
   std::vector<Text*> texts_;
+  std::vector<MeshRenderer*> meshes_;
 };
 
 }  // namespace eng

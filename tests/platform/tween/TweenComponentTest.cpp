@@ -4,6 +4,7 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenAlpha.h"
 #include "platform/tween/TweenFOV.h"
 #include "platform/tween/TweenPosition.h"
@@ -42,7 +43,8 @@ const char* kScene = R"({
     { "name": "Fader", "components": [
         { "type": "Image", "color": [1, 0, 0, 1] },
         { "type": "TweenAlpha", "enabled": false, "from": 1, "to": 0, "duration": 1 } ],
-      "children": [ { "name": "Label", "components": [ { "type": "Text", "text": "hi" } ] } ] }
+      "children": [ { "name": "Label", "components": [ { "type": "Text", "text": "hi" } ] },
+                    { "name": "Glow", "components": [ { "type": "MeshRenderer", "color": "#FFAA00" } ] } ] }
   ]
 })";
 
@@ -153,13 +155,14 @@ TEST_F(TweenComponentTest, TheDelayCountsOnceAfterAReset) {
   EXPECT_NEAR(y(), 0.f, 1e-3f);
 }
 
-TEST_F(TweenComponentTest, AlphaFadesImagesAndTextsBelowIt) {
+TEST_F(TweenComponentTest, AlphaFadesImagesTextsAndMeshesBelowIt) {
   on<eng::TweenAlpha>("Fader")->PlayForward();
   world.step(30);
   const eng::Color image = on<eng::Image>("Fader")->color;
   EXPECT_NEAR(image.a, 0.5f, 1e-4f);
   EXPECT_FLOAT_EQ(image.r, 1.f);  // the colour itself stays
   EXPECT_NEAR(world.find("Fader/Label")->getComponent<eng::Text>()->color.a, 0.5f, 1e-4f);
+  EXPECT_NEAR(world.find("Fader/Glow")->getComponent<eng::MeshRenderer>()->tint.a, 0.5f, 1e-4f);
   world.step(30);
   EXPECT_FLOAT_EQ(on<eng::Image>("Fader")->color.a, 0.f);
 }

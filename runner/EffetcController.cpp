@@ -1,0 +1,22 @@
+#include "runner/EffetcController.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+void EffetcController::describe(eng::TypeBuilder<EffetcController>& b) {
+  b.field<&EffetcController::ID>("ID").field<&EffetcController::customDestroyTime>(
+      "customDestroyTime");
+}
+
+void EffetcController::onEnable() {
+  eng::Engine* e = gameObject()->engine();
+  // Coin sparkles travel with the runner; the rest stay where they appeared.
+  effetcsRoot = e->find(ID == "point" ? "Player" : "EffetcsRoot");
+  if (eng::GameObject* root = effetcsRoot.get()) transform().setParent(&root->transform(), true);
+  startRoutine(lifeTimer());
+}
+
+eng::Routine EffetcController::lifeTimer() {
+  co_await eng::WaitForSeconds{lifetime()};
+  gameObject()->engine()->destroy(gameObject());
+}
