@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "pickups/CoinCurve.h"
+#include "pickups/CoinLine.h"
+#include "pickups/MovingCoin.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -248,9 +251,27 @@ void TrackGenerator::disposeTrackAndTrackObjects(GameObject* track, bool dispose
     TrackObject* to = obj->getComponent<TrackObject>();
     if (!to || to->placeHolder) continue;
     to->positioned = false;
-    // Coin formations, enemies and moving obstacles hand back what they borrowed
-    // here once those objects are part of the game.
+    releaseFormation(*obj, to->objectType);
+    // Enemies and moving obstacles hand back what they borrowed here once those objects
+    // are part of the game.
     park(obj);
+  }
+}
+
+void TrackGenerator::releaseFormation(GameObject& placed, TrackObject::ObjectType type) {
+  using Type = TrackObject::ObjectType;
+  if (type == Type::PointsLine) {
+    if (CoinLine* line = placed.getComponent<CoinLine>()) line->doDeactive();
+  } else if (type == Type::PointsCurve) {
+    if (CoinCurve* arc = placed.getComponent<CoinCurve>()) arc->doDeactive();
+  } else if (type == Type::PointsMovingLine) {
+    // The coin line was added to the moving part when the line was placed; it goes again.
+    if (GameObject* part = placed.findChild("movingMesh"))
+      if (CoinLine* line = part->getComponent<CoinLine>()) {
+        line->doDeactive();
+        gameObject()->engine()->destroy(line);
+      }
+    if (MovingCoin* moving = placed.getComponent<MovingCoin>()) moving->doDeactive();
   }
 }
 

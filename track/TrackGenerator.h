@@ -13,6 +13,8 @@
 #include "track/Track.h"
 #include "track/TrackObject.h"
 
+class CoinLine;
+
 class TrackGenerator : public eng::Component {
  public:
   static TrackGenerator* Instance() { return instance.get(); }
@@ -90,6 +92,12 @@ class TrackGenerator : public eng::Component {
     TrackObject* trackObject;
   };
   eng::GameObject* copyPiece(eng::GameObject* tmpl, bool removePreviews);
+  // Coin formations: settings from the placeholder to the placed copy, then activation.
+  static void handOverFormation(eng::GameObject& placeholder, eng::GameObject& copy,
+                                TrackObject::ObjectType type);
+  static void copyCoinLineSettings(const CoinLine& from, CoinLine& to);
+  // Coin formations hand back what they borrowed.
+  void releaseFormation(eng::GameObject& placed, TrackObject::ObjectType type);
   eng::GameObject* takeRandom(bool byType, int value);
   void park(eng::GameObject* object);
   void reclaimFallbacks(bool all);

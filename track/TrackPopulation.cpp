@@ -1,4 +1,7 @@
 // Population: every placeholder of a laid piece gets an idle pooled copy.
+#include "pickups/CoinCurve.h"
+#include "pickups/CoinLine.h"
+#include "pickups/MovingCoin.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
@@ -47,9 +50,53 @@ void TrackGenerator::populateTrackObjects(GameObject* root) {
       }
       copy->transform().setParent(&root->transform(), true);
       copy->transform().setPosition(where);
-      // Coin formation settings are handed over here once coins are part of the game.
+      handOverFormation(*p, *copy, ph->objectType);
     }
   }
+}
+
+void TrackGenerator::handOverFormation(GameObject& placeholder, GameObject& copy, Type type) {
+  switch (type) {
+    case Type::PointsLine: {
+      CoinLine* from = placeholder.getComponent<CoinLine>();
+      CoinLine* to = copy.getComponent<CoinLine>();
+      if (!from || !to) return;
+      copyCoinLineSettings(*from, *to);
+      to->doActive();
+      return;
+    }
+    case Type::PointsCurve: {
+      CoinCurve* from = placeholder.getComponent<CoinCurve>();
+      CoinCurve* to = copy.getComponent<CoinCurve>();
+      if (!from || !to) return;
+      to->offsetObject = from->offsetObject;
+      to->doActive();
+      return;
+    }
+    case Type::PointsMovingLine: {
+      MovingCoin* from = placeholder.getComponent<MovingCoin>();
+      MovingCoin* to = copy.getComponent<MovingCoin>();
+      if (!from || !to) return;
+      to->speed = from->speed;
+      // The line rides on the moving part; recycling takes it off again.
+      if (GameObject* part = copy.findChild("movingMesh")) {
+        CoinLine* line = part->addComponent<CoinLine>();
+        if (CoinLine* settings = placeholder.getComponent<CoinLine>()) {
+          copyCoinLineSettings(*settings, *line);
+          line->doActive();
+        }
+      }
+      to->doActive();
+      return;
+    }
+    default: return;
+  }
+}
+
+void TrackGenerator::copyCoinLineSettings(const CoinLine& from, CoinLine& to) {
+  to.coinSpacing = from.coinSpacing;
+  to.length = from.length;
+  to.coinLineRefraction = from.coinLineRefraction;
 }
 
 GameObject* TrackGenerator::getRandomTrackObjectByType(Type objectType) {
