@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game_flow/GameOptions.h"
+#include "pickups/MovingCoin.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -154,7 +155,10 @@ void GameGlobals::katebasma() {
   // The sky bonus stores the position to return to; until it exists there is nothing to restore.
 }
 
-void GameGlobals::disableMovingObstacles() {}
+void GameGlobals::disableMovingObstacles() {
+  // The moving obstacles switch to constant speed first, once they are part of the game.
+  MovingCoin::ActivateResumeMotion();
+}
 
 void GameGlobals::doCameraFovEffect() {
   if (auto* t = cameraFovEffetc.get()) {

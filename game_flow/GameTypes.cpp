@@ -7,8 +7,13 @@
 #include "game_flow/Loader.h"
 #include "game_flow/dontdestroy.h"
 #include "game_flow/namestart.h"
+#include "pickups/Coin.h"
+#include "pickups/CoinCurve.h"
+#include "pickups/CoinLine.h"
+#include "pickups/MovingCoin.h"
 #include "platform/core/TypeRegistry.h"
 #include "presentation/CameraController.h"
+#include "presentation/Rotator.h"
 #include "runner/AnimatorHelper.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
@@ -48,12 +53,18 @@ void registerGameTypes() {
   r.add<ObjectID>("ObjectID");
   r.add<TrackObject>("TrackObject");
   r.add<TrackGenerator>("TrackGenerator");
+  // pickups
+  r.add<Coin>("Coin");
+  r.add<CoinLine>("CoinLine");
+  r.add<CoinCurve>("CoinCurve");
+  r.add<MovingCoin>("MovingCoin");
   // scoring
   r.add<Achievements>("Achievements");
   r.add<ScoreBoard>("ScoreBoard");
   // presentation
   r.add<CameraController>("CameraController");
   r.add<CameraAutoForward>("CameraAutoForward");
+  r.add<Rotator>("Rotator");
   // audio
   r.add<AudioController>("AudioController");
   r.add<AudioPlayListener>("AudioPlayListener");

@@ -4,6 +4,7 @@
 
 #include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
+#include "pickups/Coin.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -66,8 +67,9 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
     return;
   }
   if (tag == "powerup") {
-    // Coins and power-ups are collected here once pickups are part of the game.
-    (void)trackObject;
+    if (trackObject && trackObject->objectType == TrackObject::ObjectType::PointsSingle)
+      if (Coin* coin = obstacle->getComponent<Coin>()) coin->pickUp();
+    // Power-ups and pickables (groups PowerUps, Pickables) are collected here once they exist.
     return;
   }
   if (tag != "obstacle") return;
