@@ -13,6 +13,7 @@
 #include "runner/ShortTween.h"
 
 #include "game_flow/GameGlobals.h"
+#include "obstacles/CriticalModeController.h"
 
 void Controller::update() {
   UpdateAcceleration();
@@ -219,8 +220,11 @@ void Controller::playRunnerState(const std::string& name) {
 }
 
 void Controller::playVillainAnimation(const std::string& animName) {
-  // The villains animate only while they chase the runner, which starts with the chase.
-  (void)animName;
+  // The villains animate only while they chase the runner.
+  CriticalModeController* chase = CriticalModeController::Instance();
+  if (!chase || chase->currentState != CriticalModeState::onEnter) return;
+  if (eng::Animator* a = villain1Animator.get()) a->play(animName, 0, 0.f);
+  if (eng::Animator* a = villain2Animator.get()) a->play(animName, 0, 0.f);
 }
 
 void Controller::doPlayerRun() { playRunnerState("run"); }
