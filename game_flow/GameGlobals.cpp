@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game_flow/GameOptions.h"
+#include "obstacles/CriticalModeController.h"
 #include "pickups/MovingCoin.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -117,6 +118,8 @@ void GameGlobals::ResetGame() {
   if (auto* c = controller.get()) c->Reset();
   // The score resets right after the track generator.
   if (auto* a = achievements.get()) a->Reset();
+  // The chase resets after the enemy obstacles and before the sign boards.
+  if (auto* chase = CriticalModeController::Instance()) chase->Reset();
 }
 
 void GameGlobals::checkAutoStart() {

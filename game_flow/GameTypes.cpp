@@ -7,6 +7,7 @@
 #include "game_flow/Loader.h"
 #include "game_flow/dontdestroy.h"
 #include "game_flow/namestart.h"
+#include "obstacles/CriticalModeController.h"
 #include "pickups/Coin.h"
 #include "pickups/CoinCurve.h"
 #include "pickups/CoinLine.h"
@@ -58,6 +59,8 @@ void registerGameTypes() {
   r.add<CoinLine>("CoinLine");
   r.add<CoinCurve>("CoinCurve");
   r.add<MovingCoin>("MovingCoin");
+  // obstacles
+  r.add<CriticalModeController>("CriticalModeController");
   // scoring
   r.add<Achievements>("Achievements");
   r.add<ScoreBoard>("ScoreBoard");

@@ -4,6 +4,7 @@
 
 #include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
+#include "obstacles/CriticalModeController.h"
 #include "pickups/Coin.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -174,7 +175,8 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
   }
   if ((location == SL::LeftTrackBorder || location == SL::RightTrackBorder) && disableStumpleOnTrackBorders) return;
   // Outside the villain chase every stumble is survivable unless it is head-on.
-  const bool chaseOnEnter = false;
+  const CriticalModeController* chase = CriticalModeController::Instance();
+  const bool chaseOnEnter = chase && chase->currentState == CriticalModeState::onEnter;
   if (cam) cam->Shake();
   playVillainAnimation("run");
   if (!chaseOnEnter) {
