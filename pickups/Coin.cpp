@@ -2,6 +2,8 @@
 
 #include "audio/AudioController.h"
 #include "platform/core/GameObject.h"
+#include "runner/Controller.h"
+#include "runner/EffetcType.h"
 #include "scoring/Achievements.h"
 #include "track/TrackGenerator.h"
 
@@ -13,7 +15,7 @@ void Coin::pickUp() {
     transform().setPosition(gen->rootPos);
   }
   if (Achievements* a = Achievements::Instance()) a->increasePoints(1);
-  // The coin pickup effect on the runner is shown here once runner effects exist.
+  if (Controller* runner = Controller::Instance()) runner->doAnEffect(EffetcType::PointPickup);
   if (AudioController* audio = AudioController::Instance())
     audio->playSoundPitched("PowerupCoin", audioPitch > 0.f ? audioPitch : 1.f);
   audioPitch = 0.f;

@@ -1,5 +1,6 @@
-// Collecting a coin: parked at once, one coin to the run, the coin sound at the pitch its
-// formation gave it; and the runner collecting a whole line by running through it.
+// Collecting a coin: parked at once, one coin to the run, the sparkle at the runner, the coin
+// sound at the pitch its formation gave it; and the runner collecting a whole line by running
+// through it.
 #include <gtest/gtest.h>
 
 #include "pickups/Coin.h"
@@ -29,10 +30,13 @@ TEST(CoinPickup, EachPickupParksTheCoinCountsOneAndPlaysTheFormationsPitch) {
     l->doActive();
     ASSERT_EQ(l->coins.size(), 8u);
     const int before = w.score()->currentCoins;
+    eng::GameObject* effects = w.world.find("EffetcsRoot");
     for (size_t k = 0; k < l->coins.size(); ++k) {
       Coin* coin = l->coins[k]->getComponent<Coin>();
       w.coinSound()->pitch = 0.25f;  // anything the pickup must overwrite
       coin->pickUp();
+      if (k == 0)
+        EXPECT_EQ(effects->transform().childCount(), 1) << "the coin sparkle at the runner";
       EXPECT_NEAR(w.coinSound()->pitch, c.rising ? 1.f + 0.4f * k / 7.f : 1.f, 1e-5f)
           << "coin " << k;
       EXPECT_TRUE(w.coinSound()->isPlaying());

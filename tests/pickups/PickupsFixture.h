@@ -22,13 +22,14 @@ namespace pickups_fixture {
 inline std::string scene(const std::string& extraObjects = "") {
   return std::string(R"({"scene": "T", "objects": [
   {"name": "Game", "components": [
-     {"type": "Controller", "enabled": false},
+     {"type": "Controller", "enabled": false, "effetcs": [{"template": "effects/point"}]},
      {"type": "Achievements"},
      {"type": "TrackGenerator", "enabled": false, "trackObjects": [
         {"template": "objects/coin"}, {"template": "objects/coin_line"},
         {"template": "objects/coin_arc"}, {"template": "objects/coin_moving_line"}]}]},
   {"name": "TracksRoot"},
   {"name": "TrackObjectsRoot"},
+  {"name": "EffetcsRoot"},
   {"name": "Player", "components": [{"type": "CharacterMover", "height": 3.5, "radius": 0.7,
      "center": [0, 1.75, 0]}]},
   {"name": "Sound", "components": [{"type": "AudioController", "powerupsRoot": {"ref": "/Sound/powerups"}}],
