@@ -1,0 +1,391 @@
+// The built game on the real content, run as the player's machine or CI runs it: a replayed
+// run read back from its trace, the saved values of the first and a later launch, broken
+// saved values and scenes, bad flags, and the sound of a jump written by OpenAL Soft.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+
+#include "tests/app/GameProcess.h"
+#include "tests/support/TestDirs.h"
+
+namespace fs = std::filesystem;
+using app_test::GameRun;
+using app_test::readFile;
+using app_test::runGame;
+using app_test::TraceTable;
+using app_test::writeFile;
+using nlohmann::json;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60, kStep = 0.02;
+
+std::string seconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", s);
+  return buf;
+}
+
+TraceTable loadTrace(const fs::path& file) {
+  TraceTable t;
+  std::string error;
+  EXPECT_TRUE(t.load(file, error)) << error;
+  return t;
+}
+
+// The run starts once the loading screen has brought the main scene in, which takes a number
+// of frames that grows with the content. A short autostarted run tells when.
+double runStartTime() {
+  static double start = -1;
+  if (start >= 0) return start;
+  const fs::path dir = testing_support::freshDir("app-probe");
+  GameRun r = runGame(dir, {"--headless", "--autostart", "--seed", "7", "--data-dir", "data",
+                            "--seconds", "20", "--trace", "probe.csv"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  TraceTable t = loadTrace(dir / "probe.csv");
+  for (size_t i = 0; i < t.rows(); ++i)
+    if (t.text(i, "state") == "OnGameRunning") return start = t.num(i, "time");
+  ADD_FAILURE() << "the probe run never started running";
+  return start = 0;
+}
+
+size_t firstRow(const TraceTable& t, size_t from, const std::function<bool(size_t)>& pred) {
+  for (size_t i = from; i < t.rows(); ++i)
+    if (pred(i)) return i;
+  return t.rows();
+}
+
+// ---------------------------------------------------------------------------------------
+// A replayed run: a jump, a lane change to the right and a roll, all within the opening
+// piece's first 150 units, where the track has no obstacles.
+
+struct AppReplayedRun : ::testing::Test {
+  static inline TraceTable trace;
+  static inline double start = 0, upAt = 0, rightAt = 0, downAt = 0;
+  static void SetUpTestSuite() {
+    start = runStartTime();
+    upAt = start + 1.0;
+    rightAt = start + 2.0;
+    downAt = start + 3.0;
+    const fs::path dir = testing_support::freshDir("app-replay");
+    writeFile(dir / "moves.replay", seconds(upAt) + " swipe up\n" + seconds(rightAt) +
+                                        " swipe right\n" + seconds(downAt) + " swipe down\n");
+    GameRun r = runGame(dir, {"--headless", "--autostart", "--seed", "7", "--data-dir", "data",
+                              "--seconds", "8", "--replay", "moves.replay", "--trace", "run.csv"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    trace = loadTrace(dir / "run.csv");
+    ASSERT_TRUE(trace.has("isRolling") && trace.has("trackIndex") && trace.has("speed"));
+  }
+  const TraceTable& t = trace;
+  double time(size_t i) const { return t.num(i, "time"); }
+  size_t rowAt(double when) const {
+    return firstRow(t, 0, [&](size_t i) { return time(i) >= when - 1e-6; });
+  }
+};
+
+TEST_F(AppReplayedRun, TheJumpPeaksNear956AndLands089SecondsAfterTakeOff) {
+  const size_t takeOff =
+      firstRow(t, rowAt(upAt), [&](size_t i) { return t.text(i, "isJumping") == "1"; });
+  ASSERT_LT(takeOff, t.rows()) << "no jump in the trace";
+  EXPECT_LT(time(takeOff) - upAt, 0.2) << "the swipe is read within a few frames";
+  const double ground = t.num(takeOff - 1, "y");
+  const size_t landing =
+      firstRow(t, takeOff, [&](size_t i) { return t.text(i, "isJumping") == "0"; });
+  ASSERT_LT(landing, t.rows()) << "never landed";
+  double apex = ground;
+  for (size_t i = takeOff; i < landing; ++i) apex = std::max(apex, t.num(i, "y"));
+  EXPECT_NEAR(apex - ground, 9.56, 0.3);
+  EXPECT_NEAR(time(landing) - time(takeOff), 0.89, 0.05);
+  EXPECT_NEAR(t.num(landing, "y"), ground, 0.05) << "back on the ground";
+}
+
+TEST_F(AppReplayedRun, TheSwipeRightReachesTheRightLaneWithinTheLaneChangeTime) {
+  const size_t seen =
+      firstRow(t, rowAt(rightAt), [&](size_t i) { return t.text(i, "trackIndex") == "1"; });
+  ASSERT_LT(seen, t.rows()) << "the swipe right was not recognised";
+  const size_t reached =
+      firstRow(t, seen, [&](size_t i) { return std::fabs(t.num(i, "x") - 6) <= 0.05; });
+  ASSERT_LT(reached, t.rows());
+  EXPECT_LE(time(reached) - time(seen), 0.29 + kFrame + kStep + 1e-6);
+  for (size_t i = reached; i < rowAt(downAt + 1.0); ++i)
+    ASSERT_NEAR(t.num(i, "x"), 6.0, 0.05) << "t " << time(i);
+}
+
+TEST_F(AppReplayedRun, TheSwipeDownRollsForEightTenthsOfASecondOnTheGround) {
+  const size_t from =
+      firstRow(t, rowAt(downAt), [&](size_t i) { return t.text(i, "isRolling") == "1"; });
+  ASSERT_LT(from, t.rows()) << "no roll in the trace";
+  EXPECT_LT(time(from) - downAt, 0.2);
+  const size_t to = firstRow(t, from, [&](size_t i) { return t.text(i, "isRolling") == "0"; });
+  ASSERT_LT(to, t.rows());
+  EXPECT_NEAR(time(to) - time(from), 0.8, kFrame + 1e-6);
+  for (size_t i = from; i < to; ++i) {
+    EXPECT_NEAR(t.num(i, "y"), 0.03, 0.05) << "rolling along the ground, t " << time(i);
+    EXPECT_EQ(t.text(i, "isJumping"), "0");
+  }
+  EXPECT_LT(t.num(to, "z"), 200) << "the moves stay on the opening piece";
+  EXPECT_EQ(t.text(to, "stumbles"), "0");
+  EXPECT_EQ(t.text(to, "gameOvers"), "0");
+}
+
+TEST_F(AppReplayedRun, TheSpeedStartsAt40AndRises0125PerSecondOfRunning) {
+  // The speed clock stands still in frames that see no forward progress (a frame without a
+  // physics step is one), so the rise is measured against the time spent advancing.
+  const size_t first = firstRow(t, rowAt(start), [&](size_t i) { return t.num(i, "speed") > 0; });
+  ASSERT_LT(first, t.rows());
+  EXPECT_NEAR(t.num(first, "speed"), 40.0, 0.005);
+  const size_t last = rowAt(downAt + 1.0);
+  double running = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  int n = 0;
+  for (size_t i = first + 1; i < last; ++i) {
+    if (t.num(i, "z") <= t.num(i - 1, "z")) continue;
+    running += time(i) - time(i - 1);
+    const double v = t.num(i, "speed");
+    sx += running, sy += v, sxx += running * running, sxy += running * v, ++n;
+    EXPECT_EQ(t.text(i, "isGameOver"), "0");
+  }
+  ASSERT_GT(n, 100);
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  EXPECT_NEAR(slope, 0.125, 0.002);
+  EXPECT_NEAR(t.num(last - 1, "speed"), 40.0 + 0.125 * running, 0.01);
+}
+
+// ---------------------------------------------------------------------------------------
+// Saved values.
+
+const std::map<std::string, int> kFirstStart = {
+    {"tutorial", 1}, {"firstStart", 1},  {"rate_complete", 0}, {"rate_peak", 16},
+    {"audio", 1},    {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0},
+    {"skoupa", 0},   {"totalCoins", 700}};
+
+std::map<std::string, int> savedValues(const fs::path& file) {
+  std::map<std::string, int> out;
+  json j = json::parse(readFile(file), nullptr, false);
+  EXPECT_TRUE(j.is_object()) << file << " is not a JSON object";
+  if (!j.is_object()) return out;
+  for (auto& [k, v] : j.items()) {
+    EXPECT_TRUE(v.is_number_integer()) << k;
+    if (v.is_number_integer()) out[k] = v.get<int>();
+  }
+  return out;
+}
+
+TEST(AppSavedValues, TheFirstLaunchWritesTheFirstStartValuesAndASecondChangesNone) {
+  const fs::path dir = testing_support::freshDir("app-prefs");
+  const std::vector<std::string> args = {"--headless", "--data-dir", "data", "--seconds", "10"};
+  GameRun first = runGame(dir, args);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(savedValues(dir / "data/prefs.json"), kFirstStart);
+  const std::string bytes = readFile(dir / "data/prefs.json");
+  GameRun second = runGame(dir, args);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(readFile(dir / "data/prefs.json"), bytes);
+  std::set<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir / "data"))
+    files.insert(e.path().filename().string());
+  EXPECT_EQ(files, std::set<std::string>{"prefs.json"});
+}
+
+struct BrokenPrefsCase {
+  const char* label;
+  std::function<std::string(const std::string&)> spoil;  // from a good file's text
+  const char* says;                                      // part of the report
+};
+
+TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
+  const BrokenPrefsCase cases[] = {
+      {"cut in half", [](const std::string& good) { return good.substr(0, good.size() / 2); },
+       "broken JSON"},
+      {"a string value",
+       [](const std::string& good) {
+         json j = json::parse(good);
+         j["highscore"] = "lots";
+         return j.dump(2);
+       },
+       "\"highscore\""},
+  };
+  for (const BrokenPrefsCase& bc : cases) {
+    SCOPED_TRACE(bc.label);
+    const fs::path dir = testing_support::freshDir("app-badprefs");
+    ASSERT_EQ(runGame(dir, {"--headless", "--data-dir", "data", "--seconds", "10"}).exitCode, 0);
+    const std::string spoilt = bc.spoil(readFile(dir / "data/prefs.json"));
+    writeFile(dir / "data/prefs.json", spoilt);
+    GameRun r = runGame(dir, {"--headless", "--autostart", "--data-dir", "data", "--seconds", "10",
+                              "--trace", "t.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("data/prefs.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(bc.says), std::string::npos) << r.err;
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(dir / "data"))
+      if (e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) {
+        ++aside;
+        EXPECT_EQ(readFile(e.path()), spoilt) << "kept as it was";
+      }
+    EXPECT_EQ(aside, 1);
+    TraceTable t = loadTrace(dir / "t.csv");
+    EXPECT_LT(firstRow(t, 0, [&](size_t i) { return t.text(i, "state") == "OnGameRunning"; }),
+              t.rows())
+        << "the game started a run";
+    EXPECT_EQ(savedValues(dir / "data/prefs.json").at("firstStart"), 1) << "a readable file again";
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Bad input on the command line and in the replay.
+
+struct BadFlagCase {
+  std::vector<std::string> args;
+  const char* says;
+};
+
+TEST(AppCommandLine, BadFlagsPrintUsageAndExit2) {
+  const BadFlagCase cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--headless", "--seconds"}, "--seconds needs a value"},
+      {{"--seconds", "soon"}, "--seconds expects a non-negative number, got \"soon\""},
+      {{"--seconds", "-1"}, "--seconds expects a non-negative number"},
+      {{"--seed", "-3"}, "--seed expects a whole number, got \"-3\""},
+      {{"--audio", "loud"}, "--audio expects openal or silent, got \"loud\""},
+      {{"--windowed", "10x10"}, "--windowed expects WIDTHxHEIGHT"},
+      {{"--trace", ""}, "--trace expects a path"},
+      {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
+  };
+  const fs::path dir = testing_support::freshDir("app-flags");
+  for (const BadFlagCase& bc : cases) {
+    SCOPED_TRACE(bc.says);
+    GameRun r = runGame(dir, bc.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(bc.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: stampede"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "data")) << "nothing was started";
+  }
+  GameRun help = runGame(dir, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("usage: stampede"), std::string::npos);
+}
+
+TEST(AppCommandLine, ABadReplayLineIsNamedAndExits2) {
+  const fs::path dir = testing_support::freshDir("app-badreplay");
+  writeFile(dir / "bad.replay", "# moves\n1.0 swipe up\n2.0 swipe sideways\n");
+  GameRun r = runGame(
+      dir, {"--headless", "--data-dir", "data", "--replay", "bad.replay", "--seconds", "1"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("bad.replay:3: expected swipe up, down, left or right"), std::string::npos)
+      << r.err;
+}
+
+// ---------------------------------------------------------------------------------------
+// A broken main scene in a copy of the content.
+
+struct BrokenSceneCase {
+  const char* label;
+  std::function<std::string(const std::string&)> spoil;
+  std::string says;  // pattern of the message after the file name
+};
+
+TEST(AppBrokenContent, ABrokenMainSceneExits2NamingTheFileAndWhere) {
+  const BrokenSceneCase cases[] = {
+      {"a position that is not a vector",
+       [](const std::string& good) {
+         json j = json::parse(good);
+         j["objects"][1]["position"] = "here";
+         return j.dump(1);
+       },
+       "at /objects/1/position"},
+      {"an unknown component type",
+       [](const std::string& good) {
+         json j = json::parse(good);
+         json& comps = j["objects"][0]["components"];
+         comps.push_back({{"type", "NoSuchThing"}});
+         return j.dump(1);
+       },
+       "at /objects/0/components/[0-9]+/type.*NoSuchThing"},
+      {"cut short", [](const std::string& good) { return good.substr(0, good.size() / 2); },
+       "line [0-9]+, column [0-9]+"},
+  };
+  for (const BrokenSceneCase& bc : cases) {
+    SCOPED_TRACE(bc.label);
+    const fs::path dir = testing_support::freshDir("app-badscene");
+    fs::copy(STAMPEDE_SOURCE_CONTENT, dir / "content", fs::copy_options::recursive);
+    const fs::path scene = dir / "content/scenes/Main.scene.json";
+    writeFile(scene, bc.spoil(readFile(scene)));
+    GameRun r = runGame(dir, {"--headless", "--data-dir", "data", "--seconds", "20"},
+                        {"STAMPEDE_CONTENT=" + (dir / "content").string()});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    const std::regex message("stampede: scenes/Main\\.scene\\.json: .*" + bc.says);
+    EXPECT_TRUE(std::regex_search(r.err, message)) << r.err;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Sound through OpenAL Soft's wave-file backend: no audio hardware needed.
+
+// sox's "RMS amplitude" of a stretch of a WAV file, or -1 when sox cannot read it.
+double rmsOf(const fs::path& wav, double from, double length) {
+  std::string out;
+  const std::string cmd =
+      "sox '" + wav.string() + "' -n trim " + seconds(from) + " " + seconds(length) + " stat";
+  if (app_test::runCommand(cmd, out) != 0) {
+    ADD_FAILURE() << cmd << ":\n" << out;
+    return -1;
+  }
+  std::smatch m;
+  if (!std::regex_search(out, m, std::regex("RMS\\s+amplitude:\\s+([0-9.eE+-]+)"))) {
+    ADD_FAILURE() << "no RMS amplitude in:\n" << out;
+    return -1;
+  }
+  return std::stod(m[1]);
+}
+
+struct SoundRun {
+  fs::path wav;
+  double takeOff = -1, landing = -1;
+};
+
+SoundRun runWithSound(const std::string& name, const std::string& replay, double until) {
+  const fs::path dir = testing_support::freshDir(name);
+  SoundRun s;
+  s.wav = dir / "out.wav";
+  writeFile(dir / "alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + s.wav.string() + "\n");
+  writeFile(dir / "moves.replay", replay);
+  GameRun r =
+      runGame(dir,
+              {"--headless", "--audio", "openal", "--autostart", "--seed", "7", "--data-dir",
+               "data", "--seconds", seconds(until), "--replay", "moves.replay", "--trace", "t.csv"},
+              {"ALSOFT_CONF=" + (dir / "alsoft.conf").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("running without sound"), std::string::npos) << r.err;
+  TraceTable t = loadTrace(dir / "t.csv");
+  const size_t up = firstRow(t, 0, [&](size_t i) { return t.text(i, "isJumping") == "1"; });
+  const size_t down = firstRow(t, up, [&](size_t i) { return t.text(i, "isJumping") == "0"; });
+  if (up < t.rows()) s.takeOff = t.num(up, "time");
+  if (down < t.rows()) s.landing = t.num(down, "time");
+  return s;
+}
+
+TEST(AppSound, AJumpIsHeardInTheWaveOutput) {
+  std::string version;
+  if (app_test::runCommand("sox --version", version) != 0) GTEST_SKIP() << "sox is not installed";
+  const double jumpAt = runStartTime() + 1.0;
+  SoundRun run = runWithSound("app-sound", seconds(jumpAt) + " swipe up\n", jumpAt + 1.5);
+  ASSERT_GT(run.takeOff, 0) << "the runner did not jump";
+  ASSERT_GT(run.landing, run.takeOff) << "the runner did not land";
+  ASSERT_TRUE(fs::exists(run.wav));
+  std::string info;
+  app_test::runCommand("sox --i -D '" + run.wav.string() + "'", info);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("(^|\n)([0-9.]+)\n"))) << info;
+  EXPECT_GE(std::stod(m[2]), jumpAt + 1.0) << "the file covers the run in real time";
+  // The file runs with the game clock: the jump sound at take-off, the footsteps muted in the
+  // air (the jump sound is shorter than half a second), the landing sound on landing.
+  EXPECT_GT(rmsOf(run.wav, run.takeOff + 0.02, 0.15), 0.01) << "the jump is heard";
+  EXPECT_LT(rmsOf(run.wav, run.takeOff + 0.5, run.landing - run.takeOff - 0.55), 0.002)
+      << "quiet in the air";
+  EXPECT_GT(rmsOf(run.wav, run.landing, 0.1), 0.01) << "the landing is heard";
+}
+
+}  // namespace

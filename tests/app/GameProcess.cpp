@@ -1,0 +1,105 @@
+#include "tests/app/GameProcess.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace app_test {
+
+namespace {
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return q + "'";
+}
+int statusOf(int raw) { return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+}  // namespace
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+GameRun runGame(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& env) {
+  std::string cmd = "cd " + quoted(dir.string()) + " && env";
+  for (const std::string& e : env) cmd += " " + quoted(e);
+  cmd += " " + quoted(STAMPEDE_EXE);
+  for (const std::string& a : args) cmd += " " + quoted(a);
+  const std::filesystem::path outFile = dir / "game.stdout", errFile = dir / "game.stderr";
+  cmd += " >" + quoted(outFile.string()) + " 2>" + quoted(errFile.string());
+  GameRun r;
+  r.exitCode = statusOf(std::system(cmd.c_str()));
+  r.out = readFile(outFile);
+  r.err = readFile(errFile);
+  return r;
+}
+
+int runCommand(const std::string& command, std::string& out) {
+  std::string cmd = command + " 2>&1";
+  out.clear();
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  return statusOf(pclose(p));
+}
+
+namespace {
+std::vector<std::string> cells(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cell;
+  std::istringstream s(line);
+  while (std::getline(s, cell, ',')) out.push_back(cell);
+  if (!line.empty() && line.back() == ',') out.emplace_back();
+  return out;
+}
+}  // namespace
+
+bool TraceTable::load(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = file.string() + ": no trace written";
+    return false;
+  }
+  std::string line;
+  if (!std::getline(in, line)) {
+    error = file.string() + ": empty trace";
+    return false;
+  }
+  const std::vector<std::string> header = cells(line);
+  for (size_t i = 0; i < header.size(); ++i) columns_[header[i]] = i;
+  int number = 1;
+  while (std::getline(in, line)) {
+    ++number;
+    std::vector<std::string> row = cells(line);
+    if (row.size() != header.size()) {
+      error = file.string() + ":" + std::to_string(number) + ": " + std::to_string(row.size()) +
+              " cells under a header of " + std::to_string(header.size());
+      return false;
+    }
+    rows_.push_back(std::move(row));
+  }
+  return true;
+}
+
+double TraceTable::num(size_t row, const std::string& column) const {
+  return std::strtod(text(row, column).c_str(), nullptr);
+}
+
+const std::string& TraceTable::text(size_t row, const std::string& column) const {
+  return rows_.at(row).at(columns_.at(column));
+}
+
+}  // namespace app_test

@@ -1,0 +1,41 @@
+#pragma once
+// Runs the stampede executable as a child process and reads back what it left: exit status,
+// output, its per-frame trace and its saved values.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+struct GameRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Runs the game with `args` in `dir`; `env` holds extra "NAME=value" settings.
+GameRun runGame(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& env = {});
+
+// Runs a shell command line; returns its exit status and fills `out` with its stdout and stderr.
+int runCommand(const std::string& command, std::string& out);
+
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::string& text);
+
+// A trace CSV: the header's column names and one row of text cells per frame.
+class TraceTable {
+ public:
+  // False with `error` set when the file is missing or a row has the wrong number of cells.
+  bool load(const std::filesystem::path& file, std::string& error);
+  size_t rows() const { return rows_.size(); }
+  bool has(const std::string& column) const { return columns_.count(column) != 0; }
+  double num(size_t row, const std::string& column) const;
+  const std::string& text(size_t row, const std::string& column) const;
+
+ private:
+  std::map<std::string, size_t> columns_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+}  // namespace app_test
