@@ -9,6 +9,7 @@
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
 #include "platform/audio/AudioDeviceFactory.h"
+#include "platform/audio/AudioSystem.h"
 #include "game_flow/GameOptions.h"
 #include "game_flow/GameTypes.h"
 #include "platform/core/Engine.h"
@@ -98,6 +99,10 @@ int runGame(const CommandLine& cl) {
   const double fixedDt = 1.0 / 60.0;
   std::vector<eng::AppEvent> events;
   auto last = std::chrono::steady_clock::now();
+  // Sound comes out in real time, so a headless run that plays through a real device keeps
+  // pace with the clock; otherwise its sounds would pile up in the first moments.
+  const bool paceToClock = cl.headless && std::string(services.audio().device().name()) == "openal";
+  auto deadline = last;
   for (;;) {
     double dt = fixedDt;
     events.clear();
@@ -122,6 +127,10 @@ int runGame(const CommandLine& cl) {
     engine.frame(dt);
     if (scenes.failed()) return fail(scenes.error());
     trace.writeRow();
+    if (paceToClock) {
+      deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
+      std::this_thread::sleep_until(deadline);
+    }
     const bool timeUp = cl.seconds >= 0 && engine.timeState().time + 1e-9 >= cl.seconds;
 #ifdef STAMPEDE_WITH_GRAPHICS
     if (timeUp && renderer && !cl.screenshot.empty()) {
