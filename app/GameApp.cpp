@@ -101,7 +101,8 @@ int runGame(const CommandLine& cl) {
   auto last = std::chrono::steady_clock::now();
   // Sound comes out in real time, so a headless run that plays through a real device keeps
   // pace with the clock; otherwise its sounds would pile up in the first moments.
-  const bool paceToClock = cl.headless && std::string(services.audio().device().name()) == "openal";
+  const bool paceToClock =
+      cl.headless && std::string(services.audio().device().name()) == "openal";
   auto deadline = last;
   for (;;) {
     double dt = fixedDt;
@@ -128,7 +129,8 @@ int runGame(const CommandLine& cl) {
     if (scenes.failed()) return fail(scenes.error());
     trace.writeRow();
     if (paceToClock) {
-      deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
+      deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(dt));
       std::this_thread::sleep_until(deadline);
     }
     const bool timeUp = cl.seconds >= 0 && engine.timeState().time + 1e-9 >= cl.seconds;
