@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameState.h"
 #include "platform/core/Engine.h"
@@ -933,6 +934,66 @@ TEST_F(CollisionTest, TheTrackObjectIdOfAnObstacleIsEmptyWithoutOne) {
             "test_crate");
   EXPECT_EQ(c->getObstacleTrackObjectID(box->gameObject()), "");
   EXPECT_EQ(c->getObstacleTrackObjectID(nullptr), "");
+}
+
+// ---------------------------------------------------------------------------------------
+// Sounds, through the game's sound bank.
+
+struct SoundWorld {
+  TestWorld world{"collision-sound"};
+  Controller* c = nullptr;
+  explicit SoundWorld(bool tutorial) {
+    c = runner_fixture::startRun(world, R"(, {"template": "audio/sound_bank"})");
+    if (tutorial) eng::Prefs::setInt("tutorial", 0);
+  }
+  bool playing(const std::string& name) {
+    AudioItem* item = AudioController::Instance()->getAudoClip(name);
+    EXPECT_NE(item, nullptr) << name;
+    return item && item->audioSource && item->audioSource->isPlaying();
+  }
+  int ouches() { return playing("PlayerOuch1") + playing("PlayerOuch2") + playing("PlayerOuch3"); }
+  // A box beside the runner: struck on its side (the runner moving into it) or head-on.
+  void strike(bool headOn) {
+    eng::BoxCollider* box = headOn ? addBox(world, "wall", {0, 2.5f, 82}, {5, 5, 4})
+                                   : addBox(world, "long", {6, 2.5f, 130}, {6, 5, 60});
+    c->player->transform().setPosition(headOn ? glm::vec3(0, 0, 79.3f) : glm::vec3(2.3f, 0, 125));
+    c->trackMovementLast = headOn ? 0 : 1;
+    c->OnCharacterColliderEnterTrigger(box);
+  }
+};
+
+TEST(CollisionSoundTest, ASideStumbleSaysOuchAndACrashAddsTheDeathSounds) {
+  for (bool headOn : {false, true}) {
+    SCOPED_TRACE(headOn ? "head-on" : "side");
+    SoundWorld s(false);
+    ASSERT_NE(s.c, nullptr);
+    ASSERT_NE(AudioController::Instance(), nullptr);
+    s.strike(headOn);
+    EXPECT_TRUE(s.playing("PlayerStumple"));
+    EXPECT_EQ(s.ouches(), 1) << "one of the three ouches";
+    EXPECT_EQ(s.playing("PlayerOuch4"), headOn);
+    EXPECT_EQ(s.playing("PlayerDeath"), headOn);
+  }
+}
+
+TEST(CollisionSoundTest, ATutorialFailureStopsTheFootstepsUntilTheRestart) {
+  SoundWorld s(true);
+  ASSERT_NE(s.c, nullptr);
+  EXPECT_TRUE(s.playing("PlayerFootSteps")) << "running";
+  s.strike(false);
+  EXPECT_TRUE(s.playing("PlayerStumple"));
+  EXPECT_TRUE(s.playing("PlayerOuch4"));
+  EXPECT_EQ(s.ouches(), 0);
+  EXPECT_FALSE(s.playing("PlayerDeath"));
+  EXPECT_FALSE(s.playing("PlayerFootSteps"));
+  s.world.run(0.45);
+  EXPECT_FALSE(s.playing("UIError"));
+  s.world.run(0.1);
+  EXPECT_TRUE(s.playing("UIError")) << "half a second after the failure";
+  s.world.run(3.3);
+  EXPECT_FALSE(s.playing("PlayerFootSteps"));
+  s.world.run(0.2);
+  EXPECT_TRUE(s.playing("PlayerFootSteps")) << "the restart runs on with footsteps";
 }
 
 }  // namespace
