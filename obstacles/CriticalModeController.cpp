@@ -34,13 +34,14 @@ void CriticalModeController::describe(eng::TypeBuilder<CriticalModeController>& 
 }
 
 void CriticalModeController::awake() {
-  // A second chase manager removes its own object; it still takes the registration, so the
-  // manager reads as missing once that object is gone.
+  // A second chase manager removes its own object and leaves the registered one in place
+  // (taking the registration on its way out would leave the game without any manager).
   CriticalModeController* registered = instance.get();
   if (registered && registered != this) {
     eng::Log::warn("CriticalModeController on '" + gameObject()->name() +
                    "': another chase manager is registered; this object is destroyed");
     gameObject()->engine()->destroy(gameObject());
+    return;
   }
   instance = this;
   crmoddur = criticalModeDuration;

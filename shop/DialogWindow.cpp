@@ -19,9 +19,12 @@ void show(const eng::Ref<eng::GameObject>& object, bool visible) {
 }  // namespace
 
 void DialogWindow::awake() {
-  // A second window removes itself; it still takes the slot until its object is gone.
-  if (DialogWindow* other = instance.get(); other && other != this)
+  // A second window removes itself and leaves the registered one in place (taking the
+  // slot on its way out would leave the game without a dialog window).
+  if (DialogWindow* other = instance.get(); other && other != this) {
     gameObject()->engine()->destroy(gameObject());
+    return;
+  }
   instance = this;
   show(dialogPanel, false);
 }

@@ -358,8 +358,8 @@ TEST(CriticalMode, ASecondChaseManagerDestroysItsOwnObject) {
   EXPECT_NE(world.find("First"), nullptr);
   EXPECT_EQ(world.find("Second"), nullptr);
   EXPECT_TRUE(world.log().contains("another chase manager"));
-  // The newcomer still took the registration, so nothing is registered once it is gone.
-  EXPECT_EQ(CriticalModeController::Instance(), nullptr);
+  // The first manager keeps the registration.
+  EXPECT_EQ(CriticalModeController::Instance(), world.find("First")->getComponent<CriticalModeController>());
 }
 
 TEST(CriticalMode, UnsetLinksAreReportedAndTheChaseKeepsItsAuthoredLength) {

@@ -139,8 +139,8 @@ TEST(DialogWindowSingleton, ASecondWindowDestroysItsOwnObject) {
   ASSERT_EQ(world.find("UI/Dialog"), first);
   EXPECT_FALSE(world.find("UI/Dialog/Panel")->activeSelf());
   EXPECT_EQ(firstWindow->gameObject(), first);
-  // The newcomer still took the slot before it went, so no window answers until a new one wakes.
-  EXPECT_EQ(DialogWindow::Instance(), nullptr);
+  // The first window keeps the registration and still answers.
+  EXPECT_EQ(DialogWindow::Instance(), firstWindow);
 }
 
 }  // namespace
