@@ -11,7 +11,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Text.h"
@@ -232,9 +231,7 @@ void Controller::cageopen() {
 }
 
 void Controller::cagclo() {
-  if (eng::Prefs::getInt("skoupa", 0) == 1) {
-    // TODO(pickups): PowerupController::Instance()->doVacuumCollected() once the power-up manager
-    // exists.
-  }
+  // With "skoupa" set the runner gets the coin magnet here, once the power-up manager is
+  // part of the game (it has no manager to ask yet).
   if (eng::GameObject* open = firstChild(cageopener.get())) open->setActive(false);
 }

@@ -69,7 +69,6 @@ class Component : public Object {
   friend class Engine;
   friend class HookList;
   friend struct ComponentAccess;
-  friend class Component;
   GameObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
