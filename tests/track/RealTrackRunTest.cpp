@@ -49,6 +49,15 @@ struct MainTrack {
   }
 };
 
+// Coin-line components on a moving coin line's moving part.
+int coinLinesOnMovingPart(eng::GameObject* movingLine) {
+  eng::GameObject* part = movingLine->findChild("movingMesh");
+  int n = 0;
+  if (part)
+    for (auto& c : part->components()) n += c->type() && c->type()->name == "CoinLine";
+  return n;
+}
+
 // Every pooled object is either idle (inactive, clear, parked under "TrackObjectsRoot") or in
 // use beneath the "trackObjects" of a laid piece (directly, or as a coin a formation borrowed).
 // Returns the first object that is neither.
@@ -76,6 +85,11 @@ std::string objectStateFault(TrackGenerator& g, size_t* inUse = nullptr) {
     } else if (o->activeSelf() || parent != parkRoot || o->transform().position() != g.rootPos) {
       return o->name() + " is not in use but not parked idle";
     }
+    // A moving coin line gets its coin line when placed and loses it when recycled.
+    if (to->objectType == TrackObject::ObjectType::PointsMovingLine &&
+        coinLinesOnMovingPart(o) != (to->positioned ? 1 : 0))
+      return o->name() + " carries " + std::to_string(coinLinesOnMovingPart(o)) +
+             " coin lines while " + (to->positioned ? "in use" : "idle");
   }
   return "";
 }

@@ -194,6 +194,24 @@ TEST(TrackChoice, NoTutorialCopyWhenTheTutorialIsDone) {
   EXPECT_EQ(f.pieceById("tut"), nullptr);
 }
 
+TEST(TrackChoice, TestModeAlternatesFreshCopiesOfTheFallbackAndTestPieces) {
+  TrackFixture f;
+  f.piece("fix", R"("zSize": 100)", {{"slot", "None", "None", {0, 0, 10}, false, true}});
+  f.piece("probe", R"("zSize": 100)", {{"slot", "None", "None", {0, 0, 10}, false, true}});
+  ASSERT_TRUE(f.load(R"("testTrack": {"template": "tracks/probe"}, "testMode": true)"));
+  TrackGenerator& g = f.gen();
+  g.setEnabled(false);
+  g.GenerateTracks();
+  EXPECT_EQ(laidIds(f), (std::vector<std::string>{"fix", "probe", "fix"}));
+  EXPECT_EQ(g.trackPool.size(), 3u);
+  for (auto& p : g.trackPool) {
+    EXPECT_TRUE(p->getComponent<Track>()->positioned) << p->name();
+    EXPECT_TRUE(p->findChild("trackObjects/slot")->transform().children().empty())
+        << p->name() << " keeps its preview";
+  }
+  EXPECT_EQ(g.fallbackCopies(), 0u);
+}
+
 TEST(TrackPools, PieceCopiesTakeTheirTemplateNameAsIdUnlessOneIsSet) {
   TrackFixture f;
   f.piece("plain", R"("zSize": 100)");
