@@ -4,6 +4,8 @@
 
 #include "game_flow/GameOptions.h"
 #include "obstacles/CriticalModeController.h"
+#include "obstacles/MovingObstacle.h"
+#include "obstacles/Sign.h"
 #include "pickups/MovingCoin.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -108,8 +110,8 @@ void GameGlobals::playPlayerAnimaiton(const std::string& animName) {
 }
 
 void GameGlobals::handlePause(bool isPaused) {
-  // Moving and enemy obstacles take the pause flag once they are part of the track.
-  (void)isPaused;
+  MovingObstacle::handlePauseAll(isPaused);
+  // Enemy obstacles take the pause flag once they are part of the track.
 }
 
 void GameGlobals::handleDeath() {}
@@ -120,6 +122,7 @@ void GameGlobals::ResetGame() {
   if (auto* a = achievements.get()) a->Reset();
   // The chase resets after the enemy obstacles and before the sign boards.
   if (auto* chase = CriticalModeController::Instance()) chase->Reset();
+  Sign::ShuffleSings();
 }
 
 void GameGlobals::checkAutoStart() {
@@ -159,7 +162,8 @@ void GameGlobals::katebasma() {
 }
 
 void GameGlobals::disableMovingObstacles() {
-  // The moving obstacles switch to constant speed first, once they are part of the game.
+  // Moving obstacles first, then the moving coin lines.
+  MovingObstacle::ActivateResumeMotion();
   MovingCoin::ActivateResumeMotion();
 }
 

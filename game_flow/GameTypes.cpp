@@ -8,6 +8,10 @@
 #include "game_flow/dontdestroy.h"
 #include "game_flow/namestart.h"
 #include "obstacles/CriticalModeController.h"
+#include "obstacles/DecorAnimation.h"
+#include "obstacles/MovingObstacle.h"
+#include "obstacles/OrbitObject.h"
+#include "obstacles/Sign.h"
 #include "pickups/Coin.h"
 #include "pickups/CoinCurve.h"
 #include "pickups/CoinLine.h"
@@ -61,6 +65,10 @@ void registerGameTypes() {
   r.add<MovingCoin>("MovingCoin");
   // obstacles
   r.add<CriticalModeController>("CriticalModeController");
+  r.add<MovingObstacle>("MovingObstacle");
+  r.add<DecorAnimation>("DecorAnimation");
+  r.add<Sign>("Sign");
+  r.add<OrbitObject>("OrbitObject");
   // scoring
   r.add<Achievements>("Achievements");
   r.add<ScoreBoard>("ScoreBoard");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "obstacles/DecorAnimation.h"
+#include "obstacles/MovingObstacle.h"
 #include "pickups/CoinCurve.h"
 #include "pickups/CoinLine.h"
 #include "pickups/MovingCoin.h"
@@ -233,7 +235,7 @@ void TrackGenerator::park(GameObject* object) {
 
 void TrackGenerator::disposeTrackAndTrackObjects(GameObject* track, bool disposeTrackGeometry) {
   Track* t = trackOf(track);
-  // The piece's decor is switched off here once track decor is part of the game.
+  if (t) DecorAnimation::activeTrackDecors(t->ID, false);
   if (disposeTrackGeometry && t) {
     t->positioned = false;
     track->transform().setPosition(rootPos);
@@ -252,8 +254,12 @@ void TrackGenerator::disposeTrackAndTrackObjects(GameObject* track, bool dispose
     if (!to || to->placeHolder) continue;
     to->positioned = false;
     releaseFormation(*obj, to->objectType);
-    // Enemies and moving obstacles hand back what they borrowed here once those objects
-    // are part of the game.
+    // Enemies hand back what they borrowed here once they are part of the game.
+    using Group = TrackObject::ObjectGroup;
+    if (to->objectGroup == Group::MovingObstaclesSingle ||
+        to->objectGroup == Group::MovingObstaclesTrail3 ||
+        to->objectGroup == Group::MovingObstaclesTrail5)
+      if (MovingObstacle* m = obj->getComponent<MovingObstacle>()) m->doDeactive();
     park(obj);
   }
 }

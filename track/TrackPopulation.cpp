@@ -1,4 +1,6 @@
 // Population: every placeholder of a laid piece gets an idle pooled copy.
+#include "obstacles/DecorAnimation.h"
+#include "obstacles/MovingObstacle.h"
 #include "pickups/CoinCurve.h"
 #include "pickups/CoinLine.h"
 #include "pickups/MovingCoin.h"
@@ -14,7 +16,7 @@ using Type = TrackObject::ObjectType;
 void TrackGenerator::populateTrack(GameObject* track) {
   GameObject* root = track ? track->findChild("trackObjects") : nullptr;
   if (!root) return;
-  // The piece's decor is switched on here once track decor is part of the game.
+  if (Track* t = trackOf(track)) DecorAnimation::activeTrackDecors(t->ID, true);
   populateTrackObjects(root);
 }
 
@@ -39,9 +41,20 @@ void TrackGenerator::populateTrackObjects(GameObject* root) {
       }
       if (ph->objectGroup == Group::PowerUps || ph->objectGroup == Group::Pickables)
         if (!checkPowerUpSpawning(copy)) continue;
-      // Enemy and moving-obstacle settings are handed over here once those are part of the game.
+      // Enemy settings are handed over here once enemies are part of the game.
       copy->transform().setParent(&root->transform(), true);
       copy->transform().setPosition(where);
+      if (ph->objectGroup == Group::MovingObstaclesSingle ||
+          ph->objectGroup == Group::MovingObstaclesTrail3 ||
+          ph->objectGroup == Group::MovingObstaclesTrail5) {
+        MovingObstacle* from = p->getComponent<MovingObstacle>();
+        MovingObstacle* to = copy->getComponent<MovingObstacle>();
+        if (from && to) {
+          to->trainCount = from->trainCount;
+          to->speed = from->speed;
+          to->doActive();
+        }
+      }
     } else {
       GameObject* copy = getRandomTrackObjectByType(ph->objectType);
       if (!copy) {
