@@ -20,6 +20,7 @@
 #include "platform/tween/TweenFOV.h"
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
+#include "pickups/PowerupController.h"
 #include "scoring/Achievements.h"
 #include "shop/DialogWindow.h"
 
@@ -50,6 +51,7 @@ void GameGlobals::awake() {
     eng::Log::warn("GameGlobals: the scene has no \"Main Camera\"");
   }
   achievements = gameObject()->getComponent<Achievements>();
+  powerupController = gameObject()->getComponent<PowerupController>();
   touchController = gameObject()->getComponent<TouchController>();
   if (GameOptions::get().autoStart) gameAutoStart = true;
 }
@@ -120,6 +122,7 @@ void GameGlobals::ResetGame() {
   if (auto* c = controller.get()) c->Reset();
   // The score resets right after the track generator.
   if (auto* a = achievements.get()) a->Reset();
+  if (auto* p = powerupController.get()) p->Reset();
   // The chase resets after the enemy obstacles and before the sign boards.
   if (auto* chase = CriticalModeController::Instance()) chase->Reset();
   Sign::ShuffleSings();

@@ -13,6 +13,7 @@ class Camera;
 class TweenFOV;
 }  // namespace eng
 class Achievements;
+class PowerupController;
 class Controller;
 class TouchController;
 
@@ -26,6 +27,7 @@ class GameGlobals : public eng::Component {
   eng::Ref<Controller> controller;
   eng::Ref<eng::Camera> mainCamera;
   eng::Ref<Achievements> achievements;
+  eng::Ref<PowerupController> powerupController;
   eng::Ref<TouchController> touchController;
 
   std::string currentGameState;

@@ -16,6 +16,8 @@
 #include "pickups/CoinCurve.h"
 #include "pickups/CoinLine.h"
 #include "pickups/MovingCoin.h"
+#include "pickups/Powerup.h"
+#include "pickups/PowerupController.h"
 #include "platform/core/TypeRegistry.h"
 #include "presentation/CameraController.h"
 #include "presentation/Rotator.h"
@@ -63,6 +65,8 @@ void registerGameTypes() {
   r.add<CoinLine>("CoinLine");
   r.add<CoinCurve>("CoinCurve");
   r.add<MovingCoin>("MovingCoin");
+  r.add<Powerup>("Powerup");
+  r.add<PowerupController>("PowerupController");
   // obstacles
   r.add<CriticalModeController>("CriticalModeController");
   r.add<MovingObstacle>("MovingObstacle");

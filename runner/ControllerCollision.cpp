@@ -6,6 +6,7 @@
 #include "game_flow/GameGlobals.h"
 #include "obstacles/CriticalModeController.h"
 #include "pickups/Coin.h"
+#include "pickups/Powerup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -70,7 +71,9 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
   if (tag == "powerup") {
     if (trackObject && trackObject->objectType == TrackObject::ObjectType::PointsSingle)
       if (Coin* coin = obstacle->getComponent<Coin>()) coin->pickUp();
-    // Power-ups and pickables (groups PowerUps, Pickables) are collected here once they exist.
+    if (trackObject && (trackObject->objectGroup == TrackObject::ObjectGroup::PowerUps ||
+                        trackObject->objectGroup == TrackObject::ObjectGroup::Pickables))
+      if (Powerup* powerup = obstacle->getComponent<Powerup>()) powerup->pickUp();
     return;
   }
   if (tag != "obstacle") return;

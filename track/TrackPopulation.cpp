@@ -1,9 +1,12 @@
 // Population: every placeholder of a laid piece gets an idle pooled copy.
+#include <optional>
+
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/MovingObstacle.h"
 #include "pickups/CoinCurve.h"
 #include "pickups/CoinLine.h"
 #include "pickups/MovingCoin.h"
+#include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
@@ -136,12 +139,24 @@ GameObject* TrackGenerator::takeRandom(bool byType, int value) {
 
 bool TrackGenerator::checkPowerUpSpawning(GameObject* powerUp) {
   TrackObject* to = powerUp->getComponent<TrackObject>();
-  bool known = to && (to->objectType == Type::PowerupVacuum || to->objectType == Type::PowerupBomb ||
-                      to->objectType == Type::PickableLetter || to->objectType == Type::PickableFruit ||
-                      to->objectType == Type::PowerupBomb1);
-  // The power-up manager answers for the five kinds once it is part of the game;
-  // without it nothing of these groups is placed.
-  (void)known;
+  using Kind = PowerupController::powerUpTypes;
+  std::optional<Kind> kind;
+  if (to) {
+    switch (to->objectType) {
+      case Type::PowerupVacuum: kind = Kind::Vacuum; break;
+      case Type::PowerupBomb: kind = Kind::Bomb; break;
+      case Type::PickableLetter: kind = Kind::Letter; break;
+      case Type::PickableFruit: kind = Kind::Fruit; break;
+      case Type::PowerupBomb1: kind = Kind::Bomb1; break;
+      default: break;
+    }
+  }
+  // Without the power-up manager nothing of these groups is placed.
+  if (PowerupController* pc = PowerupController::Instance(); pc && kind) {
+    // The turn is counted before the question, whatever the answer.
+    pc->peakPowerUp(*kind);
+    if (pc->isPowerUpCanSpawn(*kind)) return true;
+  }
   if (to) to->positioned = false;
   park(powerUp);
   return false;

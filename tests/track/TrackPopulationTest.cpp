@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "pickups/PowerupController.h"
 #include "tests/track/TrackFixture.h"
 
 namespace track_test {
@@ -123,7 +124,7 @@ TEST(TrackPopulation, GroupDrawsTakeOnlyIdleCopiesAndTheEleventhLionStaysEmpty) 
   EXPECT_EQ(f.log().count("Shuffled Item not foundlastLion"), 1);
 }
 
-TEST(TrackPopulation, GroupPowerUpsAreRefusedAndTheirCopiesGoBackIdleTypePowerUpsArePlaced) {
+TEST(TrackPopulation, WithoutAPowerUpManagerGroupPowerUpsAreRefusedTypePowerUpsArePlaced) {
   TrackFixture f;
   ASSERT_TRUE(loadWith(f, "p",
                        {{"powerUp", "PowerUps", "None", {0, 1, 10}},
@@ -143,6 +144,43 @@ TEST(TrackPopulation, GroupPowerUpsAreRefusedAndTheirCopiesGoBackIdleTypePowerUp
       }
   EXPECT_EQ(poolOf(f, Type::PowerupVacuum).size(), 10u);
   EXPECT_FALSE(f.log().contains("Shuffled Item not found"));
+}
+
+TEST(TrackPopulation, GroupPowerUpsAskTheManagerOnceEachAndAreRefusedWhileOneRuns) {
+  using Kind = PowerUpType;
+  for (bool running : {false, true}) {
+    SCOPED_TRACE(running);
+    TrackFixture f;
+    ASSERT_TRUE(loadWith(f, "p",
+                         {{"powerUp", "PowerUps", "None", {0, 1, 10}},
+                          {"pickable", "Pickables", "None", {0, 1, 20}}}));
+    PowerupController* pc = f.world.find("Game")->addComponent<PowerupController>();
+    ASSERT_EQ(PowerupController::Instance(), pc);
+    for (PowerUp& r : pc->powerUps) r.spawnAt = r.counter = 0;  // every kind's turn is now
+    if (running) pc->activatePowerUp(Kind::Vacuum);
+    f.gen().GenerateTracks();
+    eng::GameObject* p = f.pieceById("p");
+    ASSERT_NE(p, nullptr);
+    eng::GameObject* power = placedAt(f, p, "powerUp");
+    eng::GameObject* pick = placedAt(f, p, "pickable");
+    EXPECT_EQ(power != nullptr, !running);
+    EXPECT_EQ(pick != nullptr, !running);
+    if (power) {
+      EXPECT_EQ(power->getComponent<TrackObject>()->objectType, Type::PowerupVacuum);
+    }
+    if (pick) {
+      EXPECT_EQ(pick->getComponent<TrackObject>()->objectType, Type::PickableFruit);
+    }
+    // One request each, counted whatever the answer; other kinds untouched.
+    EXPECT_EQ(pc->getPowerUp(Kind::Vacuum)->counter, 1);
+    EXPECT_EQ(pc->getPowerUp(Kind::Fruit)->counter, 1);
+    EXPECT_EQ(pc->getPowerUp(Kind::Letter)->counter, 0);
+    for (Type t : {Type::PowerupVacuum, Type::PickableFruit})
+      for (eng::GameObject* o : poolOf(f, t))
+        if (o != power && o != pick) {
+          EXPECT_TRUE(f.idleObject(o)) << o->name();
+        }
+  }
 }
 
 TEST(TrackPopulation, MissingObjectRootsAreReportedOrPassedOver) {

@@ -1,0 +1,32 @@
+#include "pickups/PowerUp.h"
+
+#include "platform/random/Random.h"
+
+void PowerUp::peak() {
+  if (counter == spawnAt) {
+    canSpawn = true;
+    ++counter;
+  } else if (counter > spawnAt) {
+    canSpawn = false;
+    redraw();
+  } else {
+    canSpawn = false;
+    ++counter;
+  }
+}
+
+void PowerUp::redraw() {
+  // An empty range (a scene record with maxSpawn <= minSpawn) gives the lower bound.
+  spawnAt = eng::Random::range(minSpawn, maxSpawn);
+  counter = 0;
+}
+
+const std::vector<std::pair<PowerUpType, const char*>>& eng::EnumNames<PowerUpType>::list() {
+  static const std::vector<std::pair<PowerUpType, const char*>> names = {
+      {PowerUpType::Letter, "Letter"},
+      {PowerUpType::Vacuum, "Vacuum"},
+      {PowerUpType::Fruit, "Fruit"},
+      {PowerUpType::Bomb, "Bomb"},
+      {PowerUpType::Bomb1, "Bomb1"}};
+  return names;
+}

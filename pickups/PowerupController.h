@@ -1,0 +1,127 @@
+#pragma once
+// Manages everything the runner picks up apart from plain coins: whether a magnet, bomb,
+// letter or fruit may be placed, what happens when one is collected, the letter and message
+// boards and the coin bonuses of the word and fruit collections.
+#include <glm/vec3.hpp>
+#include <string>
+#include <vector>
+
+#include "pickups/PowerUp.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/TypeRegistry.h"
+#include "track/TrackObject.h"
+
+namespace eng {
+class Image;
+class Text;
+class TweenPosition;
+}  // namespace eng
+class ColliderTrigger;
+class GameState;
+
+class PowerupController : public eng::Component {
+ public:
+  using powerUpTypes = PowerUpType;
+  enum class powerUpMode { Pickable = 0, PowerUp = 1 };
+
+  static PowerupController* Instance() { return instance.get(); }
+
+  eng::Ref<eng::GameObject> player;
+  eng::Ref<eng::GameObject> letterBoardPanel;
+  eng::Ref<eng::TweenPosition> letterBoardTween;
+  eng::Ref<eng::Text> lblWord;
+  std::vector<std::string> words;
+  std::string activeWord;
+  int collectedWord = 0;
+  bool wordCompleted = false;
+  eng::Ref<eng::Text> lblCollectedLetterCount;
+  int activeFruits = 0;
+  int collectedFruits = 0;
+  bool fruitsCompleted = false;
+  eng::Ref<eng::Text> lblCollectedFruitCount;
+  eng::Ref<eng::GameObject> powerupPanel;
+  eng::Ref<eng::TweenPosition> powerupPanelTween;
+  eng::Ref<eng::Image> powerupProgressBar;
+  eng::RoutineHandle vacuumPowerupCoroutine;
+  eng::Ref<eng::GameObject> PowerupVacuumRef;
+  eng::Ref<eng::GameObject> powerupVacuum;
+  eng::Ref<eng::GameObject> PowerupVacuumCollider;
+  eng::Ref<ColliderTrigger> coinMagnetCollider;
+  eng::Ref<eng::TweenPosition> messageBoardTween;
+  eng::Ref<eng::Text> lblMessage;
+  std::vector<PowerUp> powerUps;
+  eng::Ref<eng::GameObject> cam;
+  glm::vec3 arxx{0.f};
+  glm::vec3 arxxcam{0.f};
+  eng::Ref<eng::GameObject> ena;
+  eng::Ref<eng::GameObject> dyo;
+  eng::Ref<eng::GameObject> tria;
+  eng::Ref<GameState> pause;
+  eng::Ref<GameState> start;
+
+  void awake() override;
+  void onDestroy() override;
+
+  // One placement request for the type (advances its record).
+  void peakPowerUp(powerUpTypes type);
+  // Whether the object of the type just requested may be placed.
+  bool isPowerUpCanSpawn(powerUpTypes type) const;
+  // Whether any record is running.
+  bool isAnyPowerupActive() const;
+  // The first record of the type, or null.
+  PowerUp* getPowerUp(powerUpTypes type);
+  const PowerUp* getPowerUp(powerUpTypes type) const;
+  // Makes exactly the records of the type active.
+  void activatePowerUp(powerUpTypes type);
+  // Stops every record and redraws its spawn turn.
+  void DeActivateAllPowerUps();
+  // Starts a run: records redrawn, a new word and fruit count, nothing completed.
+  void Reset();
+  // Removes every placed pickup of the track-object type from the laid pieces.
+  void clearAllRemainPowerupsForType(TrackObject::ObjectType type);
+  // Removes every placed object of group PowerUps from the laid pieces.
+  void clearAllPowerupsAfterPickOne();
+  // Shows the message on the message board after the delay; it slides out 3 s later.
+  void showMessage(const std::string& message, float delayInSeconds);
+  // Slides the panel out after 3 s.
+  void hideTweenPanel(eng::TweenPosition* tween);
+  // Adds the coins to the run over one second, starting after the delay.
+  void addCoinsOnGui(int coinsTotal, float delay);
+  // A message plus a coin bonus.
+  void addAchievementPoints(const std::string& message, int points);
+
+  // Word collection.
+  // Fills the animal word list.
+  void initWords();
+  // Picks a new word and shows its first letter on every letter pickup.
+  void assignNewWord();
+  // Every pooled letter pickup shows the next missing letter.
+  void refreshLetterPowerups();
+  // Letter progress, total first.
+  void refreshCollectedLetterLabel();
+  // The word with its collected part in red, sliding in.
+  void showLetterBoard();
+  // One letter collected; completing the word pays 500 coins.
+  void doLetterCollected();
+
+  // Fruit collection.
+  // Picks a new fruit count.
+  void assignNewFruits();
+  // Every pooled fruit pickup shows a random fruit.
+  void shuffleFruits();
+  // Fruit progress, total first.
+  void refreshCollectedFruitsLabel();
+  // One fruit collected; completing the set pays 500 coins.
+  void doFruitCollected();
+
+  static void describe(eng::TypeBuilder<PowerupController>& b);
+
+ private:
+  // A weak handle: it reads null once the component is gone, however the scene ends.
+  static inline eng::Ref<PowerupController> instance;
+  eng::Routine showMessageRoutine(std::string message, float delayInSeconds);
+  eng::Routine hideTweenPanelRoutine(eng::Ref<eng::TweenPosition> tween);
+  eng::Routine addCoinsOnGuiRoutine(int coinsTotal, float delay);
+  void removePlaced(bool byType, TrackObject::ObjectType type);
+};
