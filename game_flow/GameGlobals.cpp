@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game_flow/GameOptions.h"
+#include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
 #include "obstacles/MovingObstacle.h"
 #include "obstacles/Sign.h"
@@ -112,17 +113,18 @@ void GameGlobals::playPlayerAnimaiton(const std::string& animName) {
 }
 
 void GameGlobals::handlePause(bool isPaused) {
+  CharacterObstacle::hanlePause(isPaused);
   MovingObstacle::handlePauseAll(isPaused);
-  // Enemy obstacles take the pause flag once they are part of the track.
 }
 
-void GameGlobals::handleDeath() {}
+void GameGlobals::handleDeath() { CharacterObstacle::handleDeath(); }
 
 void GameGlobals::ResetGame() {
   if (auto* c = controller.get()) c->Reset();
   // The score resets right after the track generator.
   if (auto* a = achievements.get()) a->Reset();
   if (auto* p = powerupController.get()) p->Reset();
+  CharacterObstacle::Reset();
   // The chase resets after the enemy obstacles and before the sign boards.
   if (auto* chase = CriticalModeController::Instance()) chase->Reset();
   Sign::ShuffleSings();

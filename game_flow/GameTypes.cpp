@@ -7,6 +7,7 @@
 #include "game_flow/Loader.h"
 #include "game_flow/dontdestroy.h"
 #include "game_flow/namestart.h"
+#include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/MovingObstacle.h"
@@ -68,6 +69,7 @@ void registerGameTypes() {
   r.add<Powerup>("Powerup");
   r.add<PowerupController>("PowerupController");
   // obstacles
+  r.add<CharacterObstacle>("CharacterObstacle");
   r.add<CriticalModeController>("CriticalModeController");
   r.add<MovingObstacle>("MovingObstacle");
   r.add<DecorAnimation>("DecorAnimation");

@@ -4,6 +4,7 @@
 
 #include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
+#include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
 #include "pickups/Coin.h"
 #include "pickups/Powerup.h"
@@ -87,6 +88,7 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
     play("PlayerStumple");
     runner_sounds::randomOuch();
     doAnEffect(EffetcType::StumplePuff);
+    CharacterObstacle::makeKarateMove();
     obstacle->setActive(false);
     MyFunction(obstacle, 2.f);
     return;
@@ -218,8 +220,18 @@ eng::Routine Controller::tutorialRestart() {
 void Controller::doGameOver(eng::GameObject* crashedObstacle) {
   isGameOver = true;
   invokeGameOver();
-  // An enemy that knocked the runner down reacts here once enemies are part of the game.
-  (void)crashedObstacle;
+  // The crash hands over the struck collider's holder, which is the enemy itself; a collider
+  // object handed over directly names its enemy through its parent.
+  if (!crashedObstacle) return;
+  eng::Transform* parent = crashedObstacle->transform().parent();
+  for (eng::GameObject* o : {crashedObstacle, parent ? parent->gameObject() : nullptr}) {
+    TrackObject* t = o ? o->getComponent<TrackObject>() : nullptr;
+    if (!t || t->objectGroup != TrackObject::ObjectGroup::CharacterObstacles) continue;
+    if (CharacterObstacle* enemy = o->getComponent<CharacterObstacle>()) {
+      enemy->onCharacterHit();
+      return;
+    }
+  }
 }
 
 void Controller::invokeGameOver() {

@@ -1,5 +1,6 @@
 // The runner's per-frame input: one swipe and the key equivalents.
 #include "game_flow/GameGlobals.h"
+#include "obstacles/CharacterObstacle.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/tween/Tween.h"
@@ -24,7 +25,9 @@ void Controller::UpdateControls() {
     HandleSwipe(Dir::Right);
   else if (Input::keyDown("A") || Input::keyDown("Left"))
     HandleSwipe(Dir::Left);
-  // "Fire1" reaches the enemies' tap handling once enemies are on the track.
+  // A tap kicks when the runner stands in an enemy's zone.
+  if (Input::buttonDown("Fire1"))
+    if (eng::GameObject* p = player.get()) CharacterObstacle::onClick(p->transform().position());
 }
 
 void Controller::HandleSwipe(Dir swipeDir) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "obstacles/CharacterObstacle.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/MovingObstacle.h"
 #include "pickups/CoinCurve.h"
@@ -254,8 +255,9 @@ void TrackGenerator::disposeTrackAndTrackObjects(GameObject* track, bool dispose
     if (!to || to->placeHolder) continue;
     to->positioned = false;
     releaseFormation(*obj, to->objectType);
-    // Enemies hand back what they borrowed here once they are part of the game.
     using Group = TrackObject::ObjectGroup;
+    if (to->objectGroup == Group::CharacterObstacles)
+      if (CharacterObstacle* enemy = obj->getComponent<CharacterObstacle>()) enemy->doDeactive();
     if (to->objectGroup == Group::MovingObstaclesSingle ||
         to->objectGroup == Group::MovingObstaclesTrail3 ||
         to->objectGroup == Group::MovingObstaclesTrail5)

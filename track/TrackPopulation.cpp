@@ -1,6 +1,7 @@
 // Population: every placeholder of a laid piece gets an idle pooled copy.
 #include <optional>
 
+#include "obstacles/CharacterObstacle.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/MovingObstacle.h"
 #include "pickups/CoinCurve.h"
@@ -44,7 +45,15 @@ void TrackGenerator::populateTrackObjects(GameObject* root) {
       }
       if (ph->objectGroup == Group::PowerUps || ph->objectGroup == Group::Pickables)
         if (!checkPowerUpSpawning(copy)) continue;
-      // Enemy settings are handed over here once enemies are part of the game.
+      if (ph->objectGroup == Group::CharacterObstacles) {
+        CharacterObstacle* from = p->getComponent<CharacterObstacle>();
+        CharacterObstacle* to = copy->getComponent<CharacterObstacle>();
+        if (from && to) {
+          to->lastWarrior = from->lastWarrior;
+          to->singleWarrior = from->singleWarrior;
+          to->doActive();
+        }
+      }
       copy->transform().setParent(&root->transform(), true);
       copy->transform().setPosition(where);
       if (ph->objectGroup == Group::MovingObstaclesSingle ||
