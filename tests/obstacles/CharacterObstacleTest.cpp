@@ -17,6 +17,8 @@
 #include "platform/tween/TweenPosition.h"
 #include "runner/EffetcController.h"
 #include "tests/runner/RunnerFixture.h"
+#include "track/TrackGenerator.h"
+#include "track/TrackObject.h"
 
 using testing_support::TestWorld;
 using Dir = TouchController::SwipeDirection;
@@ -177,7 +179,8 @@ TEST_F(CharacterObstacleTest, ARollJumpOrTapInItsLaneBeatsTheEnemyAnythingElseMe
       EXPECT_EQ(croco->animator->currentState(), "hit");
       EXPECT_EQ(quickScores(), 1);
       EXPECT_TRUE(anyPlaying(bank, "VillainHit", 1, 4));
-      EXPECT_TRUE(anyPlaying(bank, "PlayerKarateSingle", 1, 4) || playing(bank, "PlayerKarateMulti"));
+      EXPECT_TRUE(anyPlaying(bank, "PlayerKarateSingle", 1, 4) ||
+                  playing(bank, "PlayerKarateMulti"));
       runTo(215.f);
       EXPECT_FALSE(c->isGameOver) << "the runner passes through a beaten enemy";
     } else {
@@ -366,6 +369,49 @@ TEST_F(CharacterObstacleTest, DeathAndResetEndTheFight) {
   EXPECT_FALSE(CharacterObstacle::inKarateMove);
   world.run(1.0);
   EXPECT_FALSE(playing(bank, "MusicKungfu"));
+}
+
+}  // namespace
+
+namespace {
+
+// The track lays an enemy from a placeholder and recycles it: the placeholder's settings go
+// over, the enemy stands idle with its block on, and recycling ends its visit.
+TEST(CharacterObstaclePlacement, TheTrackHandsOverThePlaceholderSettingsAndRecyclingEndsTheVisit) {
+  TestWorld world{"enemy-placement"};
+  ASSERT_TRUE(world.loadSceneText(R"({"scene": "T", "objects": [
+    {"name": "Game", "components": [{"type": "TrackGenerator", "fixTrack": {"template": "tracks/croco_lane"},
+       "trackObjects": [{"template": "objects/enemy_croco"}]}]},
+    {"name": "Player"}, {"name": "TracksRoot"}, {"name": "TrackObjectsRoot"},
+    {"name": "piece", "children": [{"name": "trackObjects", "children": [
+      {"name": "enemy_1", "position": [6, 0, 80], "components": [
+        {"type": "TrackObject", "objectGroup": "CharacterObstacles", "placeHolder": true},
+        {"type": "CharacterObstacle", "lastWarrior": true, "singleWarrior": true}]}]}]}]})"));
+  auto* gen = world.find("Game")->getComponent<TrackGenerator>();
+  ASSERT_NE(gen, nullptr);
+  gen->setEnabled(false);
+  world.step();
+  eng::GameObject* objects = world.find("piece/trackObjects");
+  gen->populateTrackObjects(objects);
+  CharacterObstacle* placed = nullptr;
+  for (eng::Transform* t : objects->transform().children())
+    if (!t->gameObject()->getComponent<TrackObject>()->placeHolder)
+      placed = t->gameObject()->getComponent<CharacterObstacle>();
+  ASSERT_NE(placed, nullptr) << "the croco was laid";
+  EXPECT_TRUE(placed->lastWarrior);
+  EXPECT_TRUE(placed->singleWarrior);
+  EXPECT_EQ(placed->transform().position(), glm::vec3(6, 0, 80));
+  EXPECT_TRUE(placed->obstacleCollider->enabled());
+  EXPECT_EQ(placed->animator->currentState(), "characterObstacleIdle");
+
+  placed->active = placed->tooCloseTrig = placed->karateMoveTrig = true;
+  CharacterObstacle::inKarateMove = true;
+  gen->disposeTrackAndTrackObjects(world.find("piece"), false);
+  EXPECT_FALSE(placed->active || placed->tooCloseTrig || placed->karateMoveTrig);
+  EXPECT_FALSE(placed->lastWarrior) << "cleared for its next placement";
+  EXPECT_TRUE(placed->singleWarrior);
+  EXPECT_FALSE(CharacterObstacle::inKarateMove);
+  EXPECT_FALSE(placed->gameObject()->activeSelf()) << "parked";
 }
 
 }  // namespace
