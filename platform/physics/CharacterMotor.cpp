@@ -151,22 +151,26 @@ uint8_t CharacterMotor::move(const glm::vec3& displacement) {
     raised = slide(center, glm::vec3(0.f, up, 0.f), Pass::Up, displacement.y > 0.f);
   if (sideways) slide(center, horizontal, Pass::Side, false);
   const float down = std::max(-displacement.y, 0.f) + (step > 0.f ? raised : 0.f);
+  const float beforeDownY = center.y;
   if (down > kMinMove) slide(center, glm::vec3(0.f, -down, 0.f), Pass::Down, false);
-  if (!grounded_ && wasGrounded && displacement.y <= 0.f) snapToGround(center, step + settings_.skinWidth);
+  if (!grounded_ && displacement.y <= 0.f && (wasGrounded || down > kMinMove)) {
+    const float reach = std::max(down, wasGrounded ? settings_.stepOffset : 0.f) + settings_.skinWidth;
+    snapToGround(center, beforeDownY, reach);
+  }
 
   position_ = center - settings_.center;
   syncShape();
   return flags_;
 }
 
-void CharacterMotor::snapToGround(glm::vec3& center, float maxDrop) {
+void CharacterMotor::snapToGround(glm::vec3& center, float fromY, float maxDrop) {
   // Capsule sweeps against very long boxes (a whole track piece's ground) can stop a
   // little short; a ray straight down is exact, so a runner that was on the ground
   // and is still within reach of it keeps its contact instead of popping up.
-  // Start the ray well inside the capsule so that a capsule that sank a little still
-  // finds the top face above its bottom and is lifted back onto it.
+  // The ray starts where the downward pass started (well inside the capsule), so a sweep
+  // that passed through a thin ground, or a capsule that sank, still finds the top face.
   const float lift = std::max(settings_.radius, 0.1f);
-  const glm::vec3 origin(center.x, center.y - settings_.height * 0.5f + lift, center.z);
+  const glm::vec3 origin(center.x, fromY - settings_.height * 0.5f + lift, center.z);
   world_.raycastAll(origin, glm::vec3(0.f, -1.f, 0.f), maxDrop + lift + settings_.skinWidth, probeHits_);
   for (const RayHit& h : probeHits_) {
     if (h.trigger || h.shape == shape_) continue;
@@ -177,7 +181,7 @@ void CharacterMotor::snapToGround(glm::vec3& center, float maxDrop) {
     if (normal.y < cosSlope_) continue;
     const float drop = distance - lift - settings_.skinWidth;
     if (drop > maxDrop) break;
-    center.y -= drop;
+    center.y = fromY - drop;
     grounded_ = true;
     groundNormal_ = normal;
     flags_ |= kCollidedBelow;

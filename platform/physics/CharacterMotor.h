@@ -68,7 +68,7 @@ class CharacterMotor {
   ShapeId shape() const { return shape_; }
 
  private:
-  void snapToGround(glm::vec3& center, float maxDrop);
+  void snapToGround(glm::vec3& center, float fromY, float maxDrop);
   enum class Pass { Up, Side, Down };
   void depenetrate(glm::vec3& center);
   float slide(glm::vec3& center, glm::vec3 motion, Pass pass, bool rising);

@@ -224,3 +224,16 @@ TEST_F(RunnerTest, ARollInEveryLaneStaysOnTheGround) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(RunnerTest, RepeatedRollsStayOnTheGround) {
+  for (int i = 0; i < 12; ++i) {
+    c->HandleSwipe(TouchController::SwipeDirection::Down);  // each one ends the last roll first
+    world.step(3);
+    ASSERT_GT(pos().y, -0.05f) << "roll " << i;
+  }
+  world.run(1.5);
+  EXPECT_GT(pos().y, -0.05f);
+  EXPECT_FALSE(c->isFalling);
+}
+}  // namespace
