@@ -58,8 +58,8 @@ struct Setup {
   eng::Json generator = mainGenerator();
   std::string error;
   bool withFormations = true;
-  // Leaves the coin formations (lines, arcs, moving lines) out of the catalogue, so that a pass
-  // shows the generator's own work; their placeholders then stay empty.
+  // Leaves the coin formations (lines, arcs, moving lines) out of the catalogue, so that their
+  // share of a pass shows; their placeholders then stay empty.
   void dropFormations() {
     withFormations = false;
     eng::Json kept = eng::Json::array();
