@@ -44,7 +44,7 @@ class FieldReadContext {
   virtual void pop() = 0;
   // A reference {"ref": path} or {"template": name}; `assign` is called once all objects
   // exist and returns an empty string on success or what was expected of the target.
-  virtual void deferRef(const Json& spec, std::function<std::string(GameObject*)> assign) = 0;
+  virtual void deferRef(const Json& refJson, std::function<std::string(GameObject*)> assign) = 0;
   // Loads a named asset of a kind (clips, controllers): returns an opaque shared pointer.
   virtual std::shared_ptr<const void> loadAsset(const std::string& kind, const std::string& name) = 0;
 };

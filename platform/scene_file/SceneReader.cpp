@@ -261,8 +261,8 @@ void SceneReader::applyOverrides(GameObject* obj, const Json& overrides) {
   }
 }
 
-void SceneReader::deferRef(const Json& spec, std::function<std::string(GameObject*)> assign) {
-  deferred_.push_back({spec, current_, pointer(), std::move(assign)});
+void SceneReader::deferRef(const Json& refJson, std::function<std::string(GameObject*)> assign) {
+  deferred_.push_back({refJson, current_, pointer(), std::move(assign)});
 }
 
 std::shared_ptr<const void> SceneReader::loadAsset(const std::string& kind, const std::string& name) {
@@ -296,14 +296,14 @@ void SceneReader::resolve() {
     path_.clear();
     GameObject* target = nullptr;
     std::string described;
-    if (d.spec.contains("template")) {
-      if (!d.spec["template"].is_string())
+    if (d.refJson.contains("template")) {
+      if (!d.refJson["template"].is_string())
         throw ContentError(file_, d.pointer, "the name of a template file under templates/");
-      described = "template \"" + d.spec["template"].get<std::string>() + "\"";
-      target = templates_.get(d.spec["template"].get<std::string>());
+      described = "template \"" + d.refJson["template"].get<std::string>() + "\"";
+      target = templates_.get(d.refJson["template"].get<std::string>());
     } else {
-      if (!d.spec["ref"].is_string()) throw ContentError(file_, d.pointer, "a path string in \"ref\"");
-      std::string path = d.spec["ref"].get<std::string>();
+      if (!d.refJson["ref"].is_string()) throw ContentError(file_, d.pointer, "a path string in \"ref\"");
+      std::string path = d.refJson["ref"].get<std::string>();
       described = "\"" + path + "\"";
       target = resolvePath(path, d.base);
       if (!target) throw ContentError(file_, d.pointer, "a path to an existing object (" + described + " not found)");

@@ -31,7 +31,7 @@ class SceneReader : public FieldReadContext {
   [[noreturn]] void fail(const std::string& expected) override;
   void push(const std::string& key) override { path_.push_back(key); }
   void pop() override { path_.pop_back(); }
-  void deferRef(const Json& spec, std::function<std::string(GameObject*)> assign) override;
+  void deferRef(const Json& refJson, std::function<std::string(GameObject*)> assign) override;
   std::shared_ptr<const void> loadAsset(const std::string& kind, const std::string& name) override;
 
   std::string pointer() const;
@@ -40,7 +40,7 @@ class SceneReader : public FieldReadContext {
 
  private:
   struct Deferred {
-    Json spec;
+    Json refJson;
     GameObject* base;
     std::string pointer;
     std::function<std::string(GameObject*)> assign;
