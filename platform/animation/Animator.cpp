@@ -95,22 +95,22 @@ void Animator::loadController(const std::string& name) {
   setController(std::static_pointer_cast<const AnimatorController>(asset));
 }
 
-bool Animator::layerOk(int layer, const std::string& state) const {
+bool Animator::layerOk(int layer, std::string_view state) const {
   if (layer == 0 || layer == -1) return true;
-  Log::warn("Animator: layer " + std::to_string(layer) + " does not exist (playing \"" + state +
+  Log::warn("Animator: layer " + std::to_string(layer) + " does not exist (playing \"" + std::string(state) +
             "\" on '" + gameObject()->name() + "'; only layer 0 does)");
   return false;
 }
 
-int Animator::stateOrWarn(const std::string& state) const {
+int Animator::stateOrWarn(std::string_view state) const {
   int index = controller ? controller->findState(state) : -1;
   if (index < 0 && controller)
-    Log::warn("Animator: no state \"" + state + "\" in controller \"" + controller->name +
+    Log::warn("Animator: no state \"" + std::string(state) + "\" in controller \"" + controller->name +
               "\" on '" + gameObject()->name() + "'");
   return index;
 }
 
-void Animator::play(const std::string& state, int layer, float normalizedTime) {
+void Animator::play(std::string_view state, int layer, float normalizedTime) {
   if (!layerOk(layer, state)) return;
   if (bound_ != controller.get()) rebind();
   int index = stateOrWarn(state);
@@ -120,7 +120,7 @@ void Animator::play(const std::string& state, int layer, float normalizedTime) {
   fresh_ = true;
 }
 
-void Animator::crossFade(const std::string& state, float normalizedTransitionDuration, int layer,
+void Animator::crossFade(std::string_view state, float normalizedTransitionDuration, int layer,
                          float normalizedTime) {
   if (!layerOk(layer, state)) return;
   if (bound_ != controller.get()) rebind();
@@ -148,7 +148,7 @@ float Animator::normalizedTime() const {
   return length > 0.f ? static_cast<float>(current_.time / length) : 0.f;
 }
 
-bool Animator::hasState(const std::string& state) const {
+bool Animator::hasState(std::string_view state) const {
   return controller && controller->findState(state) >= 0;
 }
 

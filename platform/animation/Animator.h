@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/animation/AnimatorController.h"
@@ -29,13 +30,13 @@ class Animator : public Component {
   bool applyRootMotion = false;  // kept for content; clips never move the animator's own object
 
   // Plays `state` on the base layer from its start.
-  void Play(const std::string& state) { play(state, 0, 0.f); }
+  void Play(std::string_view state) { play(state, 0, 0.f); }
   // Plays `state` on `layer` (0, or -1 for the default) from `normalizedTime` (1 = one clip
   // length).
-  void play(const std::string& state, int layer = 0, float normalizedTime = 0.f);
+  void play(std::string_view state, int layer = 0, float normalizedTime = 0.f);
   // Blends from the current pose into `state` over `normalizedTransitionDuration` lengths
   // of the current state's clip; the new state starts at `normalizedTime`.
-  void crossFade(const std::string& state, float normalizedTransitionDuration, int layer = 0,
+  void crossFade(std::string_view state, float normalizedTransitionDuration, int layer = 0,
                  float normalizedTime = 0.f);
   // Puts every bone back to its initial pose, finds the bones again and returns to the
   // default state from its start.
@@ -53,7 +54,7 @@ class Animator : public Component {
   const std::string& currentState() const;
   // Time in the current state in clip lengths (a looping state keeps counting past 1).
   float normalizedTime() const;
-  bool hasState(const std::string& state) const;
+  bool hasState(std::string_view state) const;
   // True while a cross-fade is blending.
   bool isInTransition() const { return fading_; }
 
@@ -81,8 +82,8 @@ class Animator : public Component {
   void bind();
   void restorePose();
   void enterDefaultState();
-  bool layerOk(int layer, const std::string& state) const;
-  int stateOrWarn(const std::string& state) const;
+  bool layerOk(int layer, std::string_view state) const;
+  int stateOrWarn(std::string_view state) const;
   float clipTime(const Playback& p) const;
   void samplePose(const Playback& p, std::vector<Pose>& out) const;
   void evaluate(double dt);

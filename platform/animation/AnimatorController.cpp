@@ -57,7 +57,7 @@ std::shared_ptr<const AnimatorController> readController(ClipJsonReader& r, cons
 
 }  // namespace
 
-int AnimatorController::findState(const std::string& stateName) const {
+int AnimatorController::findState(std::string_view stateName) const {
   for (size_t i = 0; i < states.size(); ++i)
     if (states[i].name == stateName) return static_cast<int>(i);
   return -1;

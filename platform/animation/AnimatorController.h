@@ -3,6 +3,7 @@
 // an animator starts in. Loaded by name from content/animations/<name>.controller.json.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/animation/AnimationClip.h"
@@ -24,7 +25,7 @@ class AnimatorController {
   int defaultState = 0;
 
   // Index of the state with this name, or -1.
-  int findState(const std::string& stateName) const;
+  int findState(std::string_view stateName) const;
 
   // Reads a controller from its JSON form, loading its clips by name; null with
   // `error` naming the file, the JSON pointer and what was expected.
