@@ -117,28 +117,15 @@ glm::vec3 AnimationClip::samplePosition(const std::vector<PositionKey>& keys, fl
 std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const Json& j, const std::string& file,
                                                              const std::string& name,
                                                              std::string& error) {
-  try {
-    ClipJsonReader r(file);
-    return readClip(r, j, name);
-  } catch (const ContentError& e) {
-    error = e.what();
-    return nullptr;
-  }
+  return readAnimationJson<AnimationClip>(
+      j, file, error, [&](ClipJsonReader& r, const Json& json) { return readClip(r, json, name); });
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::load(const std::string& name,
                                                          std::string& error) {
-  const std::string file = "animations/" + name + ".clip.json";
-  try {
-    Json j = SceneReader::parseFile(file, (ContentPaths::root() / file).string());
-    return fromJson(j, file, name, error);
-  } catch (const ContentError& e) {
-    error = e.what();
-    return nullptr;
-  } catch (const std::exception& e) {
-    error = file + ": " + e.what();
-    return nullptr;
-  }
+  return loadAnimationFile<AnimationClip>(
+      "animations/" + name + ".clip.json", error,
+      [&](ClipJsonReader& r, const Json& json) { return readClip(r, json, name); });
 }
 
 }  // namespace eng

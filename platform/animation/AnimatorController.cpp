@@ -67,28 +67,16 @@ std::shared_ptr<const AnimatorController> AnimatorController::fromJson(const Jso
                                                                        const std::string& file,
                                                                        const std::string& name,
                                                                        std::string& error) {
-  try {
-    ClipJsonReader r(file);
-    return readController(r, j, name);
-  } catch (const ContentError& e) {
-    error = e.what();
-    return nullptr;
-  }
+  return readAnimationJson<AnimatorController>(
+      j, file, error,
+      [&](ClipJsonReader& r, const Json& json) { return readController(r, json, name); });
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::load(const std::string& name,
                                                                    std::string& error) {
-  const std::string file = "animations/" + name + ".controller.json";
-  try {
-    Json j = SceneReader::parseFile(file, (ContentPaths::root() / file).string());
-    return fromJson(j, file, name, error);
-  } catch (const ContentError& e) {
-    error = e.what();
-    return nullptr;
-  } catch (const std::exception& e) {
-    error = file + ": " + e.what();
-    return nullptr;
-  }
+  return loadAnimationFile<AnimatorController>(
+      "animations/" + name + ".controller.json", error,
+      [&](ClipJsonReader& r, const Json& json) { return readController(r, json, name); });
 }
 
 void registerAnimationAssets() {

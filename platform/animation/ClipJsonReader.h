@@ -3,10 +3,14 @@
 // is reported as file + JSON pointer + what was expected. Internal to platform/animation;
 // it throws ContentError, which the loaders catch at their boundary.
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/FieldCodec.h"
+#include "platform/scene_file/ContentError.h"
+#include "platform/scene_file/ContentPaths.h"
+#include "platform/scene_file/SceneReader.h"
 
 namespace eng {
 
@@ -32,5 +36,34 @@ class ClipJsonReader {
   std::string file_;
   std::vector<std::string> path_;
 };
+
+// Runs `read(reader, json)` for an animation file's JSON; a ContentError becomes `error`
+// and a null result, so nothing throws past the loaders.
+template <class T, class Read>
+std::shared_ptr<const T> readAnimationJson(const Json& j, const std::string& file,
+                                           std::string& error, Read read) {
+  try {
+    ClipJsonReader r(file);
+    return read(r, j);
+  } catch (const ContentError& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
+// Loads content/<file> and reads it with `read`; bad or missing files become `error`.
+template <class T, class Read>
+std::shared_ptr<const T> loadAnimationFile(const std::string& file, std::string& error, Read read) {
+  try {
+    Json j = SceneReader::parseFile(file, (ContentPaths::root() / file).string());
+    return readAnimationJson<T>(j, file, error, read);
+  } catch (const ContentError& e) {
+    error = e.what();
+    return nullptr;
+  } catch (const std::exception& e) {
+    error = file + ": " + e.what();
+    return nullptr;
+  }
+}
 
 }  // namespace eng
