@@ -38,10 +38,10 @@ namespace {
 // Runs that must repeat exactly (headless, replays, timed runs, screenshots) step this much
 // game time a frame.
 constexpr double kFixedDt = 1.0 / 60;
-// Loading work a frame may do: 10 ms of the clock in a window, where the player watches the
+// Loading work a frame may do: 12 ms of the clock in a window, where the player watches the
 // bar; a run that steps fixed frames counts objects made instead (about as long in a release
 // build), so that it loads in the same frames every time.
-constexpr double kLoadSeconds = 0.010;
+constexpr double kLoadSeconds = 0.012;
 constexpr int kLoadObjects = 5000;
 
 int fail(const std::string& message) {

@@ -2,7 +2,8 @@
 // The game application: the engine, its systems and the scenes, run one whole frame per
 // step(). The desktop's loop (runGame) holds the steps to the frame rate; a platform that
 // calls the game once per frame of its own (a browser's frame callback) calls the same step()
-// and leaves the pacing to that callback.
+// and leaves the pacing to that callback:
+//   each frame: if (!app.step()) { status = app.finish(); stop calling; }
 #include <memory>
 
 #include "app/CommandLine.h"

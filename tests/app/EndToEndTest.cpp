@@ -155,6 +155,40 @@ TEST_F(AppReplayedRun, TheSpeedStartsAt40AndRises0125PerSecondOfRunning) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Loading: the menu within 0.6 s (0.3 s of it the loading screen's own delay), in the same
+// frames at every launch, since frames stepped a fixed length must repeat exactly.
+
+TEST(AppLoading, TheMenuIsUpWithin06SecondsInTheSameFramesEveryLaunch) {
+  const fs::path dir = testing_support::freshDir("app-loading");
+  std::string traces[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string file = "t" + std::to_string(i) + ".csv";
+    GameRun r = runGame(dir, {"--headless", "--seed", "3", "--data-dir", "data", "--seconds", "1",
+                              "--trace", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    traces[i] = readFile(dir / file);
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  TraceTable t = loadTrace(dir / "t0.csv");
+  const size_t menu =
+      firstRow(t, 0, [&](size_t i) { return t.text(i, "state") == "OnOpeningScene"; });
+  ASSERT_LT(menu, t.rows());
+  EXPECT_LE(t.num(menu, "time"), 0.6 + 1e-6);
+  EXPECT_GT(t.num(menu, "time"), 0.3) << "after the loading screen's delay";
+
+  // --wall-clock adds the real time since launch.
+  GameRun r = runGame(dir, {"--headless", "--data-dir", "data", "--seconds", "1", "--trace",
+                            "w.csv", "--wall-clock"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  TraceTable w = loadTrace(dir / "w.csv");
+  ASSERT_TRUE(w.has("wallTime"));
+  ASSERT_FALSE(t.has("wallTime"));
+  for (size_t i = 1; i < w.rows(); ++i) ASSERT_GE(w.num(i, "wallTime"), w.num(i - 1, "wallTime"));
+  EXPECT_GT(w.num(0, "wallTime"), 0.0);
+  EXPECT_LT(w.num(0, "wallTime"), 30.0);
+}
+
+// ---------------------------------------------------------------------------------------
 // Saved values.
 
 const std::map<std::string, int> kFirstStart = {
@@ -253,6 +287,7 @@ TEST(AppCommandLine, BadFlagsPrintUsageAndExit2) {
       {{"--windowed", "10x10"}, "--windowed expects WIDTHxHEIGHT"},
       {{"--trace", ""}, "--trace expects a path"},
       {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
+      {{"--headless", "--wall-clock"}, "--wall-clock needs --trace"},
   };
   const fs::path dir = testing_support::freshDir("app-flags");
   for (const BadFlagCase& bc : cases) {
