@@ -17,6 +17,16 @@ void number(std::string& out, double v) {
   out += buf;
 }
 void flag(std::string& out, bool v) { out += v ? '1' : '0'; }
+// The character the runner wears: the node of its model's root that holds the magnet's "SP".
+std::string installedCharacter() {
+  Controller* c = Controller::Instance();
+  eng::GameObject* p = c ? c->player.get() : nullptr;
+  eng::GameObject* root = p ? p->findChild("playerController/Root") : nullptr;
+  if (!root) return {};
+  for (eng::Transform* t : root->transform().children())
+    if (t->find("SP")) return t->gameObject()->name();
+  return {};
+}
 glm::vec3 runnerPosition() {
   Controller* c = Controller::Instance();
   eng::GameObject* p = c ? c->player.get() : nullptr;
@@ -83,4 +93,5 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     eng::GameObject* cam = e->find("Main Camera");
     number(o, cam ? cam->transform().position().y : 0.0);
   });
+  trace.addColumn("character", [](std::string& o) { o += installedCharacter(); });
 }

@@ -107,6 +107,7 @@ class Controller : public eng::Component {
   eng::Ref<eng::GameObject> cageopener;
 
   void awake() override;
+  void start() override;
   void onDestroy() override;
   void update() override;
   void fixedUpdate() override;
@@ -153,6 +154,8 @@ class Controller : public eng::Component {
   // Character and effects.
   // Installs a copy of cloneCharacter as the runner's model and destroys cloneCharacter.
   void setCharacter(eng::GameObject* cloneCharacter);
+  // Dresses the runner in a copy of the shop's selected character (nothing without a shop).
+  void installSelectedCharacter();
   // Spawns the effect of this kind at the runner (at most five live, quick scores exempt).
   void doAnEffect(EffetcType effetc);
   // Spawns the "cameraExplosion" effect in front of the camera.
@@ -193,5 +196,7 @@ class Controller : public eng::Component {
   eng::GameObject* effectTemplate(const std::string& id) const;
 
   eng::RoutineHandle laneTween_;
+  // A character was installed from the shop (the shop may register after the runner).
+  bool characterInstalled_ = false;
   eng::RoutineHandle endRollTimer_;
 };
