@@ -22,6 +22,9 @@
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
 #include "pickups/PowerupController.h"
+#include "audio/AudioController.h"
+#include "presentation/CameraController.h"
+#include "track/TrackGenerator.h"
 #include "scoring/Achievements.h"
 #include "shop/DialogWindow.h"
 
@@ -45,16 +48,25 @@ void GameGlobals::awake() {
   player = e->find("Player");
   playerController = e->find("playerController");
   controller = gameObject()->getComponent<Controller>();
+  audioController = gameObject()->getComponent<AudioController>();
   if (eng::GameObject* cam = e->find("Main Camera")) {
     mainCamera = cam->getComponent<eng::Camera>();
     cameraFovEffetc = cam->getComponent<eng::TweenFOV>();
   } else {
     eng::Log::warn("GameGlobals: the scene has no \"Main Camera\"");
   }
+  cameraController = gameObject()->getComponent<CameraController>();
+  trackGenerator = gameObject()->getComponent<TrackGenerator>();
   achievements = gameObject()->getComponent<Achievements>();
   powerupController = gameObject()->getComponent<PowerupController>();
   touchController = gameObject()->getComponent<TouchController>();
   if (GameOptions::get().autoStart) gameAutoStart = true;
+}
+
+void GameGlobals::start() {
+  // The sound bank may sit on its own object with its sound items, created after this one;
+  // by now it has registered itself.
+  if (!audioController.get()) audioController = AudioController::Instance();
 }
 
 void GameGlobals::writeFirstStartValues() {
@@ -121,7 +133,7 @@ void GameGlobals::handleDeath() { CharacterObstacle::handleDeath(); }
 
 void GameGlobals::ResetGame() {
   if (auto* c = controller.get()) c->Reset();
-  // The score resets right after the track generator.
+  if (auto* t = trackGenerator.get()) t->Reset();
   if (auto* a = achievements.get()) a->Reset();
   if (auto* p = powerupController.get()) p->Reset();
   CharacterObstacle::Reset();

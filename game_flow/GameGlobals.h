@@ -13,6 +13,9 @@ class Camera;
 class TweenFOV;
 }  // namespace eng
 class Achievements;
+class AudioController;
+class CameraController;
+class TrackGenerator;
 class PowerupController;
 class Controller;
 class TouchController;
@@ -25,9 +28,12 @@ class GameGlobals : public eng::Component {
   eng::Ref<eng::GameObject> player;
   eng::Ref<eng::GameObject> playerController;
   eng::Ref<Controller> controller;
+  eng::Ref<CameraController> cameraController;
   eng::Ref<eng::Camera> mainCamera;
+  eng::Ref<TrackGenerator> trackGenerator;
   eng::Ref<Achievements> achievements;
   eng::Ref<PowerupController> powerupController;
+  eng::Ref<AudioController> audioController;
   eng::Ref<TouchController> touchController;
 
   std::string currentGameState;
@@ -50,6 +56,7 @@ class GameGlobals : public eng::Component {
   int backButtonDelay = 0;
 
   void awake() override;
+  void start() override;
   void update() override;
   void onDestroy() override;
   void onApplicationQuit() override;

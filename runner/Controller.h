@@ -110,6 +110,9 @@ class Controller : public eng::Component {
   void onDestroy() override;
   void update() override;
   void fixedUpdate() override;
+  // The scene switches the runner off while paused: its clocks stand still meanwhile.
+  void onEnable() override;
+  void onDisable() override;
 
   // Movement.
   void Reset();
@@ -192,6 +195,16 @@ class Controller : public eng::Component {
   // The last effect template whose EffetcController has this ID, or null.
   eng::GameObject* effectTemplate(const std::string& id) const;
 
+  // Forgets a swipe the touch controller holds for the runner.
+  void dropWaitingSwipe();
+  // True while switched off during a pause (the game state says paused).
+  bool pausedNow() const;
+
   eng::RoutineHandle laneTween_;
   eng::RoutineHandle endRollTimer_;
+  // Switched off since heldSince_ with a run to come back to (cleared by Reset).
+  bool held_ = false;
+  float heldSince_ = 0.f;
+  // Game seconds spent switched off and then resumed, over the whole session.
+  float heldTotal_ = 0.f;
 };
