@@ -104,6 +104,11 @@ void GameGlobals::update() {
   }
   if (!held || backButtonDelay != 0) return;
   backButtonDelay = 50;
+  // An open question takes the back key first: it answers No (or Ok) and closes.
+  if (DialogWindow* d = DialogWindow::Instance(); d && d->isAsking()) {
+    d->answerBack();
+    return;
+  }
   if (currentGameState == "OnGameRunning") {
     if (auto* s = pauseGameState.get()) s->ExecuteAll();
   } else if (currentGameState == "onPauseGame") {
@@ -117,6 +122,10 @@ void GameGlobals::update() {
 }
 
 bool GameGlobals::isInGamePlay() const { return currentGameState == "OnGameRunning"; }
+
+void GameGlobals::goToMainMenu() {
+  if (auto* s = mainMenuState.get()) s->ExecuteAll();
+}
 
 void GameGlobals::playPlayerAnimaiton(const std::string& animName) {
   eng::GameObject* pc = playerController.get();
@@ -226,7 +235,7 @@ void GameGlobals::showQuitDialog() {
     return;
   }
   eng::Ref<GameGlobals> self = this;  // the answer may come after this component is gone
-  dialog->showDialog(DialogType::YesNo, "Are you sure you want to quit the ?",
+  dialog->showDialog(DialogType::YesNo, "Are you sure you want to quit?",
                      [self](DialogResult r) {
                        if (GameGlobals* g = self.get()) g->onQuitDialogResult(static_cast<int>(r));
                      });
@@ -254,6 +263,7 @@ void GameGlobals::describe(eng::TypeBuilder<GameGlobals>& b) {
       .field<&GameGlobals::resumeGameState>("resumeGameState")
       .field<&GameGlobals::villainCheerState>("villainCheerState")
       .field<&GameGlobals::highScoreState>("highScoreState")
+      .field<&GameGlobals::mainMenuState>("mainMenuState")
       .field<&GameGlobals::testTutorial>("testTutorial")
       .field<&GameGlobals::backButtonDelay>("backButtonDelay")
       .op<&GameGlobals::onGameStart>("onGameStart")
@@ -272,5 +282,6 @@ void GameGlobals::describe(eng::TypeBuilder<GameGlobals>& b) {
       .op<&GameGlobals::movePlayerToHighScoreArea>("movePlayerToHighScoreArea")
       .op<&GameGlobals::checkHighScoreRecorded>("checkHighScoreRecorded")
       .op<&GameGlobals::showQuitDialog>("showQuitDialog")
-      .op<&GameGlobals::onQuitDialogResult>("onQuitDialogResult");
+      .op<&GameGlobals::onQuitDialogResult>("onQuitDialogResult")
+      .query<&GameGlobals::isInGamePlay>("isInGamePlay");
 }

@@ -52,6 +52,8 @@ class GameGlobals : public eng::Component {
   eng::Ref<GameState> resumeGameState;
   eng::Ref<GameState> villainCheerState;
   eng::Ref<GameState> highScoreState;
+  // Where goToMainMenu leads (the end of the score count-down); none: it does nothing.
+  eng::Ref<GameState> mainMenuState;
   bool testTutorial = false;
   int backButtonDelay = 0;
 
@@ -64,7 +66,8 @@ class GameGlobals : public eng::Component {
   bool isInGamePlay() const;
   bool isInCriticalMode() const { return false; }
   void onGameStart() {}
-  void goToMainMenu() {}
+  // Executes mainMenuState when the scene sets one.
+  void goToMainMenu();
   void playPlayerAnimaiton(const std::string& animName);
   void handlePause(bool isPaused);
   void handleDeath();

@@ -149,6 +149,10 @@ class Controller : public eng::Component {
   // Run-end check, scheduled every second.
   void checkoff();
 
+  // How the last run ended (None while it goes on), for the game-over caption.
+  enum class RunEnd { None, Crashed, Caught, Fell, Stuck };
+  RunEnd runEnd = RunEnd::None;
+
   // Times onStumple and onGameOver were invoked (the trace reports them).
   int stumbleCount = 0;
   int gameOverCount = 0;

@@ -203,6 +203,7 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
   play("PlayerOuch4");
   play("PlayerDeath");
   if (eng::GameObject* sh = shield()) sh->setActive(false);
+  runEnd = chaseOnEnter ? RunEnd::Caught : RunEnd::Crashed;
   doGameOver(obstacle);
 }
 
@@ -253,9 +254,13 @@ void Controller::invokeStumble() {
 void Controller::checkoff() {
   GameGlobals* g = GameGlobals::Instance();
   const bool inPlay = g && (g->isInCriticalMode() || g->isInGamePlay());
-  if (inPlay && timeEplased > 5.f) invokeGameOver();
+  if (inPlay && timeEplased > 5.f) {
+    if (runEnd == RunEnd::None) runEnd = RunEnd::Stuck;
+    invokeGameOver();
+  }
   eng::GameObject* p = player.get();
   if (p && p->transform().position().y < -10.f && !onGameOver.empty() && !isGameOver) {
+    if (runEnd == RunEnd::None) runEnd = RunEnd::Fell;
     invokeGameOver();
     isGameOver = true;
   }

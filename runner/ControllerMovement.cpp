@@ -246,6 +246,7 @@ void Controller::Reset() {
   isRolling = isJumping = false;
   trackSpacing = 6.f;
   isGameOver = false;
+  runEnd = RunEnd::None;
 }
 
 void Controller::playRunnerState(const std::string& name) {

@@ -41,6 +41,8 @@ TEST(MainSceneScoring, ARunScoresOnTheHudAndItsEndSavesAndCountsDown) {
   world.find("States/onGameOver")->getComponent<GameState>()->ExecuteAll();
   EXPECT_EQ(eng::Prefs::getInt("totalScore", 0), score + 2 * coins);
   EXPECT_EQ(eng::Prefs::getInt("totalCoins", 0), 700 + coins);
+  EXPECT_FALSE(a->scoring.running()) << "the count-down waits for the panel to slide in";
+  world.run(0.7);
   EXPECT_TRUE(a->scoring.running());
   EXPECT_TRUE(world.find("UI/GameOverPanel")->activeSelf());
 
