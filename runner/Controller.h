@@ -203,6 +203,8 @@ class Controller : public eng::Component {
   void dropWaitingSwipe();
   // True while switched off during a pause (the game state says paused).
   bool pausedNow() const;
+  // Game time without the pauses: it stands still while the game is paused.
+  float runClock() const;
 
   eng::RoutineHandle laneTween_;
   eng::RoutineHandle endRollTimer_;
