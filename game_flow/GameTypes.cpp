@@ -8,6 +8,7 @@
 #include "game_flow/dontdestroy.h"
 #include "game_flow/namestart.h"
 #include "obstacles/CharacterObstacle.h"
+#include "obstacles/CombatZone.h"
 #include "obstacles/CriticalModeController.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/MovingObstacle.h"
@@ -22,6 +23,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "presentation/CameraController.h"
 #include "presentation/Rotator.h"
+#include "presentation/RunEndCaption.h"
 #include "runner/AnimatorHelper.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
@@ -72,6 +74,7 @@ void registerGameTypes() {
   r.add<PowerupController>("PowerupController");
   // obstacles
   r.add<CharacterObstacle>("CharacterObstacle");
+  r.add<CombatZone>("CombatZone");
   r.add<CriticalModeController>("CriticalModeController");
   r.add<MovingObstacle>("MovingObstacle");
   r.add<DecorAnimation>("DecorAnimation");
@@ -84,6 +87,7 @@ void registerGameTypes() {
   r.add<CameraController>("CameraController");
   r.add<CameraAutoForward>("CameraAutoForward");
   r.add<Rotator>("Rotator");
+  r.add<RunEndCaption>("RunEndCaption");
   // audio
   r.add<AudioController>("AudioController");
   r.add<AudioPlayListener>("AudioPlayListener");
