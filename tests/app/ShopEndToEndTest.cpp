@@ -165,6 +165,12 @@ TEST_F(AppShop, BuyingTovoSpendsHisPriceAndSelectingHimChangesTheRunnerAtOnce) {
     running += first.text(i, "state") == "OnGameRunning";
   }
   EXPECT_GT(running, 60u) << "the run started and kept Tovo";
+  bool bought = false, chosen = false;
+  for (size_t i = menu; i < first.rows(); ++i) {
+    bought = bought || first.text(i, "sounds").find("PowerupLetterStep") != std::string::npos;
+    chosen = chosen || first.text(i, "sounds").find("UICharacterUnlock") != std::string::npos;
+  }
+  EXPECT_TRUE(bought && chosen) << "the purchase and the choice each sound";
 }
 
 TEST_F(AppShop, TheNextLaunchRunsTovoFromItsFirstFrame) {
@@ -196,7 +202,15 @@ TEST(AppShopTooDear, TenCoinsBuyNothingAndSpendNothing) {
   EXPECT_EQ(values.count("character1_unlocked"), 0u);
   EXPECT_EQ(values.count("selected_character"), 0u);
   TraceTable t = loadTrace(dir / "poor.csv");
-  for (size_t i = firstRow(t, m); i < t.rows(); ++i) EXPECT_EQ(t.text(i, "character"), "Zed");
+  ASSERT_TRUE(t.has("sounds") && t.has("panels"));
+  bool error = false, dialog = false;
+  for (size_t i = firstRow(t, m); i < t.rows(); ++i) {
+    EXPECT_EQ(t.text(i, "character"), "Zed");
+    error = error || t.text(i, "sounds").find("UIError") != std::string::npos;
+    dialog = dialog || t.text(i, "panels").find("Dialog") != std::string::npos;
+  }
+  EXPECT_TRUE(error) << "the refusal sounds";
+  EXPECT_TRUE(dialog) << "and shows its message";
 }
 
 }  // namespace
