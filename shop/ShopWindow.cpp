@@ -123,7 +123,8 @@ ShopWindowCharacterItem* ShopWindow::getSelectedCharacter() {
 
 ShopWindowCharacterItem* ShopWindow::getCharacterItem(int characterID) {
   for (const eng::Ref<ShopWindowCharacterItem>& c : characters)
-    if (ShopWindowCharacterItem* item = c.get(); item && item->characterID == characterID) return item;
+    if (ShopWindowCharacterItem* item = c.get(); item && item->characterID == characterID)
+      return item;
   return nullptr;
 }
 

@@ -23,7 +23,7 @@ class ShopWindow : public eng::Component {
   eng::Ref<eng::GameObject> charactersContentHolder;
   eng::Ref<eng::Text> txtShopWindowCoinsTotal;
   std::vector<eng::Ref<ShopWindowCharacterItem>> characters;  // filled at creation
-  eng::Ref<ShopWindowCharacterItem> selectedCharacter;         // the entry being confirmed
+  eng::Ref<ShopWindowCharacterItem> selectedCharacter;        // the entry being confirmed
 
   void awake() override;
   void onDestroy() override;

@@ -63,8 +63,8 @@ void ShopWindowCharacterItem::doBuy() {
 eng::GameObject* ShopWindowCharacterItem::getPlayerClone() {
   eng::GameObject* m = characterMesh.get();
   if (!m) return nullptr;
-  eng::GameObject* copy = gameObject()->engine()->instantiate(
-      *m, m->transform().position(), m->transform().rotation());
+  eng::GameObject* copy =
+      gameObject()->engine()->instantiate(*m, m->transform().position(), m->transform().rotation());
   if (!copy) return nullptr;
   copy->transform().setLocalScale(glm::vec3(1.f));
   SetLayerRecursively(copy, 0);
@@ -78,7 +78,8 @@ void ShopWindowCharacterItem::playAnimation(const std::string& name) {
 void ShopWindowCharacterItem::refreshButtonState() {
   if (!freeCharacter && !unlocked) return;
   const bool selected = eng::Prefs::getInt("selected_character", 0) == characterID;
-  if (eng::Image* i = buySelectButtonImage.get()) i->color = selected ? kSelectedColor : kSelectColor;
+  if (eng::Image* i = buySelectButtonImage.get())
+    i->color = selected ? kSelectedColor : kSelectColor;
   if (eng::Text* t = buySelectButtonText.get()) t->setText(selected ? "SELECTED" : "SELECT");
 }
 

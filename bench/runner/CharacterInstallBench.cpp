@@ -59,8 +59,9 @@ void BM_ResetDressesTheRunner(benchmark::State& state) {
     c->Reset();
     w.engine.frame(1.0 / 60);  // the old model goes at the end of this frame
   }
-  state.counters["allocs/reset"] = benchmark::Counter(
-      static_cast<double>(bench_support::allocations() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/reset"] =
+      benchmark::Counter(static_cast<double>(bench_support::allocations() - before),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ResetDressesTheRunner)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -89,7 +89,8 @@ Camera* SceneRenderer::overlayCamera(RenderRegistry* registry) const {
   return nullptr;
 }
 
-void SceneRenderer::fillOverlay(const Camera& cam, FrameDrawList& out, int width, int height) const {
+void SceneRenderer::fillOverlay(const Camera& cam, FrameDrawList& out, int width,
+                                int height) const {
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   out.overlay.active = true;
   out.overlay.camera.view = cam.view();

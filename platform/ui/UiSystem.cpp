@@ -96,7 +96,8 @@ void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt) {
   bool overlaySeen = false;
   walk([&](GameObject& o, const LayoutRect& rect, float ppu, Button*) {
     if (overlayAt && !overlaySeen)
-      if (const Camera* cam = o.getComponent<Camera>(); cam && cam->overInterface && cam->enabled()) {
+      if (const Camera* cam = o.getComponent<Camera>();
+          cam && cam->overInterface && cam->enabled()) {
         overlaySeen = true;
         *overlayAt = out.size() - first;
       }

@@ -125,10 +125,11 @@ struct AppShop : ::testing::Test {
     writeFile(dir / "shop.replay", b.tap(m, "ShopButton") + b.tap(m + 0.6, "Tovo/BuySelectButton") +
                                        b.tap(m + 1.4, "YesButton") +
                                        b.tap(m + 2.0, "Tovo/BuySelectButton") +
-                                       b.tap(selectAt, "YesButton") + b.tap(m + 3.4, "CloseButton") +
-                                       b.tap(playAt, "PlayButton"));
-    GameRun r = runGame(dir, {"--headless", "--seed", "5", "--data-dir", "data", "--seconds",
-                              number(playAt + 3), "--replay", "shop.replay", "--trace", "first.csv"});
+                                       b.tap(selectAt, "YesButton") +
+                                       b.tap(m + 3.4, "CloseButton") + b.tap(playAt, "PlayButton"));
+    GameRun r =
+        runGame(dir, {"--headless", "--seed", "5", "--data-dir", "data", "--seconds",
+                      number(playAt + 3), "--replay", "shop.replay", "--trace", "first.csv"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     first = loadTrace(dir / "first.csv");
     GameRun again = runGame(dir, {"--headless", "--autostart", "--seed", "5", "--data-dir", "data",

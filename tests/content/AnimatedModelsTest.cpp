@@ -32,11 +32,19 @@ const char* const kTwoLegged[] = {"Root",
                                   "Root/Hips/LegL/ShinL",
                                   "Root/Hips/LegR",
                                   "Root/Hips/LegR/ShinR"};
-const char* const kFourLegged[] = {
-    "Root",          "Root/Body",        "Root/Body/Neck",   "Root/Body/Neck/Head",
-    "Root/Body/LegFL", "Root/Body/LegFL/ShinFL", "Root/Body/LegFR", "Root/Body/LegFR/ShinFR",
-    "Root/Body/LegBL", "Root/Body/LegBL/ShinBL", "Root/Body/LegBR", "Root/Body/LegBR/ShinBR",
-    "Root/Body/Tail"};
+const char* const kFourLegged[] = {"Root",
+                                   "Root/Body",
+                                   "Root/Body/Neck",
+                                   "Root/Body/Neck/Head",
+                                   "Root/Body/LegFL",
+                                   "Root/Body/LegFL/ShinFL",
+                                   "Root/Body/LegFR",
+                                   "Root/Body/LegFR/ShinFR",
+                                   "Root/Body/LegBL",
+                                   "Root/Body/LegBL/ShinBL",
+                                   "Root/Body/LegBR",
+                                   "Root/Body/LegBR/ShinBR",
+                                   "Root/Body/Tail"};
 
 struct Pose {
   std::vector<glm::quat> rotations;
@@ -188,7 +196,8 @@ TEST_F(AnimatedModels, AnimalsGallopOnFourLegs) {
     const Pose later = poseOf(figure, kFourLegged);
     for (size_t i = 0; i < std::size(kFourLegged); ++i) {
       const std::string bone = kFourLegged[i];
-      if (bone.find("/Leg") == std::string::npos || bone.find("/Shin") != std::string::npos) continue;
+      if (bone.find("/Leg") == std::string::npos || bone.find("/Shin") != std::string::npos)
+        continue;
       const float d = std::min(1.f, std::abs(glm::dot(early.rotations[i], later.rotations[i])));
       EXPECT_GT(glm::degrees(2.f * std::acos(d)), 10.f) << bone << " stays put over 0.2 s";
     }

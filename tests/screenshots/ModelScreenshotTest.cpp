@@ -1,11 +1,11 @@
 // The models on screen, through the real stampede binary: the shop with its three previews, and
 // a scene of the game's own templates where a beaten enemy lies on the ground while animals
 // gallop past, taken twice 0.2 s apart.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "platform/render/PixelImage.h"
 #include "tests/support/TestDirs.h"
@@ -25,7 +25,8 @@ struct Rgb {
 };
 Rgb at(const eng::PixelImage& img, int x, int y) {
   uint32_t p = img.pixel(x, y);
-  return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255)};
+  return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 255),
+          static_cast<int>((p >> 8) & 255)};
 }
 
 // Pixels in the box (fractions of the image) for which `match` holds.
@@ -49,8 +50,9 @@ TEST(ModelScreenshot, TheShopShowsThreeCharactersEachInItsOwnColours) {
   auto dir = testing_support::freshDir("shot-shop");
   // The menu is up by 2.5 s; SHOP sits under the title's coins, centred at (270, 638).
   std::ofstream(dir / "shop.replay") << "2.5 tap 270 638\n";
-  ASSERT_EQ(run("--data-dir " + (dir / "data").string() + " --seed 3 --audio silent --seconds 4 --replay " +
-                (dir / "shop.replay").string() + " --screenshot " + (dir / "shop.png").string()),
+  ASSERT_EQ(run("--data-dir " + (dir / "data").string() +
+                " --seed 3 --audio silent --seconds 4 --replay " + (dir / "shop.replay").string() +
+                " --screenshot " + (dir / "shop.png").string()),
             0);
   eng::PixelImage img = load(dir / "shop.png");
   ASSERT_EQ(img.width, 540);
@@ -62,11 +64,13 @@ TEST(ModelScreenshot, TheShopShowsThreeCharactersEachInItsOwnColours) {
   const Card cards[] = {
       {"Zed's blue shirt", 0.03f, 0.31f, [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 20; }},
       {"Tovo's green hoodie", 0.36f, 0.64f, [](Rgb c) { return c.g > c.r + 50 && c.g > c.b + 20; }},
-      {"Ferno's red jacket", 0.69f, 0.97f, [](Rgb c) { return c.r > c.g + 90 && c.r > c.b + 110; }}};
+      {"Ferno's red jacket", 0.69f, 0.97f,
+       [](Rgb c) { return c.r > c.g + 90 && c.r > c.b + 110; }}};
   for (const Card& k : cards) {
     // Each preview in its own card's stage, and not in the others'.
     for (const Card& other : cards) {
-      const int n = count(img, other.x0, 0.2f, other.x1, 0.68f, [&](Rgb c, int, int) { return k.colour(c); });
+      const int n =
+          count(img, other.x0, 0.2f, other.x1, 0.68f, [&](Rgb c, int, int) { return k.colour(c); });
       if (&other == &k)
         EXPECT_GT(n, 1500) << k.name;
       else
@@ -84,10 +88,11 @@ class ShowcaseScreenshot : public ::testing::Test {
     fs::copy_file(fs::path(STAMPEDE_SOURCE) / "tests/screenshots/showcase.scene.json",
                   dir / "content/scenes/Main.scene.json", fs::copy_options::overwrite_existing);
     for (const char* t : {"3.0", "3.2"})
-      ASSERT_EQ(run("--data-dir " + (dir / "data").string() + " --seed 3 --audio silent --seconds " + t +
-                        " --screenshot " + (dir / (std::string("show") + t + ".png")).string(),
-                    "STAMPEDE_CONTENT=" + (dir / "content").string()),
-                0);
+      ASSERT_EQ(
+          run("--data-dir " + (dir / "data").string() + " --seed 3 --audio silent --seconds " + t +
+                  " --screenshot " + (dir / (std::string("show") + t + ".png")).string(),
+              "STAMPEDE_CONTENT=" + (dir / "content").string()),
+          0);
   }
   static inline fs::path dir;
 };

@@ -149,7 +149,8 @@ TEST_F(AnimatorTest, ACopyOfAPosedModelPlaysOnTheRestPose) {
   use({idle, up});
   animator->Play("up");
   world.step(2);  // arm raised 90 degrees, hips lifted
-  eng::GameObject* copy = world.engine().instantiate(*model, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
+  eng::GameObject* copy =
+      world.engine().instantiate(*model, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
   eng::GameObject* copyArm = copy->findChild("Root/Hips/Spine/ArmL");
   eng::GameObject* copyHips = copy->findChild("Root/Hips");
   EXPECT_NEAR(degreesBetween(copyArm->transform().localRotation(), armRest), 0.f, 1e-3f)

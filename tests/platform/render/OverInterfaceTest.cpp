@@ -42,7 +42,8 @@ std::string scene(bool orthographic) {
          {"type": "BlobShadowCaster", "radius": 1}]}]}]},
     {"name": "Preview", "position": [0, 500, 0], "components": [{"type": "Camera", "overInterface": true,
        "cullingMask": 32, "fieldOfView": 20, "orthographic": )") +
-         (orthographic ? "true" : "false") + R"(, "orthographicSize": 6, "nearClip": 1, "farClip": 100}]},
+         (orthographic ? "true" : "false") +
+         R"(, "orthographicSize": 6, "nearClip": 1, "farClip": 100}]},
     {"name": "Dialog", "components": [{"type": "RectTransform", "sizeDelta": [300, 200]},
        {"type": "Image", "color": "#FFFFFF"}]}]}]})";
 }
@@ -98,8 +99,9 @@ TEST_P(OverInterfaceTest, TheModelStandsAtItsRectPointScaledToTheRect) {
                        cam->transform().forward()),
               30.f, 1e-3f);
   // The rect's height holds four model units.
-  const float halfHeight =
-      cam->orthographic ? cam->orthographicSize : 30.f * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+  const float halfHeight = cam->orthographic
+                               ? cam->orthographicSize
+                               : 30.f * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
   const float unitsPerPixel = 2.f * halfHeight / kHeight;
   EXPECT_NEAR(holder->transform().lossyScale().y, stage.height * unitsPerPixel / 4.f, 1e-4f);
 }
