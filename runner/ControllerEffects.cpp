@@ -10,6 +10,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
@@ -91,7 +92,15 @@ void Controller::installSelectedCharacter() {
   ShopWindowCharacterItem* item = shop ? shop->getSelectedCharacter() : nullptr;
   if (!item) return;
   characterInstalled_ = true;
-  setCharacter(item->getPlayerClone());
+  // An entry without a model would leave the runner with none (no body, no trigger): keep the
+  // one it wears and say why.
+  eng::GameObject* clone = item->getPlayerClone();
+  if (!clone) {
+    eng::Log::warn("Controller: the shop's character \"" + item->characterName +
+                   "\" has no model to copy; the runner keeps its own");
+    return;
+  }
+  setCharacter(clone);
 }
 
 void Controller::setCharacter(eng::GameObject* cloneCharacter) {

@@ -4,6 +4,7 @@
 
 #include "audio/AudioController.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
 #include "runner/Controller.h"
@@ -114,7 +115,13 @@ void ShopWindow::selectharacterDialogResult(DialogResult result) {
   item->playAnimation(item->storeSelectedAnimation);
   play("UICharacterUnlock");
   refreshAllCharacterButtonStates();
-  if (Controller* runner = Controller::Instance()) runner->setCharacter(item->getPlayerClone());
+  Controller* runner = Controller::Instance();
+  if (!runner) return;
+  if (eng::GameObject* clone = item->getPlayerClone())
+    runner->setCharacter(clone);
+  else
+    eng::Log::warn("ShopWindow: \"" + item->characterName +
+                   "\" has no model (characterMesh); the runner keeps its own");
 }
 
 ShopWindowCharacterItem* ShopWindow::getSelectedCharacter() {

@@ -264,4 +264,26 @@ TEST_F(ShopWindowTest, UnknownEntriesAreIgnored) {
   EXPECT_FALSE(world.log().contains("error"));
 }
 
+// Saved values the shop cannot place, and an entry that lost its model, leave the runner in the
+// model it has instead of none.
+TEST_F(ShopWindowTest, AnUnknownChoiceOrAMissingModelKeepsTheRunnersModel) {
+  launch({700, {{"selected_character", 9}}});
+  EXPECT_EQ(shop->getSelectedCharacter(), nullptr);
+  EXPECT_EQ(wearing(), "<no SP>") << "the scene's own model stays";
+  for (int id = 0; id < 3; ++id) EXPECT_NE(caption(id), "SELECTED");
+
+  eng::Prefs::setInt("character1_unlocked", 1);
+  item(1)->unlocked = true;
+  item(1)->characterMesh = nullptr;
+  press(1);
+  answer("YesButton");
+  EXPECT_EQ(eng::Prefs::getInt("selected_character", -1), 1);
+  EXPECT_NE(runner->player->findChild("playerController"), nullptr);
+  EXPECT_TRUE(world.log().contains("\"Tovo\" has no model"));
+  world.find("States/StartRun")->getComponent<GameState>()->ExecuteAll();
+  world.step();
+  EXPECT_NE(runner->player->findChild("playerController"), nullptr) << "not at a reset either";
+  ASSERT_TRUE(runner->characterCollider.get());
+}
+
 }  // namespace
