@@ -45,18 +45,15 @@ std::string extras() {
   )") + shop_test::canvas(R"({"template": "ui/shop", "name": "Shop"},)" + shop_test::dialogNode());
 }
 
-struct Saved {
-  int totalCoins = 2000;
-  std::vector<std::pair<std::string, int>> more;
-};
+using Saved = std::vector<std::pair<std::string, int>>;
 
 class ShopWindowTest : public ::testing::Test {
  protected:
-  // Loads the world on these saved values, as a launch of the game would find them.
-  void launch(const Saved& saved) {
+  // Loads the world on this balance and further saved values, as a launch of the game finds them.
+  void launch(int totalCoins, const Saved& more = {}) {
     eng::Prefs::setInt("tutorial", 1);
-    eng::Prefs::setInt("totalCoins", saved.totalCoins);
-    for (const auto& [k, v] : saved.more) eng::Prefs::setInt(k, v);
+    eng::Prefs::setInt("totalCoins", totalCoins);
+    for (const auto& [k, v] : more) eng::Prefs::setInt(k, v);
     runner = runner_fixture::startRun(world, extras());
     ASSERT_NE(runner, nullptr);
     shop = ShopWindow::Instance();
@@ -103,7 +100,7 @@ const eng::Color kSelected{14 / 255.f, 188 / 255.f, 22 / 255.f, 1.f};
 const eng::Color kSelect{73 / 255.f, 195 / 255.f, 1.f, 1.f};
 
 TEST_F(ShopWindowTest, EntriesComeInSceneOrderWithTheirSavedStateLabelsAndButtons) {
-  launch({1500, {{"character2_unlocked", 1}}});  // Ferno bought on an earlier launch
+  launch(1500, {{"character2_unlocked", 1}});  // Ferno bought on an earlier launch
   ASSERT_EQ(shop->characters.size(), 3u);
   const eng::Color authored = colour(1);
   for (int id = 0; id < 3; ++id) {
@@ -141,7 +138,7 @@ TEST_F(ShopWindowTest, EntriesComeInSceneOrderWithTheirSavedStateLabelsAndButton
 }
 
 TEST_F(ShopWindowTest, BuyingAfterYesSpendsThePriceAndTheButtonReadsSelect) {
-  launch({2000});
+  launch(2000);
   press(1);
   EXPECT_EQ(message(), "Are you sure you want to buy this character ?");
   EXPECT_TRUE(shown("UI/Dialog/Panel/Box/YesButton") && shown("UI/Dialog/Panel/Box/NoButton"));
@@ -168,7 +165,7 @@ TEST_F(ShopWindowTest, BuyingAfterYesSpendsThePriceAndTheButtonReadsSelect) {
 }
 
 TEST_F(ShopWindowTest, TheExactPriceLeavesNothingAndASecondYesChargesNoMore) {
-  launch({1200});
+  launch(1200);
   press(1);
   // Both answers of an impatient double press arrive while the dialog pops out.
   tap(world, "UI/Dialog/Panel/Box/YesButton");
@@ -179,7 +176,7 @@ TEST_F(ShopWindowTest, TheExactPriceLeavesNothingAndASecondYesChargesNoMore) {
 }
 
 TEST_F(ShopWindowTest, TooFewCoinsSayNoAndSpendNothing) {
-  launch({10});
+  launch(10);
   press(2);
   EXPECT_EQ(message(), "No enough coins to buy this character");
   EXPECT_TRUE(shown("UI/Dialog/Panel/Box/OkButton"));
@@ -202,7 +199,7 @@ TEST_F(ShopWindowTest, TooFewCoinsSayNoAndSpendNothing) {
 }
 
 TEST_F(ShopWindowTest, SelectingDressesTheRunnerAtOnceAndAtEveryReset) {
-  launch({700, {{"character1_unlocked", 1}}});
+  launch(700, {{"character1_unlocked", 1}});
   eng::Ref<eng::GameObject> before = runner->player->findChild("playerController");
   press(1);
   answer("YesButton");
@@ -248,14 +245,14 @@ TEST_F(ShopWindowTest, SelectingDressesTheRunnerAtOnceAndAtEveryReset) {
 }
 
 TEST_F(ShopWindowTest, ASavedChoiceDressesTheRunnerOnTheNextLaunch) {
-  launch({700, {{"character2_unlocked", 1}, {"selected_character", 2}}});
+  launch(700, {{"character2_unlocked", 1}, {"selected_character", 2}});
   EXPECT_EQ(wearing(), "Ferno");
   EXPECT_EQ(caption(2), "SELECTED");
   EXPECT_EQ(shop->getSelectedCharacter(), item(2));
 }
 
 TEST_F(ShopWindowTest, UnknownEntriesAreIgnored) {
-  launch({2000});
+  launch(2000);
   shop->buyCharacter(7);
   shop->selectCharacter(-1);
   world.step();
@@ -267,7 +264,7 @@ TEST_F(ShopWindowTest, UnknownEntriesAreIgnored) {
 // Saved values the shop cannot place, and an entry that lost its model, leave the runner in the
 // model it has instead of none.
 TEST_F(ShopWindowTest, AnUnknownChoiceOrAMissingModelKeepsTheRunnersModel) {
-  launch({700, {{"selected_character", 9}}});
+  launch(700, {{"selected_character", 9}});
   EXPECT_EQ(shop->getSelectedCharacter(), nullptr);
   EXPECT_EQ(wearing(), "<no SP>") << "the scene's own model stays";
   for (int id = 0; id < 3; ++id) EXPECT_NE(caption(id), "SELECTED");
