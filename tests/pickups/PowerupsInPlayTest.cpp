@@ -9,6 +9,7 @@
 #include "game_flow/GameState.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -91,6 +92,31 @@ TEST_F(PowerupsInPlay, TheMagnetPullsCoinsFromEveryLaneForTenSecondsAndAPauseDoe
   world.run(2.5);
   EXPECT_FALSE(magnetOn()) << "ten seconds of running in all";
   EXPECT_FALSE(world.find("Player/MagnetZone")->activeSelf());
+}
+
+TEST_F(PowerupsInPlay, ASecondMagnetStartsTheTimeAgainAndCoinsPullOnlyOnTheRunnersLevel) {
+  collect(Type::PowerupVacuum);
+  runner().setEnabled(false);  // stands; the game stays in play
+  world.run(6.0);
+  ASSERT_TRUE(magnetOn());
+  power().doVacuumCollected();  // another magnet, as a pickup would
+  world.run(7.0);
+  EXPECT_TRUE(magnetOn()) << "the second magnet's own ten seconds";
+  world.run(5.0);
+  EXPECT_FALSE(magnetOn());
+
+  // A coin at 69 is on the track's level; the runner on the bonus stage does not pull it.
+  power().doVacuumCollected();
+  runner().player->transform().setPosition({0.f, 1000.f, pos().z});
+  eng::GameObject* coin = coinAt(0.f, 10.f);
+  ASSERT_NE(coin, nullptr);
+  coin->transform().setPosition({0.f, 69.f, pos().z + 10.f});
+  eng::Collider* trigger = coin->findChild("trigger")->getComponent<eng::Collider>();
+  power().onCoinEnter(trigger);
+  EXPECT_TRUE(trigger->enabled()) << "not pulled";
+  coin->transform().setPosition({0.f, 1000.f, pos().z + 10.f});
+  power().onCoinEnter(trigger);
+  EXPECT_FALSE(trigger->enabled()) << "pulled once on the runner's level";
 }
 
 TEST_F(PowerupsInPlay, GameOverEndsTheMagnetAtOnce) {
