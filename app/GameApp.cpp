@@ -238,6 +238,7 @@ int GameApp::start() {
   // Sound comes out in real time, so a headless run that plays through a real device keeps
   // pace with the clock; otherwise its sounds would pile up in the first moments.
   p.paced = p.hasWindow() || std::string(p.services.audio().device().name()) == "openal";
+  p.pacer.setKeepToClock(!p.hasWindow());
   p.followFrameRate();
 
   eng::SceneLoadBudget budget;

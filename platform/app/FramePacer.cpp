@@ -32,7 +32,7 @@ void FramePacer::wait() {
     if (displayPaced_) return;
   }
   const PacingClock::TimePoint now = clock_.now();
-  if (!started_ || now > next_ + period_) {
+  if (!started_ || (!keepToClock_ && now > next_ + period_)) {
     // First frame, or more than a frame late: start the schedule from now.
     started_ = true;
     next_ = now + period_;

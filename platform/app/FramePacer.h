@@ -3,7 +3,9 @@
 // due) or the display does (vsync: each swap waits for the screen), in which case wait() only
 // watches, and takes over with the timer when frames come much faster than the rate (a driver
 // that accepted vsync but does not hold to it). A late frame does not make later frames hurry
-// for long: more than a frame behind, the schedule restarts from the late frame.
+// for long: more than a frame behind, the schedule restarts from the late frame; unless the
+// pacer keeps to the clock (for sound that plays in real time), where frames come without
+// waiting until the schedule is caught up.
 #include "platform/app/PacingClock.h"
 
 namespace eng {
@@ -21,6 +23,9 @@ class FramePacer {
   void setDisplayPaced(bool paced);
   // True while the pacer leaves the pacing to the display.
   bool displayPaced() const { return displayPaced_; }
+  // Makes late frames up instead of restarting the schedule, so that frame n comes at the
+  // start plus n periods (or as soon as it can after that).
+  void setKeepToClock(bool keep) { keepToClock_ = keep; }
 
  private:
   // Frames watched under vsync before deciding that the display does not pace them.
@@ -34,6 +39,7 @@ class FramePacer {
   PacingClock::TimePoint next_{};
   bool started_ = false;
   bool displayPaced_ = false;
+  bool keepToClock_ = false;
   PacingClock::TimePoint watchStart_{};
   int watched_ = -1;  // frames seen under vsync; -1 before the first
 };

@@ -79,6 +79,17 @@ TEST(FramePacer, HoldsFramesToTheRateAndNeverRushesAfterALateOne) {
           << "frame " << i;
   }
 
+  {
+    SCOPED_TRACE("keeping to the clock, a long stall is made up by frames that do not wait");
+    FakeClock clock;
+    eng::FramePacer pacer(60, clock);
+    pacer.setKeepToClock(true);
+    const auto starts =
+        frameStarts(clock, pacer, 61, [&](int i) { clock.advance(i == 10 ? 0.100 : 0.005); });
+    EXPECT_NEAR(starts[12] - starts[11], 0.005, 1e-6) << "the frame after the stall does not wait";
+    EXPECT_NEAR(starts[60] - starts[0], 60 * kPeriod, 1e-6) << "and the schedule is caught up";
+  }
+
   FakeClock clock;
   eng::FramePacer unlimited(0, clock);
   frameStarts(clock, unlimited, 100, [&](int) { clock.advance(0.001); });
