@@ -287,7 +287,15 @@ bool GameApp::step() {
 }
 
 void GameApp::waitForNextFrame() {
-  if (p_->paced) p_->pacer.wait();
+  Parts& p = *p_;
+  if (!p.paced) return;
+  const bool wasDisplayPaced = p.pacer.displayPaced();
+  p.pacer.wait();
+#ifdef STAMPEDE_WITH_GRAPHICS
+  // A display that lets frames through under vsync is left to the timer alone: vsync and a
+  // timer together can halve the rate when the timer wakes just after a refresh.
+  if (wasDisplayPaced && !p.pacer.displayPaced() && p.window) p.window->setVsync(false);
+#endif
 }
 
 int GameApp::finish() {

@@ -57,7 +57,6 @@ class SceneManager : public EngineSystem {
   std::shared_ptr<SceneLoadOperation> loadSceneAsync(const std::string& name);
   // Sets how much loading work a frame may do (10 ms by default).
   void setLoadBudget(SceneLoadBudget budget);
-  const SceneLoadBudget& loadBudget() const { return budget_; }
   const std::string& activeSceneName() const { return active_; }
   // Set when a scene failed to load; the application reports it and exits.
   bool failed() const { return !error_.empty(); }
