@@ -184,7 +184,9 @@ eng::Routine GameGlobals::laneReturnGlide() {
 }
 
 void GameGlobals::katebasma() {
-  // The sky bonus stores the position to return to; until it exists there is nothing to restore.
+  PowerupController* p = powerupController.get();
+  if (!p) p = PowerupController::Instance();
+  if (eng::GameObject* runner = player.get(); runner && p) runner->transform().setPosition(p->arxx);
 }
 
 void GameGlobals::disableMovingObstacles() {

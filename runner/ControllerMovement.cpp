@@ -37,6 +37,11 @@ void Controller::onEnable() {
   heldTotal_ += held;
 }
 
+float Controller::runClock() const {
+  const float now = eng::Time::time();
+  return now - heldTotal_ - (pausedNow() ? now - heldSince_ : 0.f);
+}
+
 bool Controller::pausedNow() const {
   GameGlobals* g = GameGlobals::Instance();
   return held_ && g && g->currentGameState == "onPauseGame";
@@ -196,16 +201,10 @@ void Controller::doRoll() {
 }
 
 eng::Routine Controller::endRollTimer() {
-  float counted = heldTotal_;
+  const float due = runClock() + 0.8f;
   co_await eng::WaitForSeconds{0.8f};
   // Time spent paused does not count towards the roll.
-  for (;;) {
-    if (pausedNow()) co_await eng::WaitUntil{[this] { return !pausedNow(); }};
-    const float extra = heldTotal_ - counted;
-    if (extra <= 0.f) break;
-    counted = heldTotal_;
-    co_await eng::WaitForSeconds{extra};
-  }
+  while (runClock() < due - 1e-4f) co_await eng::WaitForSeconds{due - runClock()};
   if (GameGlobals* g = GameGlobals::Instance(); g && g->isInGamePlay()) EndRoll();
 }
 
@@ -230,7 +229,7 @@ void Controller::EndRoll() {
 }
 
 void Controller::Reset() {
-  // The shop's selected character is installed here once the shop is part of the game.
+  installSelectedCharacter();
   playerX = 0;
   playerZ = 0;
   if (eng::GameObject* p = player.get()) p->transform().setPosition({0, 0, 0});
