@@ -73,8 +73,9 @@ std::string sweptOffTheLanes(eng::GameObject* o, float extra = 0.f) {
     for (const glm::vec3& p : part) reach = std::max(reach, glm::distance(p, c) + extra);
   if (std::fabs(c.x) - reach > kVergeX || c.y - reach > kHighY) return "";
   char buf[160];
-  std::snprintf(buf, sizeof buf, "sweeps into the lanes (turning about %.1f, %.1f, %.1f, reach %.1f)",
-                c.x, c.y, c.z, reach);
+  std::snprintf(buf, sizeof buf,
+                "sweeps into the lanes (turning about %.1f, %.1f, %.1f, reach %.1f)", c.x, c.y, c.z,
+                reach);
   return buf;
 }
 
@@ -186,7 +187,8 @@ TEST(TrackDecor, SignBoardsHaveSeveralPicturedSignsAndAPostThatIsNoSign) {
         if (c->gameObject()->getComponent<eng::MeshRenderer>()) {
           ++faces;
           // A face is a board with a picture on it, not a bare panel.
-          EXPECT_GE(drawn.size(), 3u) << where << "/" << c->gameObject()->name() << " shows no picture";
+          EXPECT_GE(drawn.size(), 3u)
+              << where << "/" << c->gameObject()->name() << " shows no picture";
         } else {
           drawnElsewhere += static_cast<int>(drawn.size());
         }
@@ -211,7 +213,8 @@ TEST(TrackDecor, OrbitsGoRoundAClosedPathOfWaypointsInNameOrder) {
       EXPECT_EQ(points.front()->localPosition(), points.back()->localPosition()) << where;
       // Name order goes round: every step turns the same way about the waypoints' middle.
       glm::vec3 middle(0.f);
-      for (eng::Transform* p : points) middle += p->localPosition() / static_cast<float>(points.size());
+      for (eng::Transform* p : points)
+        middle += p->localPosition() / static_cast<float>(points.size());
       float firstTurn = 0.f;
       for (size_t i = 0; i + 1 < points.size(); ++i) {
         const glm::vec3 a = points[i]->localPosition() - middle;

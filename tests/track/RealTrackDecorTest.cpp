@@ -114,11 +114,11 @@ TEST(RealTrackDecor, DecorFollowsItsPieceFacesTheRunnerAndBirdsCircleOverTheLaid
           if (fixedNow > pp.laidAtStep) {
             const glm::vec3 to = glm::normalize(runner - d->transform().position());
             ASSERT_GT(glm::dot(d->transform().forward(), to), 0.999f)
-                << d->gameObject()->name() << " of " << where << " looks away from the runner"
-;
+                << d->gameObject()->name() << " of " << where << " looks away from the runner";
           }
         }
-        for (Sign* s : pp.signs) ASSERT_EQ(shownSigns(*s), 1) << s->gameObject()->name() << " of " << where;
+        for (Sign* s : pp.signs)
+          ASSERT_EQ(shownSigns(*s), 1) << s->gameObject()->name() << " of " << where;
         // Birds circle over their piece: a step after laying, each is within the orbit's
         // reach of its centre, wherever the piece was laid this time.
         if (laid && fixedNow > pp.laidAtStep + 1) {
@@ -143,7 +143,8 @@ TEST(RealTrackDecor, DecorFollowsItsPieceFacesTheRunnerAndBirdsCircleOverTheLaid
   size_t changed = 0;
   for (auto& [board, shown] : signsShown) changed += shown.size() > 1;
   EXPECT_GE(changed, 3u) << "the boards keep showing the same sign from run to run";
-  EXPECT_FALSE(world.log().contains("no state")) << "a decor asked for a state its controller lacks";
+  EXPECT_FALSE(world.log().contains("no state"))
+      << "a decor asked for a state its controller lacks";
 }
 
 }  // namespace
