@@ -1,12 +1,15 @@
 #include "platform/scene_file/SceneReader.h"
 
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/scene_file/AssetLoaders.h"
+#include "platform/scene_file/BoundedFile.h"
+#include "platform/scene_file/BoundedJson.h"
 #include "platform/scene_file/ContentError.h"
+#include "platform/scene_file/ContentPaths.h"
+#include "platform/scene_file/SafeText.h"
 #include "platform/scene_file/TemplateStore.h"
 
 namespace eng {
@@ -32,6 +35,36 @@ bool isNodeKey(const std::string& k) {
     if (k == key) return true;
   return !k.empty() && k[0] == '$';
 }
+
+std::string templateNameExpected(const std::string& name) {
+  return "the name of a template file under templates/ (" + ContentPaths::templateNameProblem(name) +
+         ": " + quotedText(name) + ")";
+}
+
+// Every "template" name in a parsed file is checked where it was written, before anything is
+// loaded from it (scene loading collects the names first). Walks without recursion.
+void checkTemplateNames(const Json& root, const std::string& label) {
+  std::vector<std::pair<const Json*, std::string>> todo{{&root, ""}};
+  while (!todo.empty()) {
+    auto [j, pointer] = std::move(todo.back());
+    todo.pop_back();
+    if (j->is_object()) {
+      for (auto it = j->begin(); it != j->end(); ++it) {
+        std::string at = pointer + "/" + escapePointer(it.key());
+        if (it.key() == "template" && it->is_string()) {
+          const std::string& name = it->get_ref<const std::string&>();
+          if (!ContentPaths::templateNameProblem(name).empty())
+            throw ContentError(label, at, templateNameExpected(name));
+        } else if (it->is_structured()) {
+          todo.emplace_back(&*it, std::move(at));
+        }
+      }
+    } else if (j->is_array()) {
+      for (size_t i = 0; i < j->size(); ++i)
+        if ((*j)[i].is_structured()) todo.emplace_back(&(*j)[i], pointer + "/" + std::to_string(i));
+    }
+  }
+}
 }  // namespace
 
 SceneReader::SceneReader(Engine& engine, TemplateStore& templates, std::string file, Target target)
@@ -46,33 +79,23 @@ std::string SceneReader::pointer() const {
 void SceneReader::fail(const std::string& expected) { throw ContentError(file_, pointer(), expected); }
 
 Json SceneReader::parseFile(const std::string& label, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(label, "cannot be read (missing or unreadable file " + path + ")", 0);
-  std::stringstream buf;
-  buf << in.rdbuf();
-  std::string text = buf.str();
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    size_t pos = std::min(static_cast<size_t>(e.byte > 0 ? e.byte - 1 : 0), text.size());
-    int line = 1, col = 1;
-    for (size_t i = 0; i < pos; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    std::string what = e.what();
-    if (auto k = what.find("parse error"); k != std::string::npos) what = what.substr(k);
-    throw ContentError(label, "line " + std::to_string(line) + ", column " + std::to_string(col) +
-                                  ": malformed JSON (" + what + ")",
-                       0);
-  }
+  std::string text, error;
+  if (!readBoundedFile(path, BoundedJson::kContent.maxBytes, text, error))
+    throw ContentError(label, error + ": " + path, 0);
+  Json j;
+  if (!BoundedJson::parse(text, BoundedJson::kContent, j, error)) throw ContentError(label, error, 0);
+  checkTemplateNames(j, label);
+  return j;
+}
+
+void SceneReader::countObjects(size_t n) {
+  objectsBuilt_ += n;
+  if (objectsBuilt_ > kMaxObjects)
+    fail("at most " + std::to_string(kMaxObjects) + " objects built from one file, template copies included");
 }
 
 GameObject* SceneReader::create(const std::string& name, GameObject* parent) {
+  countObjects(1);
   return target_ == Target::Template ? engine_.createTemplate(name, parent) : engine_.createDetached(name, parent);
 }
 
@@ -98,7 +121,9 @@ GameObject* SceneReader::buildNode(const Json& node, GameObject* parent, const s
     ScopedPush q(*this, "template");
     if (!node["template"].is_string()) fail("the name of a template file under templates/");
     const std::string name = node["template"].get<std::string>();
+    if (!ContentPaths::templateNameProblem(name).empty()) fail(templateNameExpected(name));
     GameObject* tmpl = templates_.get(name);
+    countObjects(templates_.objectCount(name));
     obj = target_ == Target::Template ? engine_.instantiateTemplate(*tmpl, parent)
                                       : engine_.instantiateDetached(*tmpl, parent);
   } else {
@@ -202,7 +227,7 @@ void SceneReader::readComponents(GameObject* obj, const Json& list) {
     const TypeInfo* type = Registry::instance().find(typeName);
     if (!type || !type->create) {
       ScopedPush q(*this, "type");
-      fail("a registered component type (\"" + typeName + "\" is unknown)");
+      fail("a registered component type (" + quotedText(typeName) + " is unknown)");
     }
     Component* c = obj->addComponent(*type);
     GameObject* saved = current_;
@@ -233,16 +258,16 @@ void SceneReader::applyOverrides(GameObject* obj, const Json& overrides) {
     GameObject* target = obj;
     if (size_t colon = key.find(':'); colon != std::string::npos) {
       target = obj->findChild(key.substr(0, colon));
-      if (!target) fail("an existing child path before ':' (\"" + key.substr(0, colon) + "\" not found)");
+      if (!target) fail("an existing child path before ':' (" + quotedText(key.substr(0, colon)) + " not found)");
       key = key.substr(colon + 1);
     }
     auto applyField = [&](const std::string& typeName, const std::string& fieldName, const Json& value) {
       const TypeInfo* type = Registry::instance().find(typeName);
-      if (!type) fail("a registered component type (\"" + typeName + "\" is unknown)");
+      if (!type) fail("a registered component type (" + quotedText(typeName) + " is unknown)");
       Component* c = target->getComponent(typeName);
       if (!c) fail("a " + typeName + " component on '" + target->name() + "'");
       const FieldInfo* f = c->type()->findField(fieldName);
-      if (!f) fail("a field of " + typeName + " (\"" + fieldName + "\" is unknown)");
+      if (!f) fail("a field of " + typeName + " (" + quotedText(fieldName) + " is unknown)");
       GameObject* saved = current_;
       current_ = target;
       f->read(f->access(c), value, *this);
@@ -268,7 +293,7 @@ void SceneReader::deferRef(const Json& refJson, std::function<std::string(GameOb
 std::shared_ptr<const void> SceneReader::loadAsset(const std::string& kind, const std::string& name) {
   std::string error;
   auto asset = AssetLoaders::load(kind, name, error);
-  if (!asset) fail("an existing " + kind + " (\"" + name + "\": " + error + ")");
+  if (!asset) fail("an existing " + kind + " (" + quotedText(name) + ": " + error + ")");
   return asset;
 }
 
@@ -299,12 +324,15 @@ void SceneReader::resolve() {
     if (d.refJson.contains("template")) {
       if (!d.refJson["template"].is_string())
         throw ContentError(file_, d.pointer, "the name of a template file under templates/");
-      described = "template \"" + d.refJson["template"].get<std::string>() + "\"";
-      target = templates_.get(d.refJson["template"].get<std::string>());
+      const std::string& name = d.refJson["template"].get_ref<const std::string&>();
+      if (!ContentPaths::templateNameProblem(name).empty())
+        throw ContentError(file_, d.pointer + "/template", templateNameExpected(name));
+      described = "template " + quotedText(name);
+      target = templates_.get(name);
     } else {
       if (!d.refJson["ref"].is_string()) throw ContentError(file_, d.pointer, "a path string in \"ref\"");
       std::string path = d.refJson["ref"].get<std::string>();
-      described = "\"" + path + "\"";
+      described = quotedText(path);
       target = resolvePath(path, d.base);
       if (!target) throw ContentError(file_, d.pointer, "a path to an existing object (" + described + " not found)");
     }

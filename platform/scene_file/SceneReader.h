@@ -35,8 +35,13 @@ class SceneReader : public FieldReadContext {
   std::shared_ptr<const void> loadAsset(const std::string& kind, const std::string& name) override;
 
   std::string pointer() const;
-  // Parses a file's text; throws ContentError with line and column for malformed JSON.
+  // Reads and parses a content file within the content limits (size, nesting, elements) and
+  // checks every template name in it; throws ContentError with the line and column, or the
+  // JSON pointer of a bad template name.
   static Json parseFile(const std::string& label, const std::string& path);
+
+  // The most objects one file may build (its own and those of the template copies it makes).
+  static constexpr size_t kMaxObjects = 200000;
 
  private:
   struct Deferred {
@@ -50,6 +55,8 @@ class SceneReader : public FieldReadContext {
   void applyOverrides(GameObject* obj, const Json& overrides);
   GameObject* resolvePath(const std::string& path, GameObject* base) const;
   GameObject* create(const std::string& name, GameObject* parent);
+  // Counts objects about to be built; fails past kMaxObjects.
+  void countObjects(size_t n);
 
   Engine& engine_;
   TemplateStore& templates_;
@@ -60,6 +67,7 @@ class SceneReader : public FieldReadContext {
   std::vector<GameObject*> tops_;
   GameObject* fileRoot_ = nullptr;
   GameObject* current_ = nullptr;
+  size_t objectsBuilt_ = 0;
 };
 
 }  // namespace eng
