@@ -106,8 +106,13 @@ class Builder {
     stack_.pop_back();
     return true;
   }
-  bool parse_error(std::size_t position, const std::string&, const Json::exception& e) {
-    position_ = position;
+  bool parse_error(std::size_t position, const std::string& token, const Json::exception& e) {
+    // The position is just past the last character read: that character for a syntax
+    // error, the start of the number for one out of range.
+    if (e.id >= 400)
+      position_ = position >= token.size() ? position - token.size() : 0;
+    else
+      position_ = position > 0 ? position - 1 : 0;
     message_ = e.what();
     return false;
   }
