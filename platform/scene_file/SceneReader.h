@@ -41,7 +41,7 @@ class SceneReader : public FieldReadContext {
   static Json parseFile(const std::string& label, const std::string& path);
 
   // The most objects one file may build (its own and those of the template copies it makes).
-  static constexpr size_t kMaxObjects = 200000;
+  static constexpr size_t kMaxObjects = 100000;
 
  private:
   struct Deferred {
