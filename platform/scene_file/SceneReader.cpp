@@ -1,5 +1,7 @@
 #include "platform/scene_file/SceneReader.h"
 
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -42,12 +44,16 @@ std::string templateNameExpected(const std::string& name) {
 }
 
 // Every "template" name in a parsed file is checked where it was written, before anything is
-// loaded from it (scene loading collects the names first). Walks without recursion.
+// loaded from it (scene loading collects the names first). Walks in file order (members in
+// key order) without recursion.
 void checkTemplateNames(const Json& root, const std::string& label) {
+  std::unordered_set<std::string_view> distinct;
   std::vector<std::pair<const Json*, std::string>> todo{{&root, ""}};
+  std::vector<std::pair<const Json*, std::string>> children;
   while (!todo.empty()) {
     auto [j, pointer] = std::move(todo.back());
     todo.pop_back();
+    children.clear();
     if (j->is_object()) {
       for (auto it = j->begin(); it != j->end(); ++it) {
         std::string at = pointer + "/" + escapePointer(it.key());
@@ -55,14 +61,19 @@ void checkTemplateNames(const Json& root, const std::string& label) {
           const std::string& name = it->get_ref<const std::string&>();
           if (!ContentPaths::templateNameProblem(name).empty())
             throw ContentError(label, at, templateNameExpected(name));
+          if (distinct.insert(name).second && distinct.size() > SceneReader::kMaxTemplateNames)
+            throw ContentError(label, at,
+                               "at most " + std::to_string(SceneReader::kMaxTemplateNames) +
+                                   " different template names in one file");
         } else if (it->is_structured()) {
-          todo.emplace_back(&*it, std::move(at));
+          children.emplace_back(&*it, std::move(at));
         }
       }
     } else if (j->is_array()) {
       for (size_t i = 0; i < j->size(); ++i)
-        if ((*j)[i].is_structured()) todo.emplace_back(&(*j)[i], pointer + "/" + std::to_string(i));
+        if ((*j)[i].is_structured()) children.emplace_back(&(*j)[i], pointer + "/" + std::to_string(i));
     }
+    todo.insert(todo.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
   }
 }
 }  // namespace
@@ -297,7 +308,7 @@ std::shared_ptr<const void> SceneReader::loadAsset(const std::string& kind, cons
   return asset;
 }
 
-GameObject* SceneReader::resolvePath(const std::string& path, GameObject* base) const {
+GameObject* SceneReader::resolvePath(const std::string& path, GameObject* base) {
   if (!path.empty() && path[0] == '/') {
     std::string rest = path.substr(1);
     if (target_ == Target::Template) {
@@ -306,10 +317,13 @@ GameObject* SceneReader::resolvePath(const std::string& path, GameObject* base) 
     }
     size_t slash = rest.find('/');
     std::string first = rest.substr(0, slash);
-    for (GameObject* top : tops_) {
-      if (top->name() != first) continue;
-      if (slash == std::string::npos) return top;
-      if (GameObject* g = top->findChild(rest.substr(slash + 1))) return g;
+    if (topsByName_.empty())
+      for (GameObject* top : tops_) topsByName_[top->name()].push_back(top);
+    if (auto it = topsByName_.find(first); it != topsByName_.end()) {
+      for (GameObject* top : it->second) {
+        if (slash == std::string::npos) return top;
+        if (GameObject* g = top->findChild(rest.substr(slash + 1))) return g;
+      }
     }
     return engine_.findPath(rest);  // objects kept from an earlier scene
   }
@@ -340,6 +354,7 @@ void SceneReader::resolve() {
     if (!problem.empty()) throw ContentError(file_, d.pointer, problem + " at " + described);
   }
   deferred_.clear();
+  topsByName_.clear();
 }
 
 }  // namespace eng

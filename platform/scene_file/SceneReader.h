@@ -4,6 +4,7 @@
 // ContentError naming the file, the JSON pointer and what was expected.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/FieldCodec.h"
@@ -42,6 +43,8 @@ class SceneReader : public FieldReadContext {
 
   // The most objects one file may build (its own and those of the template copies it makes).
   static constexpr size_t kMaxObjects = 100000;
+  // The most different template names one file may use.
+  static constexpr size_t kMaxTemplateNames = 4096;
 
  private:
   struct Deferred {
@@ -53,7 +56,7 @@ class SceneReader : public FieldReadContext {
   void applyCommon(GameObject* obj, const Json& node, bool isInstance);
   void readComponents(GameObject* obj, const Json& list);
   void applyOverrides(GameObject* obj, const Json& overrides);
-  GameObject* resolvePath(const std::string& path, GameObject* base) const;
+  GameObject* resolvePath(const std::string& path, GameObject* base);
   GameObject* create(const std::string& name, GameObject* parent);
   // Counts objects about to be built; fails past kMaxObjects.
   void countObjects(size_t n);
@@ -68,6 +71,8 @@ class SceneReader : public FieldReadContext {
   GameObject* fileRoot_ = nullptr;
   GameObject* current_ = nullptr;
   size_t objectsBuilt_ = 0;
+  // Top-level objects by name, in file order, made for the first absolute path resolved.
+  std::unordered_map<std::string, std::vector<GameObject*>> topsByName_;
 };
 
 }  // namespace eng

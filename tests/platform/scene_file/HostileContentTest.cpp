@@ -103,6 +103,14 @@ TEST_F(HostileContentTest, IsRefusedWithTheFileAndWhereItWasWritten) {
       {"an array of a million elements",
        "{\"objects\": [{\"name\": \"A\", \"$note\": [" + list("0", 1000000) + "]}]}",
        "scenes/T.scene.json: line 1, column 37: an array of more than 100000 elements"},
+      {"more different template names than a file may use",
+       [] {
+         std::string names;
+         for (int i = 0; i < 5000; ++i) names += (i ? "," : "") + std::string(R"({"template": "n)") + std::to_string(i) + "\"}";
+         return R"({"objects": [{"name": "A", "$note": [)" + names + "]}]}";
+       }(),
+       "scenes/T.scene.json: at /objects/0/$note/4096/template: expected at most 4096 different template "
+       "names in one file"},
       {"a file larger than content may be",
        "{\"objects\": [{\"name\": \"A\", \"$note\": \"" + std::string(9 << 20, 'x') + "\"}]}",
        "scenes/T.scene.json: is larger than the limit of 8388608 bytes"},
@@ -140,6 +148,23 @@ TEST_F(HostileContentTest, ObjectTreesPastTheLimitAreRefused) {
             std::string::npos)
       << error;
   EXPECT_EQ(world.find("A"), nullptr);
+}
+
+TEST_F(HostileContentTest, ManyReferencesToTopLevelObjectsResolveInLinearTime) {
+  // Each absolute path once looked through every top-level object by name.
+  std::string objects;
+  for (int i = 0; i < 50000; ++i)
+    objects += R"({"name": "T)" + std::to_string(i) + R"(", "components": [{"type": "Recorder", "other": {"ref": "/Last/Child"}}]},)";
+  write("scenes/T.scene.json",
+        R"({"objects": [)" + objects + R"({"name": "Last"}, {"name": "Last", "children": [{"name": "Child"}]}]})");
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  ASSERT_TRUE(world.scenes().loadScene("T", &error)) << error;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Journal::lines().clear();
+  EXPECT_EQ(world.find("T49999")->getComponent<Recorder>()->other.get(), world.find("Last/Child"))
+      << "the first top-level object of that name holding the path";
+  EXPECT_LT(seconds, 15.0);
 }
 
 TEST_F(HostileContentTest, TenThousandCollidersOnOneObjectLoadInLinearTime) {
