@@ -110,6 +110,9 @@ class Controller : public eng::Component {
   void onDestroy() override;
   void update() override;
   void fixedUpdate() override;
+  // The scene switches the runner off while paused: its clocks stand still meanwhile.
+  void onEnable() override;
+  void onDisable() override;
 
   // Movement.
   void Reset();
@@ -145,6 +148,10 @@ class Controller : public eng::Component {
   std::string getObstacleTrackObjectID(eng::GameObject* obstalce) const;
   // Run-end check, scheduled every second.
   void checkoff();
+
+  // How the last run ended (None while it goes on), for the game-over caption.
+  enum class RunEnd { None, Crashed, Caught, Fell, Stuck };
+  RunEnd runEnd = RunEnd::None;
 
   // Times onStumple and onGameOver were invoked (the trace reports them).
   int stumbleCount = 0;
@@ -192,6 +199,18 @@ class Controller : public eng::Component {
   // The last effect template whose EffetcController has this ID, or null.
   eng::GameObject* effectTemplate(const std::string& id) const;
 
+  // Forgets a swipe the touch controller holds for the runner.
+  void dropWaitingSwipe();
+  // True while switched off during a pause (the game state says paused).
+  bool pausedNow() const;
+  // Game time without the pauses: it stands still while the game is paused.
+  float runClock() const;
+
   eng::RoutineHandle laneTween_;
   eng::RoutineHandle endRollTimer_;
+  // Switched off since heldSince_ with a run to come back to (cleared by Reset).
+  bool held_ = false;
+  float heldSince_ = 0.f;
+  // Game seconds spent switched off and then resumed, over the whole session.
+  float heldTotal_ = 0.f;
 };

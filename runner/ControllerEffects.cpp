@@ -6,11 +6,13 @@
 
 #include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
+#include "pickups/PowerupController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Text.h"
@@ -231,7 +233,7 @@ void Controller::cageopen() {
 }
 
 void Controller::cagclo() {
-  // With "skoupa" set the runner gets the coin magnet here, once the power-up manager is
-  // part of the game (it has no manager to ask yet).
+  if (eng::Prefs::getInt("skoupa", 0) == 1)
+    if (PowerupController* p = PowerupController::Instance()) p->doVacuumCollected();
   if (eng::GameObject* open = firstChild(cageopener.get())) open->setActive(false);
 }

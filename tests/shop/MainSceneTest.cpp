@@ -58,7 +58,7 @@ TEST_F(MainSceneTest, BackOnTheMenuAsksToQuitAndNoClosesTheQuestion) {
   world.releaseKey("Escape");
   ASSERT_TRUE(world.find("UI/Dialog/Panel")->activeInHierarchy());
   EXPECT_EQ(world.find("UI/Dialog/Panel/Box/Message")->getComponent<eng::Text>()->text,
-            "Are you sure you want to quit the ?");
+            "Are you sure you want to quit?");
   world.run(0.3);
   // Popped in, the box lies inside the window and holds both buttons.
   const glm::vec2 screen = world.ui().screenSize();

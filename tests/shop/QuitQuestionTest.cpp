@@ -52,7 +52,7 @@ TEST_F(QuitQuestionTest, BackAsksNoKeepsTheGameAndBackWorksAgainAtOnceYesQuits) 
   pressBack();
   ASSERT_TRUE(asked());
   EXPECT_EQ(world.find("UI/Dialog/Panel/Box/Message")->getComponent<eng::Text>()->text,
-            "Are you sure you want to quit the ?");
+            "Are you sure you want to quit?");
   EXPECT_TRUE(world.find("UI/Dialog/Panel/Box/Yes")->activeInHierarchy());
   EXPECT_TRUE(world.find("UI/Dialog/Panel/Box/No")->activeInHierarchy());
   EXPECT_FALSE(world.find("UI/Dialog/Panel/Box/Ok")->activeInHierarchy());
@@ -72,6 +72,19 @@ TEST_F(QuitQuestionTest, BackAsksNoKeepsTheGameAndBackWorksAgainAtOnceYesQuits) 
   world.run(0.3);
   tap(world, "UI/Dialog/Panel/Box/Yes");
   EXPECT_TRUE(world.engine().quitRequested());
+}
+
+TEST_F(QuitQuestionTest, BackWhileTheQuestionIsOpenAnswersNoAndClosesIt) {
+  pressBack();
+  ASSERT_TRUE(asked());
+  world.run(1.0);  // past the 50 frames of the first press
+  pressBack();
+  EXPECT_FALSE(world.engine().quitRequested());
+  EXPECT_EQ(globals->backButtonDelay, 0) << "the No answer frees the back key";
+  world.run(0.4);
+  EXPECT_FALSE(asked()) << "closed";
+  pressBack();
+  EXPECT_TRUE(asked()) << "and the next press asks again";
 }
 
 TEST_F(QuitQuestionTest, TheAnswerOutlivingTheCoordinatorIsIgnored) {
