@@ -24,7 +24,7 @@ namespace eng {
 namespace {
 
 // A saved-values file is one flat object; anything far bigger or deeper is not one.
-constexpr JsonLimits kPrefsLimits{1u << 20, 16, 100000};
+constexpr JsonLimits kPrefsLimits{1u << 20, 16, 100000, std::numeric_limits<double>::infinity()};
 constexpr const char* kTemporaryPrefix = "prefs.json.tmp";
 
 struct Store {

@@ -1,5 +1,8 @@
 #include "platform/scene_file/BoundedJson.h"
 
+#include <charconv>
+#include <cstdio>
+#include <cmath>
 #include <vector>
 
 #include "platform/scene_file/SafeText.h"
@@ -22,8 +25,19 @@ std::string where(std::string_view text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+std::string shortNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2g", v);
+  return buf;
+}
+
+bool isNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
 // Walks the text's brackets once, outside strings, and finds the first array or object that
-// nests too deep or holds too many elements. Malformed text is left to the parser.
+// nests too deep or holds too many elements, and the first number too large. Malformed text
+// is left to the parser.
 bool checkShape(std::string_view text, const JsonLimits& limits, std::string& error) {
   struct Open {
     size_t at;
@@ -58,6 +72,34 @@ bool checkShape(std::string_view text, const JsonLimits& limits, std::string& er
       case '}':
         if (!open.empty()) open.pop_back();
         break;
+      case '-':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9': {
+        size_t end = i;
+        while (end < text.size() && isNumberChar(text[end])) ++end;
+        const std::string_view token = text.substr(i, end - i);
+        // Only an exponent or more than 38 digits can reach past a float.
+        if (std::isfinite(limits.maxMagnitude) &&
+            (token.size() > 38 || token.find_first_of("eE") != std::string_view::npos)) {
+          double v = 0;
+          auto r = std::from_chars(token.data(), token.data() + token.size(), v);
+          if (r.ec == std::errc() && std::fabs(v) > limits.maxMagnitude) {
+            error = where(text, i) + ": the number " + printable(token, 40) +
+                    " is out of range (at most " + shortNumber(limits.maxMagnitude) + " in size)";
+            return false;
+          }
+        }
+        i = end - 1;
+        break;
+      }
       case ',':
         if (!open.empty() && ++open.back().commas >= limits.maxElements) {
           const Open& o = open.back();

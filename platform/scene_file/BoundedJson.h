@@ -5,6 +5,7 @@
 // column instead of exhausting the stack or memory later. Every fault, numbers out of
 // range (1e999) among them, comes back as "line L, column C: what is wrong".
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -13,16 +14,17 @@
 namespace eng {
 
 struct JsonLimits {
-  size_t maxBytes;     // of the whole text
-  int maxDepth;        // arrays and objects inside each other
-  size_t maxElements;  // of one array or members of one object
+  size_t maxBytes;      // of the whole text
+  int maxDepth;         // arrays and objects inside each other
+  size_t maxElements;   // of one array or members of one object
+  double maxMagnitude;  // of any number (numbers past the double range are refused anyway)
 };
 
 class BoundedJson {
  public:
   // Scene, template and animation files: deeper and larger than any real content by far,
-  // small enough that loading stays quick and flat.
-  static constexpr JsonLimits kContent{8u << 20, 64, 100000};
+  // small enough that loading stays quick and flat; every number fits a float.
+  static constexpr JsonLimits kContent{8u << 20, 64, 100000, std::numeric_limits<float>::max()};
 
   // Parses `text` into `out`; false with `error` when it is malformed or exceeds `limits`.
   static bool parse(std::string_view text, const JsonLimits& limits, Json& out,

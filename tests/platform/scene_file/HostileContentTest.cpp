@@ -76,6 +76,8 @@ TEST_F(HostileContentTest, IsRefusedWithTheFileAndWhereItWasWritten) {
        "scenes/T.scene.json: line 1, column 98: values nested deeper than 64 levels"},
       {"a number past the double range", "{\"objects\": [\n  {\"name\": \"A\", \"position\": [1e999, 0, 0]}]}",
        "scenes/T.scene.json: line 2, column 30: number overflow parsing '1e999'"},
+      {"a number past what a float holds", R"({"objects": [{"name": "A", "scale": 1e39}]})",
+       "scenes/T.scene.json: line 1, column 37: the number 1e39 is out of range (at most 3.4e+38 in size)"},
       {"an empty template name", R"({"objects": [{"name": "A"}, {"template": ""}]})",
        "scenes/T.scene.json: at /objects/1/template: expected the name of a template file under "
        "templates/ (the name is empty: \"\")"},
