@@ -64,8 +64,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       std::string_view s = v;
       size_t x = s.find('x');
       unsigned w = 0, h = 0;
-      if (x == std::string_view::npos || !parseUnsigned(s.substr(0, x), w) || !parseUnsigned(s.substr(x + 1), h) ||
-          w < 64 || h < 64 || w > 16384 || h > 16384) {
+      if (x == std::string_view::npos || !parseUnsigned(s.substr(0, x), w) ||
+          !parseUnsigned(s.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
         error = "--windowed expects WIDTHxHEIGHT (64..16384), got \"" + std::string(s) + "\"";
         return std::nullopt;
       }

@@ -9,7 +9,7 @@
 #include "track/TrackObject.h"
 
 namespace {
-constexpr int kSwipeFrames = 4;      // movement frames between press and release
+constexpr int kSwipeFrames = 4;       // movement frames between press and release
 constexpr float kSwipeLength = 0.3f;  // share of the window width
 
 std::string trimmed(std::string s) {
@@ -34,7 +34,8 @@ std::optional<Replay> Replay::load(const std::string& path, std::string& error) 
   return parse(text, path, error);
 }
 
-std::optional<Replay> Replay::parse(const std::string& text, const std::string& label, std::string& error) {
+std::optional<Replay> Replay::parse(const std::string& text, const std::string& label,
+                                    std::string& error) {
   Replay r;
   std::istringstream lines(text);
   std::string line;
@@ -82,8 +83,8 @@ std::optional<Replay> Replay::parse(const std::string& text, const std::string& 
       s.kind = Kind::Tap;
       std::string xs, ys;
       double x = 0, y = 0;
-      if (!(words >> xs >> ys) || !parseDecimal(xs, x) || !parseDecimal(ys, y) || std::abs(x) > 1e6 ||
-          std::abs(y) > 1e6)
+      if (!(words >> xs >> ys) || !parseDecimal(xs, x) || !parseDecimal(ys, y) ||
+          std::abs(x) > 1e6 || std::abs(y) > 1e6)
         return fail("tap <x> <y> in window pixels (plain decimal numbers)");
       s.x = static_cast<float>(x);
       s.y = static_cast<float>(y);
@@ -97,8 +98,9 @@ std::optional<Replay> Replay::parse(const std::string& text, const std::string& 
     } else if (verb == "pickup") {
       s.kind = Kind::Pickup;
       if (!(words >> s.text) || !isObjectType(s.text))
-        return fail("pickup <TrackObjectType> such as PowerupVacuum" +
-                    (s.text.empty() ? std::string() : " (" + eng::quotedText(s.text) + " is not one)"));
+        return fail(
+            "pickup <TrackObjectType> such as PowerupVacuum" +
+            (s.text.empty() ? std::string() : " (" + eng::quotedText(s.text) + " is not one)"));
     } else {
       return fail("swipe, key, tap, back, press or pickup, not " + eng::quotedText(verb));
     }

@@ -31,7 +31,8 @@ class Replay {
   // Reads a replay; nullopt with `error` = "file:line: what was expected" for a bad line, or
   // "file: why" for a file that cannot be read, is a directory or is larger than kMaxBytes.
   static std::optional<Replay> load(const std::string& path, std::string& error);
-  static std::optional<Replay> parse(const std::string& text, const std::string& label, std::string& error);
+  static std::optional<Replay> parse(const std::string& text, const std::string& label,
+                                     std::string& error);
 
   // Events due before the frame that ends at game time `frameEnd`, in order, and the actions
   // due by then. `width`/`height` are the window size the pointer events refer to. The cost

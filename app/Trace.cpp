@@ -19,10 +19,13 @@ bool Trace::open(const std::string& path, std::string& error) {
   return true;
 }
 
-void Trace::addColumn(std::string name, Writer writer) { columns_.push_back({std::move(name), std::move(writer)}); }
+void Trace::addColumn(std::string name, Writer writer) {
+  columns_.push_back({std::move(name), std::move(writer)});
+}
 
 bool Trace::put(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0) return true;
+  if (std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0)
+    return true;
   error_ = "--trace: writing " + eng::printable(path_) + " failed (" + std::strerror(errno) + ")";
   std::fclose(file_);
   file_ = nullptr;

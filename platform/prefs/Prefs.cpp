@@ -1,17 +1,16 @@
 #include "platform/prefs/Prefs.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
@@ -32,8 +31,8 @@ struct Store {
   std::filesystem::path file;
   std::map<std::string, int32_t, std::less<>> values;
   bool open = false;
-  int dirFd = -1;       // holds the directory's lock while open
-  bool dirty = false;   // values changed since the last save
+  int dirFd = -1;        // holds the directory's lock while open
+  bool dirty = false;    // values changed since the last save
   bool failing = false;  // the last save failed (reported once until one succeeds)
 };
 Store& store() {
@@ -76,8 +75,9 @@ void removeStaleTemporaries(const std::filesystem::path& dir) {
     std::error_code rm;
     std::filesystem::remove(it->path(), rm);  // files, links and empty directories
     if (rm)
-      Log::warn("Saved values: " + it->path().string() + " is left over from an earlier save and cannot be removed (" +
-                rm.message() + "); saving does not need it");
+      Log::warn("Saved values: " + it->path().string() +
+                " is left over from an earlier save and cannot be removed (" + rm.message() +
+                "); saving does not need it");
   }
 }
 
@@ -123,7 +123,8 @@ bool writeAll(int fd, const std::string& text) {
 }  // namespace
 
 std::filesystem::path Prefs::defaultDirectory() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "stampede";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "stampede";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "stampede";
   return std::filesystem::path("stampede-data");
@@ -169,7 +170,8 @@ void Prefs::load() {
   nlohmann::json j;
   if (!BoundedJson::parse(text, kPrefsLimits, j, error) || !j.is_object()) {
     if (error.empty()) error = "not an object of keys and values";
-    Log::error("Saved values: " + s.file.string() + " is not a valid saved-values file (broken JSON: " + error +
+    Log::error("Saved values: " + s.file.string() +
+               " is not a valid saved-values file (broken JSON: " + error +
                "); starting from defaults");
     keepAside(s.file);
     return;
@@ -177,7 +179,8 @@ void Prefs::load() {
   bool bad = false;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const auto& v = it.value();
-    if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX) {
+    if (v.is_number_integer() && v.get<long long>() >= INT32_MIN &&
+        v.get<long long>() <= INT32_MAX) {
       s.values[it.key()] = static_cast<int32_t>(v.get<long long>());
     } else {
       Log::error("Saved values: " + s.file.string() + ": key " + quotedText(it.key()) + " holds " +
@@ -207,7 +210,9 @@ bool Prefs::save() {
     return false;
   };
   int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return report("cannot write a temporary file in " + s.dir.string() + " (" + systemError() + ")");
+  if (fd < 0)
+    return report("cannot write a temporary file in " + s.dir.string() + " (" + systemError() +
+                  ")");
   ::fchmod(fd, 0644);
   if (!writeAll(fd, text) || ::fsync(fd) != 0) {
     const std::string why = systemError();
@@ -243,7 +248,9 @@ int Prefs::getInt(std::string_view key, int defaultValue) {
   return it == v.end() ? defaultValue : it->second;
 }
 
-bool Prefs::hasKey(std::string_view key) { return store().values.find(key) != store().values.end(); }
+bool Prefs::hasKey(std::string_view key) {
+  return store().values.find(key) != store().values.end();
+}
 
 void Prefs::setInt(std::string_view key, int value) {
   if (writeObserver()) writeObserver()(key, value);

@@ -1,8 +1,8 @@
 #include "platform/scene_file/BoundedJson.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/scene_file/SafeText.h"

@@ -27,8 +27,7 @@ class BoundedJson {
   static constexpr JsonLimits kContent{8u << 20, 64, 100000, std::numeric_limits<float>::max()};
 
   // Parses `text` into `out`; false with `error` when it is malformed or exceeds `limits`.
-  static bool parse(std::string_view text, const JsonLimits& limits, Json& out,
-                    std::string& error);
+  static bool parse(std::string_view text, const JsonLimits& limits, Json& out, std::string& error);
   // A short description of a value for a message: scalars as JSON (long strings cut),
   // arrays and objects by their size only.
   static std::string excerpt(const Json& value);

@@ -12,13 +12,15 @@ namespace eng {
 
 struct ContentError : std::runtime_error {
   ContentError(std::string file, std::string pointer, std::string expected)
-      : std::runtime_error(printable(file) + ": at " + (pointer.empty() ? "/" : printable(pointer)) +
-                           ": expected " + printable(expected, 400)),
+      : std::runtime_error(printable(file) + ": at " +
+                           (pointer.empty() ? "/" : printable(pointer)) + ": expected " +
+                           printable(expected, 400)),
         file(std::move(file)),
         pointer(std::move(pointer)),
         expected(std::move(expected)) {}
   ContentError(std::string file, std::string message, int)
-      : std::runtime_error(printable(file) + ": " + printable(message, 400)), file(std::move(file)) {}
+      : std::runtime_error(printable(file) + ": " + printable(message, 400)),
+        file(std::move(file)) {}
   std::string file;
   std::string pointer;
   std::string expected;

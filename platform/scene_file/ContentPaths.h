@@ -13,8 +13,12 @@ class ContentPaths {
   static const std::filesystem::path& generated();
   static void setRoot(const std::filesystem::path& p);
   static void setGenerated(const std::filesystem::path& p);
-  static std::filesystem::path scene(const std::string& name) { return root() / "scenes" / (name + ".scene.json"); }
-  static std::filesystem::path templ(const std::string& name) { return root() / "templates" / (name + ".json"); }
+  static std::filesystem::path scene(const std::string& name) {
+    return root() / "scenes" / (name + ".scene.json");
+  }
+  static std::filesystem::path templ(const std::string& name) {
+    return root() / "templates" / (name + ".json");
+  }
   // What is wrong with a template name, or an empty string for a good one. A good name is
   // a relative path under templates/ ("tracks/opening_meadow"): parts separated by single
   // slashes, none of them empty, "." or "..", and no control characters or backslashes,

@@ -31,16 +31,17 @@ std::string escapePointer(const std::string& s) {
 }
 
 bool isNodeKey(const std::string& k) {
-  static const char* keys[] = {"name",     "tag",        "layer",     "active", "position", "rotation",
-                               "scale",    "components", "children",  "template", "overrides"};
+  static const char* keys[] = {"name",     "tag",      "layer",    "active",
+                               "position", "rotation", "scale",    "components",
+                               "children", "template", "overrides"};
   for (const char* key : keys)
     if (k == key) return true;
   return !k.empty() && k[0] == '$';
 }
 
 std::string templateNameExpected(const std::string& name) {
-  return "the name of a template file under templates/ (" + ContentPaths::templateNameProblem(name) +
-         ": " + quotedText(name) + ")";
+  return "the name of a template file under templates/ (" +
+         ContentPaths::templateNameProblem(name) + ": " + quotedText(name) + ")";
 }
 
 // Every "template" name in a parsed file is checked where it was written, before anything is
@@ -71,9 +72,11 @@ void checkTemplateNames(const Json& root, const std::string& label) {
       }
     } else if (j->is_array()) {
       for (size_t i = 0; i < j->size(); ++i)
-        if ((*j)[i].is_structured()) children.emplace_back(&(*j)[i], pointer + "/" + std::to_string(i));
+        if ((*j)[i].is_structured())
+          children.emplace_back(&(*j)[i], pointer + "/" + std::to_string(i));
     }
-    todo.insert(todo.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
+    todo.insert(todo.end(), std::make_move_iterator(children.rbegin()),
+                std::make_move_iterator(children.rend()));
   }
 }
 }  // namespace
@@ -87,14 +90,17 @@ std::string SceneReader::pointer() const {
   return p;
 }
 
-void SceneReader::fail(const std::string& expected) { throw ContentError(file_, pointer(), expected); }
+void SceneReader::fail(const std::string& expected) {
+  throw ContentError(file_, pointer(), expected);
+}
 
 Json SceneReader::parseFile(const std::string& label, const std::string& path) {
   std::string text, error;
   if (!readBoundedFile(path, BoundedJson::kContent.maxBytes, text, error))
     throw ContentError(label, error + ": " + path, 0);
   Json j;
-  if (!BoundedJson::parse(text, BoundedJson::kContent, j, error)) throw ContentError(label, error, 0);
+  if (!BoundedJson::parse(text, BoundedJson::kContent, j, error))
+    throw ContentError(label, error, 0);
   checkTemplateNames(j, label);
   return j;
 }
@@ -102,12 +108,14 @@ Json SceneReader::parseFile(const std::string& label, const std::string& path) {
 void SceneReader::countObjects(size_t n) {
   objectsBuilt_ += n;
   if (objectsBuilt_ > kMaxObjects)
-    fail("at most " + std::to_string(kMaxObjects) + " objects built from one file, template copies included");
+    fail("at most " + std::to_string(kMaxObjects) +
+         " objects built from one file, template copies included");
 }
 
 GameObject* SceneReader::create(const std::string& name, GameObject* parent) {
   countObjects(1);
-  return target_ == Target::Template ? engine_.createTemplate(name, parent) : engine_.createDetached(name, parent);
+  return target_ == Target::Template ? engine_.createTemplate(name, parent)
+                                     : engine_.createDetached(name, parent);
 }
 
 GameObject* SceneReader::buildNode(const Json& node, GameObject* parent, const std::string& key) {
@@ -119,11 +127,14 @@ GameObject* SceneReader::buildNode(const Json& node, GameObject* parent, const s
       if (on) r->pop();
     }
   } popOnExit{this, !key.empty()};
-  if (!node.is_object()) fail("an object node {\"name\": ..., \"components\": [...], \"children\": [...]}");
+  if (!node.is_object())
+    fail("an object node {\"name\": ..., \"components\": [...], \"children\": [...]}");
   for (auto it = node.begin(); it != node.end(); ++it) {
     if (!isNodeKey(it.key())) {
       ScopedPush q(*this, it.key());
-      fail("one of name, tag, layer, active, position, rotation, scale, components, children, template, overrides");
+      fail(
+          "one of name, tag, layer, active, position, rotation, scale, components, children, "
+          "template, overrides");
     }
   }
   GameObject* obj = nullptr;
@@ -193,7 +204,8 @@ void SceneReader::applyCommon(GameObject* obj, const Json& node, bool isInstance
       t.setLocalRotation(glm::normalize(glm::quat(v.w, v.x, v.y, v.z)));
     } else {
       glm::vec3 v;
-      if (!r.is_array() || r.size() != 3) fail("Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
+      if (!r.is_array() || r.size() != 3)
+        fail("Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
       FieldCodec<glm::vec3>::read(v, r, *this);
       t.setLocalEulerAngles(v);
     }
@@ -262,17 +274,21 @@ void SceneReader::readComponents(GameObject* obj, const Json& list) {
 }
 
 void SceneReader::applyOverrides(GameObject* obj, const Json& overrides) {
-  if (!overrides.is_object()) fail("an object {\"Type.field\": value} or {\"child/path:Type.field\": value}");
+  if (!overrides.is_object())
+    fail("an object {\"Type.field\": value} or {\"child/path:Type.field\": value}");
   for (auto it = overrides.begin(); it != overrides.end(); ++it) {
     ScopedPush q(*this, it.key());
     std::string key = it.key();
     GameObject* target = obj;
     if (size_t colon = key.find(':'); colon != std::string::npos) {
       target = obj->findChild(key.substr(0, colon));
-      if (!target) fail("an existing child path before ':' (" + quotedText(key.substr(0, colon)) + " not found)");
+      if (!target)
+        fail("an existing child path before ':' (" + quotedText(key.substr(0, colon)) +
+             " not found)");
       key = key.substr(colon + 1);
     }
-    auto applyField = [&](const std::string& typeName, const std::string& fieldName, const Json& value) {
+    auto applyField = [&](const std::string& typeName, const std::string& fieldName,
+                          const Json& value) {
       const TypeInfo* type = Registry::instance().find(typeName);
       if (!type) fail("a registered component type (" + quotedText(typeName) + " is unknown)");
       Component* c = target->getComponent(typeName);
@@ -301,7 +317,8 @@ void SceneReader::deferRef(const Json& refJson, std::function<std::string(GameOb
   deferred_.push_back({refJson, current_, pointer(), std::move(assign)});
 }
 
-std::shared_ptr<const void> SceneReader::loadAsset(const std::string& kind, const std::string& name) {
+std::shared_ptr<const void> SceneReader::loadAsset(const std::string& kind,
+                                                   const std::string& name) {
   std::string error;
   auto asset = AssetLoaders::load(kind, name, error);
   if (!asset) fail("an existing " + kind + " (" + quotedText(name) + ": " + error + ")");
@@ -344,11 +361,14 @@ void SceneReader::resolve() {
       described = "template " + quotedText(name);
       target = templates_.get(name);
     } else {
-      if (!d.refJson["ref"].is_string()) throw ContentError(file_, d.pointer, "a path string in \"ref\"");
+      if (!d.refJson["ref"].is_string())
+        throw ContentError(file_, d.pointer, "a path string in \"ref\"");
       std::string path = d.refJson["ref"].get<std::string>();
       described = quotedText(path);
       target = resolvePath(path, d.base);
-      if (!target) throw ContentError(file_, d.pointer, "a path to an existing object (" + described + " not found)");
+      if (!target)
+        throw ContentError(file_, d.pointer,
+                           "a path to an existing object (" + described + " not found)");
     }
     std::string problem = d.assign(target);
     if (!problem.empty()) throw ContentError(file_, d.pointer, problem + " at " + described);

@@ -28,7 +28,8 @@ size_t treeSize(const GameObject& root) {
 GameObject* TemplateStore::get(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second.root;
   if (std::string problem = ContentPaths::templateNameProblem(name); !problem.empty())
-    throw ContentError("templates/", "no template can be named " + quotedText(name) + ": " + problem, 0);
+    throw ContentError("templates/",
+                       "no template can be named " + quotedText(name) + ": " + problem, 0);
   std::string label = "templates/" + name + ".json";
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
     throw ContentError(label, "refers back to itself through its templates", 0);

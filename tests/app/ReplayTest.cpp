@@ -1,8 +1,8 @@
 // Replay files read line by line: every verb, plain decimal times and numbers only, each
 // fault named by file and line, and many events at one time handled in linear time.
-#include <chrono>
-
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 #include "app/Replay.h"
 
@@ -15,22 +15,38 @@ struct BadLine {
 
 TEST(ReplayParse, ABadLineIsNamedByFileAndLine) {
   const BadLine cases[] = {
-      {"nan swipe up", "r.replay:1: expected a time in game seconds at the start of the line (a plain decimal number, not \"nan\")"},
-      {"1 tap 1 1\ninf tap 1 1", "r.replay:2: expected a time in game seconds at the start of the line (a plain decimal number, not \"inf\")"},
-      {"1e999 back", "r.replay:1: expected a time in game seconds at the start of the line (a plain decimal number, not \"1e999\")"},
-      {"0x10 back", "r.replay:1: expected a time in game seconds at the start of the line (a plain decimal number, not \"0x10\")"},
-      {"-1 back", "r.replay:1: expected a time in game seconds at the start of the line (a plain decimal number, not \"-1\")"},
+      {"nan swipe up",
+       "r.replay:1: expected a time in game seconds at the start of the line (a plain decimal "
+       "number, not \"nan\")"},
+      {"1 tap 1 1\ninf tap 1 1",
+       "r.replay:2: expected a time in game seconds at the start of the line (a plain decimal "
+       "number, not \"inf\")"},
+      {"1e999 back",
+       "r.replay:1: expected a time in game seconds at the start of the line (a plain decimal "
+       "number, not \"1e999\")"},
+      {"0x10 back",
+       "r.replay:1: expected a time in game seconds at the start of the line (a plain decimal "
+       "number, not \"0x10\")"},
+      {"-1 back",
+       "r.replay:1: expected a time in game seconds at the start of the line (a plain decimal "
+       "number, not \"-1\")"},
       {"2 back\n1 back", "r.replay:2: expected times in increasing order"},
       {"1 tap nan 3", "r.replay:1: expected tap <x> <y> in window pixels (plain decimal numbers)"},
       {"1 tap 3 inf", "r.replay:1: expected tap <x> <y> in window pixels (plain decimal numbers)"},
       {"1 swipe sideways", "r.replay:1: expected swipe up, down, left or right"},
       {"1 press", "r.replay:1: expected a button's name path or caption after \"press\""},
-      {"1 press   # only a comment", "r.replay:1: expected a button's name path or caption after \"press\""},
+      {"1 press   # only a comment",
+       "r.replay:1: expected a button's name path or caption after \"press\""},
       {"1 pickup", "r.replay:1: expected pickup <TrackObjectType> such as PowerupVacuum"},
-      {"1 pickup Vacuum", "r.replay:1: expected pickup <TrackObjectType> such as PowerupVacuum (\"Vacuum\" is not one)"},
-      {"1 pickup PowerupVacuum now", "r.replay:1: expected nothing more on the line, found \"now\""},
-      {std::string("1 jump\0now", 10), "r.replay:1: expected swipe, key, tap, back, press or pickup, not \"jump\\u0000now\""},
-      {"1 ju\x01mp", "r.replay:1: expected swipe, key, tap, back, press or pickup, not \"ju\\u0001mp\""},
+      {"1 pickup Vacuum",
+       "r.replay:1: expected pickup <TrackObjectType> such as PowerupVacuum (\"Vacuum\" is not "
+       "one)"},
+      {"1 pickup PowerupVacuum now",
+       "r.replay:1: expected nothing more on the line, found \"now\""},
+      {std::string("1 jump\0now", 10),
+       "r.replay:1: expected swipe, key, tap, back, press or pickup, not \"jump\\u0000now\""},
+      {"1 ju\x01mp",
+       "r.replay:1: expected swipe, key, tap, back, press or pickup, not \"ju\\u0001mp\""},
   };
   for (const BadLine& c : cases) {
     SCOPED_TRACE(c.says);
@@ -42,9 +58,10 @@ TEST(ReplayParse, ABadLineIsNamedByFileAndLine) {
 
 TEST(ReplayParse, PressAndPickupComeOutAsActionsAtTheirTimes) {
   std::string error;
-  auto r = Replay::parse("0.5 press  HOW TO PLAY  \n0.5 tap 10 20\n1.25 press Tovo/BuySelectButton\n"
-                         "2 pickup PowerupVacuum # ahead\n",
-                         "r.replay", error);
+  auto r = Replay::parse(
+      "0.5 press  HOW TO PLAY  \n0.5 tap 10 20\n1.25 press Tovo/BuySelectButton\n"
+      "2 pickup PowerupVacuum # ahead\n",
+      "r.replay", error);
   ASSERT_TRUE(r) << error;
   std::vector<eng::AppEvent> events;
   std::vector<ReplayAction> actions;
@@ -76,7 +93,7 @@ TEST(ReplayParse, PressAndPickupComeOutAsActionsAtTheirTimes) {
 TEST(ReplayDue, AHundredThousandTapsAtOneTimeCostLinearTime) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += "1.0 tap " + std::to_string(i % 500) + " 10\n";
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();  // processor time: other processes do not count
   std::string error;
   auto r = Replay::parse(text, "taps.replay", error);
   ASSERT_TRUE(r) << error;
@@ -89,7 +106,7 @@ TEST(ReplayDue, AHundredThousandTapsAtOneTimeCostLinearTime) {
   EXPECT_EQ(events.size(), 100000u) << "and every release in the next";
   EXPECT_EQ(events[99999].x, 499.f) << "in the order written";
   EXPECT_TRUE(r->finished());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
   EXPECT_LT(seconds, 10.0) << "the releases once took more than a minute";
 }
 

@@ -1,15 +1,14 @@
 // The saved key-value store: integers only, writes grouped into one atomic save, bad files
 // reported, kept aside and never lost, one game per data directory.
-#include <fstream>
-#include <set>
-#include <sstream>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -26,7 +25,8 @@ std::string readAll(const std::filesystem::path& p) {
 
 std::set<std::string> filesIn(const std::filesystem::path& dir) {
   std::set<std::string> names;
-  for (auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    names.insert(e.path().filename().string());
   return names;
 }
 
@@ -100,11 +100,13 @@ TEST_F(PrefsTest, BadFilesAreReportedKeptAsideAndReplaced) {
        "nested deeper than"},
       {"a number past the double range", "{\"highscore\": 250, \"audio\": 1e999}", 0,
        "line 1, column 29: number overflow parsing '1e999'"},
-      {"a nested value", "{\"highscore\": 250, \"audio\": [[1]]}", 250, "holds an array of 1 elements"},
+      {"a nested value", "{\"highscore\": 250, \"audio\": [[1]]}", 250,
+       "holds an array of 1 elements"},
       {"a NUL in a key", std::string("{\"highscore\": 250, \"au\\u0000dio\": true}"), 250,
        "\"au\\u0000dio\" holds true"},
-      {"larger than a saved-values file can be", "{\"highscore\": 250, \"x\": \"" + std::string(2 << 20, 'a') + "\"}",
-       0, "is larger than the limit"},
+      {"larger than a saved-values file can be",
+       "{\"highscore\": 250, \"x\": \"" + std::string(2 << 20, 'a') + "\"}", 0,
+       "is larger than the limit"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,7 +117,8 @@ TEST_F(PrefsTest, BadFilesAreReportedKeptAsideAndReplaced) {
     ASSERT_TRUE(eng::Prefs::open(dir));
     EXPECT_TRUE(log.contains(c.logged));
     EXPECT_TRUE(log.contains((dir / "prefs.json").string())) << "the message names the file";
-    for (const eng::LogLine& line : log.lines()) EXPECT_LT(line.text.size(), 600u) << "never the whole bad value";
+    for (const eng::LogLine& line : log.lines())
+      EXPECT_LT(line.text.size(), 600u) << "never the whole bad value";
     EXPECT_EQ(asideCount(dir), 1u) << "the original is kept aside, not lost";
     EXPECT_EQ(eng::Prefs::getInt("highscore", 0), c.expectedHighscore);
     EXPECT_EQ(eng::Prefs::getInt("audio", 1), 1) << "the bad value reads as absent";
@@ -134,8 +137,10 @@ TEST_F(PrefsTest, ValuesFromOutsideMustBe32BitIntegersAndSumsSaturate) {
   EXPECT_TRUE(eng::Prefs::setIntChecked("highscore", -2147483648LL));
   EXPECT_EQ(eng::Prefs::getInt("highscore", 0), INT32_MIN);
 
-  const std::pair<long long, int> sums[] = {
-      {2147483647LL + 23, INT32_MAX}, {-2147483648LL - 1, INT32_MIN}, {5000LL + 340, 5340}, {-7, -7}};
+  const std::pair<long long, int> sums[] = {{2147483647LL + 23, INT32_MAX},
+                                            {-2147483648LL - 1, INT32_MIN},
+                                            {5000LL + 340, 5340},
+                                            {-7, -7}};
   for (auto [sum, saved] : sums) EXPECT_EQ(eng::Prefs::saturate(sum), saved) << sum;
 }
 
@@ -145,7 +150,8 @@ TEST_F(PrefsTest, LeftoversOfCutShortSavesNeverBlockASave) {
   std::ofstream(dir / "prefs.json.tmp-Ab12Cd") << "{\"highscore\": 9";
   std::filesystem::create_directories(dir / "prefs.json.tmp-empty");
   ASSERT_TRUE(eng::Prefs::open(dir));
-  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp-Ab12Cd")) << "stale temporaries are removed";
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp-Ab12Cd"))
+      << "stale temporaries are removed";
   EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp-empty"));
   eng::Prefs::setInt("totalCoins", 1234);
   EXPECT_TRUE(eng::Prefs::flush());

@@ -2,11 +2,11 @@
 // template names that climb out of the content directory, control characters in names,
 // arrays and object trees of millions. Each is refused with the file and where in it,
 // leaves nothing behind, and loading stays linear in what the file holds.
-#include <chrono>
+#include <gtest/gtest.h>
+
+#include <ctime>
 #include <fstream>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -74,10 +74,12 @@ TEST_F(HostileContentTest, IsRefusedWithTheFileAndWhereItWasWritten) {
   const Hostile cases[] = {
       {"an array nested 100,000 deep", R"({"objects": [{"name": "A", "$note": )" + deep + "}]}",
        "scenes/T.scene.json: line 1, column 98: values nested deeper than 64 levels"},
-      {"a number past the double range", "{\"objects\": [\n  {\"name\": \"A\", \"position\": [1e999, 0, 0]}]}",
+      {"a number past the double range",
+       "{\"objects\": [\n  {\"name\": \"A\", \"position\": [1e999, 0, 0]}]}",
        "scenes/T.scene.json: line 2, column 30: number overflow parsing '1e999'"},
       {"a number past what a float holds", R"({"objects": [{"name": "A", "scale": 1e39}]})",
-       "scenes/T.scene.json: line 1, column 37: the number 1e39 is out of range (at most 3.4e+38 in size)"},
+       "scenes/T.scene.json: line 1, column 37: the number 1e39 is out of range (at most 3.4e+38 "
+       "in size)"},
       {"an empty template name", R"({"objects": [{"name": "A"}, {"template": ""}]})",
        "scenes/T.scene.json: at /objects/1/template: expected the name of a template file under "
        "templates/ (the name is empty: \"\")"},
@@ -108,10 +110,12 @@ TEST_F(HostileContentTest, IsRefusedWithTheFileAndWhereItWasWritten) {
       {"more different template names than a file may use",
        [] {
          std::string names;
-         for (int i = 0; i < 5000; ++i) names += (i ? "," : "") + std::string(R"({"template": "n)") + std::to_string(i) + "\"}";
+         for (int i = 0; i < 5000; ++i)
+           names += (i ? "," : "") + std::string(R"({"template": "n)") + std::to_string(i) + "\"}";
          return R"({"objects": [{"name": "A", "$note": [)" + names + "]}]}";
        }(),
-       "scenes/T.scene.json: at /objects/0/$note/4096/template: expected at most 4096 different template "
+       "scenes/T.scene.json: at /objects/0/$note/4096/template: expected at most 4096 different "
+       "template "
        "names in one file"},
       {"a file larger than content may be",
        "{\"objects\": [{\"name\": \"A\", \"$note\": \"" + std::string(9 << 20, 'x') + "\"}]}",
@@ -119,7 +123,8 @@ TEST_F(HostileContentTest, IsRefusedWithTheFileAndWhereItWasWritten) {
   };
   for (bool overFrames : {false, true}) {
     for (const Hostile& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (overFrames ? ", loaded over frames" : ", loaded at once"));
+      SCOPED_TRACE(std::string(c.what) +
+                   (overFrames ? ", loaded over frames" : ", loaded at once"));
       write("scenes/T.scene.json", c.scene);
       const std::string error = loadError(overFrames);
       EXPECT_EQ(error.rfind(c.says, 0), 0u) << error;
@@ -142,12 +147,14 @@ TEST_F(HostileContentTest, ObjectTreesPastTheLimitAreRefused) {
   // A template of 1,000 objects copied 101 times is more than one file may build.
   write("templates/props/many.json",
         "{\"name\": \"Many\", \"children\": [" + list("{}", 999) + "]}");
-  write("scenes/T.scene.json", "{\"objects\": [{\"name\": \"A\"}, " + list(R"({"template": "props/many"})", 101) + "]}");
+  write("scenes/T.scene.json",
+        "{\"objects\": [{\"name\": \"A\"}, " + list(R"({"template": "props/many"})", 101) + "]}");
   std::string error;
   EXPECT_FALSE(world.scenes().loadScene("T", &error));
-  EXPECT_NE(error.find("scenes/T.scene.json: at /objects/100/template: expected at most 100000 objects "
-                       "built from one file"),
-            std::string::npos)
+  EXPECT_NE(
+      error.find("scenes/T.scene.json: at /objects/100/template: expected at most 100000 objects "
+                 "built from one file"),
+      std::string::npos)
       << error;
   EXPECT_EQ(world.find("A"), nullptr);
 }
@@ -156,13 +163,15 @@ TEST_F(HostileContentTest, ManyReferencesToTopLevelObjectsResolveInLinearTime) {
   // Each absolute path once looked through every top-level object by name.
   std::string objects;
   for (int i = 0; i < 50000; ++i)
-    objects += R"({"name": "T)" + std::to_string(i) + R"(", "components": [{"type": "Recorder", "other": {"ref": "/Last/Child"}}]},)";
+    objects += R"({"name": "T)" + std::to_string(i) +
+               R"(", "components": [{"type": "Recorder", "other": {"ref": "/Last/Child"}}]},)";
   write("scenes/T.scene.json",
-        R"({"objects": [)" + objects + R"({"name": "Last"}, {"name": "Last", "children": [{"name": "Child"}]}]})");
-  const auto start = std::chrono::steady_clock::now();
+        R"({"objects": [)" + objects +
+            R"({"name": "Last"}, {"name": "Last", "children": [{"name": "Child"}]}]})");
+  const std::clock_t start = std::clock();  // processor time: other processes do not count
   std::string error;
   ASSERT_TRUE(world.scenes().loadScene("T", &error)) << error;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
   Journal::lines().clear();
   EXPECT_EQ(world.find("T49999")->getComponent<Recorder>()->other.get(), world.find("Last/Child"))
       << "the first top-level object of that name holding the path";
@@ -180,11 +189,11 @@ TEST_F(HostileContentTest, TenThousandCollidersOnOneObjectLoadInLinearTime) {
   // The body comes last, as the worst case for a lookup that walks the components.
   write("scenes/T.scene.json", R"({"objects": [{"name": "A", "components": [)" + colliders +
                                    R"(, {"type": "Rigidbody"}]}]})");
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();  // processor time: other processes do not count
   std::string error;
   ASSERT_TRUE(world.scenes().loadScene("T", &error)) << error;
   world.step();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
   std::vector<eng::BoxCollider*> found;
   world.find("A")->getComponents(found);
   EXPECT_EQ(found.size(), 10000u);
