@@ -33,6 +33,11 @@ GameObject* TemplateStore::get(const std::string& name) {
   std::string label = "templates/" + name + ".json";
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
     throw ContentError(label, "refers back to itself through its templates", 0);
+  if (loading_.size() >= kMaxDepth)
+    throw ContentError(label,
+                       "is reached through more than " + std::to_string(kMaxDepth) +
+                           " templates inside one another",
+                       0);
   loading_.push_back(name);
   struct Pop {
     std::vector<std::string>& v;

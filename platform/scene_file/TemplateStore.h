@@ -22,6 +22,10 @@ class TemplateStore {
   // How many objects a copy of loaded template `name` makes (0 when it is not loaded).
   size_t objectCount(const std::string& name) const;
 
+  // The most templates that may be loading inside one another (each file's template
+  // instances load while it is read).
+  static constexpr size_t kMaxDepth = 32;
+
  private:
   struct Entry {
     GameObject* root;

@@ -143,6 +143,24 @@ TEST_F(HostileContentTest, ATemplateNameFromCodeIsCheckedToo) {
   }
 }
 
+TEST_F(HostileContentTest, TemplatesInsideTemplatesPastTheLimitAreRefused) {
+  // A chain of 40 templates, each holding an instance of the next.
+  for (int i = 0; i < 40; ++i)
+    write("templates/props/t" + std::to_string(i) + ".json",
+          R"({"name": "T", "children": [{"template": "props/t)" + std::to_string(i + 1) + "\"}]}");
+  write("templates/props/t40.json", R"({"name": "End"})");
+  write("scenes/T.scene.json", R"({"objects": [{"name": "A"}, {"template": "props/t0"}]})");
+  std::string error;
+  EXPECT_FALSE(world.scenes().loadScene("T", &error));
+  EXPECT_EQ(
+      error.rfind("templates/props/t32.json: is reached through more than 32 templates inside "
+                  "one another",
+                  0),
+      0u)
+      << error;
+  EXPECT_EQ(world.find("A"), nullptr);
+}
+
 TEST_F(HostileContentTest, ObjectTreesPastTheLimitAreRefused) {
   // A template of 1,000 objects copied 101 times is more than one file may build.
   write("templates/props/many.json",
