@@ -24,6 +24,16 @@ void number(std::string& out, double v) {
   out += buf;
 }
 void flag(std::string& out, bool v) { out += v ? '1' : '0'; }
+// The character the runner wears: the node of its model's root that holds the magnet's "SP".
+std::string installedCharacter() {
+  Controller* c = Controller::Instance();
+  eng::GameObject* p = c ? c->player.get() : nullptr;
+  eng::GameObject* root = p ? p->findChild("playerController/Root") : nullptr;
+  if (!root) return {};
+  for (eng::Transform* t : root->transform().children())
+    if (t->find("SP")) return t->gameObject()->name();
+  return {};
+}
 // Space-separated list writer: a separator before every item but the first.
 void item(std::string& out, bool& first, const std::string& text) {
   if (!first) out += ' ';
@@ -146,4 +156,5 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     Achievements* a = Achievements::Instance();
     o += std::to_string(a ? a->totalCoins : eng::Prefs::getInt("totalCoins", 0));
   });
+  trace.addColumn("character", [](std::string& o) { o += installedCharacter(); });
 }

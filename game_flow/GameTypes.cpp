@@ -37,6 +37,8 @@
 #include "scoring/Achievements.h"
 #include "scoring/ScoreBoard.h"
 #include "shop/DialogWindow.h"
+#include "shop/ShopWindow.h"
+#include "shop/ShopWindowCharacterItem.h"
 #include "shop/ToggleButton.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
@@ -99,6 +101,8 @@ void registerGameTypes() {
   r.add<AudioPlayListener>("AudioPlayListener");
   // shop
   r.add<DialogWindow>("DialogWindow");
+  r.add<ShopWindow>("ShopWindow");
+  r.add<ShopWindowCharacterItem>("ShopWindowCharacterItem");
   r.add<ToggleButton>("ToggleButton");
 }
 

@@ -107,6 +107,7 @@ class Controller : public eng::Component {
   eng::Ref<eng::GameObject> cageopener;
 
   void awake() override;
+  void start() override;
   void onDestroy() override;
   void update() override;
   void fixedUpdate() override;
@@ -160,6 +161,8 @@ class Controller : public eng::Component {
   // Character and effects.
   // Installs a copy of cloneCharacter as the runner's model and destroys cloneCharacter.
   void setCharacter(eng::GameObject* cloneCharacter);
+  // Dresses the runner in a copy of the shop's selected character (nothing without a shop).
+  void installSelectedCharacter();
   // Spawns the effect of this kind at the runner (at most five live, quick scores exempt).
   void doAnEffect(EffetcType effetc);
   // Spawns the "cameraExplosion" effect in front of the camera.
@@ -207,6 +210,8 @@ class Controller : public eng::Component {
   float runClock() const;
 
   eng::RoutineHandle laneTween_;
+  // A character was installed from the shop (the shop may register after the runner).
+  bool characterInstalled_ = false;
   eng::RoutineHandle endRollTimer_;
   // Switched off since heldSince_ with a run to come back to (cleared by Reset).
   bool held_ = false;

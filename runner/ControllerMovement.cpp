@@ -229,7 +229,7 @@ void Controller::EndRoll() {
 }
 
 void Controller::Reset() {
-  // The shop's selected character is installed here once the shop is part of the game.
+  installSelectedCharacter();
   playerX = 0;
   playerZ = 0;
   if (eng::GameObject* p = player.get()) p->transform().setPosition({0, 0, 0});

@@ -55,6 +55,8 @@ void copyFieldList(void* dst, const void* src, const std::vector<FieldInfo>& fie
 void copyComponentFields(const Component& src, Component& dst, const RefRemap& remap) {
   for (const TypeInfo* t = src.type(); t; t = t->base)
     copyFieldList(&dst, &src, t->fields, remap);
+  for (const TypeInfo* t = src.type(); t; t = t->base)
+    if (t->afterCopy) t->afterCopy(src, dst, remap);
 }
 
 void readFieldObject(void* owner, const std::vector<FieldInfo>& fields, const Json& j, FieldReadContext& c,

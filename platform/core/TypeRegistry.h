@@ -37,6 +37,8 @@ struct TypeInfo {
   std::vector<OpInfo> ops;
   std::vector<QueryInfo> queries;
   uint32_t hooks = 0;
+  // Run on a copy once its fields are copied (state that is not a field but must carry over).
+  void (*afterCopy)(const Component& src, Component& dst, const RefRemap& remap) = nullptr;
 
   const FieldInfo* findField(std::string_view n) const;
   const OpInfo* findOp(std::string_view n) const;
@@ -114,6 +116,14 @@ class TypeBuilder {
     info_.ops.push_back({std::move(name), FnTraits<decltype(M)>::arity == 1, &callOp<M>});
     return *this;
   }
+  // A member `void M(const T& source, const RefRemap& remap)` run on each copy after its fields.
+  template <auto M>
+  TypeBuilder& afterCopy() {
+    info_.afterCopy = [](const Component& src, Component& dst, const RefRemap& remap) {
+      (static_cast<T&>(dst).*M)(static_cast<const T&>(src), remap);
+    };
+    return *this;
+  }
   // A const bool() member answering a question by name (the "if" of event entries).
   template <auto M>
   TypeBuilder& query(std::string name) {
@@ -160,7 +170,8 @@ class Registry {
   std::unordered_map<std::string, const TypeInfo*> byName_;
 };
 
-// Copies every registered field (own and inherited) from src to dst.
+// Copies every registered field (own and inherited) from src to dst, then runs the types'
+// afterCopy steps.
 void copyComponentFields(const Component& src, Component& dst, const RefRemap& remap);
 
 // Calls operation `op` on the first component of `target` that has it; "SetActive"

@@ -96,6 +96,8 @@ struct Renderer::Impl {
   void drawMeshes(const FrameDrawList& list, bool translucent);
   void drawShadows(const FrameDrawList& list);
   void drawUi(const FrameDrawList& list);
+  void drawUiRange(const FrameDrawList& list, size_t first, size_t end);
+  void drawOverlay(const FrameDrawList& list);
 };
 
 bool Renderer::Impl::init(std::string* error) {
@@ -273,7 +275,8 @@ void Renderer::Impl::drawShadows(const FrameDrawList& list) {
 
 void Renderer::Impl::drawUi(const FrameDrawList& list) {
   if (atlas.overflowed()) atlas.clear();  // too many sizes in use: start the atlas again
-  uiBatch.build(list.ui, regular.get(), bold.get(), atlas);
+  const size_t split = list.overlay.active ? list.overlay.uiIndex : static_cast<size_t>(-1);
+  uiBatch.build(list.ui, regular.get(), bold.get(), atlas, split);
   if (uiBatch.indices().empty()) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
   if (atlas.dirtyEnd() > atlas.dirtyBegin()) {
@@ -283,6 +286,16 @@ void Renderer::Impl::drawUi(const FrameDrawList& list) {
                     atlas.pixels().data() + static_cast<size_t>(atlas.dirtyBegin()) * atlas.size());
     atlas.markUploaded();
   }
+  glBindVertexArray(uiVao);
+  streamBuffer(GL_ARRAY_BUFFER, uiVertices, &uiVertexCapacity, uiBatch.vertices().data(),
+               static_cast<GLsizeiptr>(uiBatch.vertices().size() * sizeof(UiVertex)));
+  streamBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices, &uiIndexCapacity, uiBatch.indices().data(),
+               static_cast<GLsizeiptr>(uiBatch.indices().size() * sizeof(uint32_t)));
+  drawUiRange(list, 0, uiBatch.splitIndex());
+}
+
+void Renderer::Impl::drawUiRange(const FrameDrawList& list, size_t first, size_t end) {
+  if (end <= first) return;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -294,16 +307,41 @@ void Renderer::Impl::drawUi(const FrameDrawList& list) {
                              : glm::vec2(static_cast<float>(width), static_cast<float>(height));
   glUniform2f(uiSize, size.x, size.y);
   glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
   glUniform1i(uiAtlas, 0);
   glBindVertexArray(uiVao);
-  streamBuffer(GL_ARRAY_BUFFER, uiVertices, &uiVertexCapacity, uiBatch.vertices().data(),
-               static_cast<GLsizeiptr>(uiBatch.vertices().size() * sizeof(UiVertex)));
-  streamBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices, &uiIndexCapacity, uiBatch.indices().data(),
-               static_cast<GLsizeiptr>(uiBatch.indices().size() * sizeof(uint32_t)));
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(uiBatch.indices().size()), GL_UNSIGNED_INT,
-                 nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(first * sizeof(uint32_t)));
   ++stats.drawCalls;
-  stats.triangles += static_cast<int64_t>(uiBatch.indices().size() / 3);
+  stats.triangles += static_cast<int64_t>((end - first) / 3);
+}
+
+void Renderer::Impl::drawOverlay(const FrameDrawList& list) {
+  if (!list.overlay.active || list.overlay.meshes.empty()) return;
+  batcher.build(list.overlay.meshes);
+  const auto& instances = batcher.instances();
+  streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, &instanceCapacity, instances.data(),
+               static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)));
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  world.use();
+  const glm::mat4 vp = list.overlay.camera.projection * list.overlay.camera.view;
+  const glm::vec3 cameraPos = glm::vec3(glm::inverse(list.overlay.camera.view)[3]);
+  setWorldUniforms(worldU, list, vp, cameraPos);
+  // Menu models stand in no landscape: no bend, and the fog starts beyond any clip plane.
+  glUniform4f(worldU.bend, 0.0f, 0.0f, 0.0f, 0.0f);
+  glUniform2f(worldU.fogRange, 1.0e8f, 2.0e8f);
+  drawMeshes(list, false);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  drawMeshes(list, true);
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -365,6 +403,8 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
   r.drawMeshes(list, true);
 
   r.drawUi(list);
+  r.drawOverlay(list);
+  r.drawUiRange(list, r.uiBatch.splitIndex(), r.uiBatch.indices().size());
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
 

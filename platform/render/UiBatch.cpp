@@ -6,10 +6,13 @@
 namespace eng {
 
 void UiBatch::build(const std::vector<UiItem>& items, const Font* regular, const Font* bold,
-                    GlyphAtlas& atlas) {
+                    GlyphAtlas& atlas, size_t splitItem) {
   vertices_.clear();
   indices_.clear();
-  for (const UiItem& item : items) {
+  splitIndex_ = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i == splitItem) splitIndex_ = indices_.size();
+    const UiItem& item = items[i];
     if (const auto* rect = std::get_if<UiRect>(&item)) {
       addRect(*rect);
     } else if (const auto* text = std::get_if<UiText>(&item)) {
@@ -17,6 +20,7 @@ void UiBatch::build(const std::vector<UiItem>& items, const Font* regular, const
       if (font) addText(*text, *font, font == bold ? 1 : 0, atlas);
     }
   }
+  if (splitItem >= items.size()) splitIndex_ = indices_.size();
 }
 
 void UiBatch::addRect(const UiRect& r) {

@@ -27,8 +27,11 @@ enum class UiVertexKind { Rect = 0, RoundedRect = 1, Circle = 2, Glyph = 3 };
 class UiBatch {
  public:
   // Rebuilds the quads for `items`; text uses `regular` or `bold` (null fonts draw no text).
+  // `splitItem` marks where something else is drawn between the items (see splitIndex).
   void build(const std::vector<UiItem>& items, const Font* regular, const Font* bold,
-             GlyphAtlas& atlas);
+             GlyphAtlas& atlas, size_t splitItem = static_cast<size_t>(-1));
+  // The number of indices that belong to the items before `splitItem` (all when past the end).
+  size_t splitIndex() const { return splitIndex_; }
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
@@ -43,6 +46,7 @@ class UiBatch {
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<PlacedGlyph> placed_;
+  size_t splitIndex_ = 0;
 };
 
 }  // namespace eng

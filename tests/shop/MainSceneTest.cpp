@@ -65,14 +65,14 @@ TEST_F(MainSceneTest, BackOnTheMenuAsksToQuitAndNoClosesTheQuestion) {
   const eng::PixelRect box = rect("UI/Dialog/Panel/Box");
   EXPECT_GT(box.x, 0.f);
   EXPECT_LT(box.x + box.width, screen.x);
-  for (const char* b : {"UI/Dialog/Panel/Box/Yes", "UI/Dialog/Panel/Box/No"}) {
+  for (const char* b : {"UI/Dialog/Panel/Box/YesButton", "UI/Dialog/Panel/Box/NoButton"}) {
     const eng::PixelRect r = rect(b);
     EXPECT_GE(r.x, box.x) << b;
     EXPECT_LE(r.x + r.width, box.x + box.width) << b;
     EXPECT_GE(r.y, box.y) << b;
     EXPECT_LE(r.y + r.height, box.y + box.height) << b;
   }
-  tap(world, "UI/Dialog/Panel/Box/No");
+  tap(world, "UI/Dialog/Panel/Box/NoButton");
   world.run(0.4);
   EXPECT_FALSE(world.find("UI/Dialog/Panel")->activeInHierarchy());
   EXPECT_FALSE(world.engine().quitRequested());
