@@ -40,7 +40,8 @@ int runGame(const CommandLine& cl) {
   eng::Log::setMinimumEchoLevel(cl.verbose ? eng::LogLevel::Info : eng::LogLevel::Warn);
   GameOptions::get().autoStart = cl.autostart;
   GameOptions::get().devEditor = cl.devEditor;
-  eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory() : std::filesystem::path(cl.dataDir));
+  if (!eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory() : std::filesystem::path(cl.dataDir)))
+    return 1;  // another copy of the game holds the data directory; it said so
   eng::Random::seed(cl.seedGiven ? cl.seed : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   eng::registerEngineTypes();
   game::registerGameTypes();
@@ -127,7 +128,7 @@ int runGame(const CommandLine& cl) {
     for (const eng::AppEvent& e : events) services.input().push(e);
     engine.frame(dt);
     if (scenes.failed()) return fail(scenes.error());
-    trace.writeRow();
+    if (!trace.writeRow()) return fail(trace.error());
     if (paceToClock) {
       deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(dt));
