@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Replay.h"
+#include "app/ReplayActions.h"
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
 #include "game_flow/GameOptions.h"
@@ -76,6 +77,8 @@ struct GameApp::Parts {
   bool paced = false;      // waitForNextFrame holds frames to a rate
   int pacedRate = 0;       // the rate the pacer and the frame clock were set for
   std::vector<eng::AppEvent> events;
+  std::vector<ReplayAction> actions;
+  bool prefsOpen = false;
   int status = 0;
   bool over = false;
   bool finished = false;
@@ -200,7 +203,8 @@ GameApp::GameApp(const CommandLine& cl) {
   eng::Log::setMinimumEchoLevel(cl.verbose ? eng::LogLevel::Info : eng::LogLevel::Warn);
   GameOptions::get().autoStart = cl.autostart;
   GameOptions::get().devEditor = cl.devEditor;
-  eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory() : std::filesystem::path(cl.dataDir));
+  const bool prefsOpen = eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory()
+                                                             : std::filesystem::path(cl.dataDir));
   eng::Random::seed(
       cl.seedGiven
           ? cl.seed
@@ -208,6 +212,7 @@ GameApp::GameApp(const CommandLine& cl) {
   eng::registerEngineTypes();
   game::registerGameTypes();
   p_ = std::make_unique<Parts>(cl);
+  p_->prefsOpen = prefsOpen;
 }
 
 GameApp::~GameApp() = default;
@@ -215,6 +220,8 @@ GameApp::~GameApp() = default;
 int GameApp::start() {
   Parts& p = *p_;
   const CommandLine& cl = p.cl;
+  if (!p.prefsOpen)
+    return p.status = 1;  // another copy of the game holds the data directory; it said so
   if (!cl.replay.empty()) {
     std::string error;
     p.replay = Replay::load(cl.replay, error);
@@ -269,9 +276,13 @@ bool GameApp::step() {
   p.events.clear();
   p.takeWindowEvents();
   eng::InputSystem& input = p.services.input();
-  if (p.replay)
+  if (p.replay) {
+    p.actions.clear();
     p.replay->due(p.engine.timeState().time + dt, input.screenWidth(), input.screenHeight(),
-                  p.events);
+                  p.events, p.actions);
+    for (const ReplayAction& a : p.actions) carryOut(a, p.engine, p.services.ui(), p.events);
+  }
+
   p.handleAppKeys();
   for (const eng::AppEvent& e : p.events) input.push(e);
   p.engine.frame(dt);
@@ -280,7 +291,11 @@ bool GameApp::step() {
     p.over = true;
     return false;
   }
-  p.trace.writeRow();
+  if (!p.trace.writeRow()) {
+    p.status = fail(p.trace.error());
+    p.over = true;
+    return false;
+  }
   const bool timeUp = p.cl.seconds >= 0 && p.engine.timeState().time + 1e-9 >= p.cl.seconds;
   if (!p.endOfFrame(timeUp) || timeUp || p.engine.quitRequested()) p.over = true;
   return !p.over;

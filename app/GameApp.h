@@ -16,7 +16,8 @@ class GameApp {
   GameApp& operator=(const GameApp&) = delete;
 
   // Opens what the options ask for (window, sound, replay, trace) and loads the loading scene.
-  // 0 when the game is ready to step; otherwise the exit status, the reason printed.
+  // 0 when the game is ready to step; otherwise the exit status, the reason printed (1 when
+  // another copy of the game holds the data directory, 2 for bad content or input).
   int start();
   // One whole frame: window events, replay, the engine's frame, the trace row, the screenshot
   // and the swap. False once the game is over: time up, quit asked for, or a failure.
@@ -25,7 +26,7 @@ class GameApp {
   // to the clock, other headless runs do not wait).
   void waitForNextFrame();
   // Runs the quit hooks once after a clean run; returns the process exit status (0 after a
-  // clean run, 2 when a scene or a screenshot failed).
+  // clean run, 2 when a scene, the trace or a screenshot failed).
   int finish();
 
  private:
@@ -34,5 +35,6 @@ class GameApp {
 };
 
 // Runs the game headless or in a window until the time is up or the game quits; returns the
-// process exit status: 0 after a clean run, 2 for bad content or input.
+// process exit status: 0 after a clean run, 1 when another copy of the game holds the data
+// directory, 2 for bad content or input.
 int runGame(const CommandLine& options);
