@@ -9,6 +9,7 @@ void UiBatch::build(const std::vector<UiItem>& items, const Font* regular, const
                     GlyphAtlas& atlas) {
   vertices_.clear();
   indices_.clear();
+  runs_.clear();
   for (const UiItem& item : items) {
     if (const auto* rect = std::get_if<UiRect>(&item)) {
       addRect(*rect);
@@ -30,8 +31,8 @@ void UiBatch::addRect(const UiRect& r) {
   const float method = r.fillMethod == FillMethod::Radial ? 1.0f : 0.0f;
   const glm::vec2 min(r.rect.x, r.rect.y);
   const glm::vec2 max = min + glm::vec2(r.rect.width, r.rect.height);
-  addQuad(min, max, glm::vec2(0.0f), glm::vec2(0.0f), r.color,
-          glm::vec4(std::max(r.cornerRadius, 0.0f), kind, fill, method));
+  addQuad(fill < 1.0f ? UiPass::FilledShape : UiPass::Shape, min, max, glm::vec2(0.0f),
+          glm::vec2(0.0f), r.color, glm::vec4(std::max(r.cornerRadius, 0.0f), kind, fill, method));
 }
 
 void UiBatch::addText(const UiText& text, const Font& font, int fontId, GlyphAtlas& atlas) {
@@ -50,14 +51,17 @@ void UiBatch::addText(const UiText& text, const Font& font, int fontId, GlyphAtl
       const glm::vec2 min = glm::round(p.pen) + g->offset + shift;
       glm::vec4 color = pass == 0 ? text.shadowColor : p.color;
       if (pass == 0) color.a *= p.color.a;
-      addQuad(min, min + g->size, g->uvMin, g->uvMax, color, params);
+      addQuad(UiPass::Glyph, min, min + g->size, g->uvMin, g->uvMax, color, params);
     }
   }
 }
 
-void UiBatch::addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+void UiBatch::addQuad(UiPass pass, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
                       const glm::vec4& color, const glm::vec4& params) {
   const auto base = static_cast<uint32_t>(vertices_.size());
+  if (runs_.empty() || runs_.back().pass != pass)
+    runs_.push_back(UiRun{pass, static_cast<uint32_t>(indices_.size()), 0});
+  runs_.back().indexCount += 6;
   const glm::vec2 half = (max - min) * 0.5f;
   const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const glm::vec2& c : corners) {

@@ -24,6 +24,18 @@ struct UiVertex {
 // Shape kinds as the shader numbers them.
 enum class UiVertexKind { Rect = 0, RoundedRect = 1, Circle = 2, Glyph = 3 };
 
+// The program that draws a quad: glyphs only sample the atlas, shapes only work out their edge,
+// and only partly filled shapes pay for the fill's edge (a software rasteriser runs every branch
+// of a shader, so one program for all three would make each pixel pay for all three).
+enum class UiPass { Glyph, Shape, FilledShape };
+
+// Consecutive quads drawn by one program: `indexCount` indices from `firstIndex`.
+struct UiRun {
+  UiPass pass = UiPass::Shape;
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
 class UiBatch {
  public:
   // Rebuilds the quads for `items`; text uses `regular` or `bold` (null fonts draw no text).
@@ -32,16 +44,19 @@ class UiBatch {
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
+  // The quads split into runs of one program each, in list order.
+  const std::vector<UiRun>& runs() const { return runs_; }
   size_t quadCount() const { return indices_.size() / 6; }
 
  private:
   void addRect(const UiRect& rect);
   void addText(const UiText& text, const Font& font, int fontId, GlyphAtlas& atlas);
-  void addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+  void addQuad(UiPass pass, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
                const glm::vec4& color, const glm::vec4& params);
 
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
+  std::vector<UiRun> runs_;
   std::vector<PlacedGlyph> placed_;
 };
 

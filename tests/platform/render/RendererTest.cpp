@@ -153,12 +153,17 @@ TEST_F(RendererTest, IdenticalMeshesDrawInOneCallAndUploadOnce) {
     const glm::vec3 p((i % 20) * 2.0f - 19.0f, 0.5f, (i / 20) * 4.0f);
     l.meshes.push_back({&box, glm::translate(glm::mat4(1.0f), p), glm::vec4(1)});
   }
+  FrameDrawList empty = l;
+  empty.meshes.clear();
+  renderer().render(empty, kWidth, kHeight);
+  const int64_t sky = renderer().stats().triangles;
+  EXPECT_EQ(renderer().stats().drawCalls, 1);  // the sky alone
   renderer().render(l, kWidth, kHeight);
   RenderStats s = renderer().stats();
   EXPECT_EQ(s.meshDrawCalls, 1);
   EXPECT_EQ(s.drawCalls, 2);  // the sky and the boxes
   EXPECT_EQ(s.instances, 200);
-  EXPECT_EQ(s.triangles, 1 + 200 * 12);
+  EXPECT_EQ(s.triangles, sky + 200 * 12);
   EXPECT_EQ(s.meshUploads, 1);
 
   renderer().render(l, kWidth, kHeight);
@@ -166,7 +171,7 @@ TEST_F(RendererTest, IdenticalMeshesDrawInOneCallAndUploadOnce) {
   box.append(Primitives::box({1, 1, 1}, glm::vec4(1)), glm::mat4(1.0f));  // changes the version
   renderer().render(l, kWidth, kHeight);
   EXPECT_EQ(renderer().stats().meshUploads, 1);
-  EXPECT_EQ(renderer().stats().triangles, 1 + 200 * 24);
+  EXPECT_EQ(renderer().stats().triangles, sky + 200 * 24);
   renderer().releaseMesh(&box);
 }
 

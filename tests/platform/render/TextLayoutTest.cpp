@@ -124,16 +124,36 @@ TEST_F(TextLayoutTest, UiBatchDrawsShapesAndGlyphsInListOrder) {
   UiText label = text("Hi", PixelRect{10, 10, 100, 40});
   label.shadowColor = glm::vec4(0, 0, 0, 0.5f);
   items.push_back(label);
+  UiRect bar = back;
+  bar.fillAmount = 0.4f;
+  items.push_back(bar);
+  items.push_back(back);
 
   UiBatch batch;
   batch.build(items, font_.get(), nullptr, atlas);
-  // One shape, then two glyph shadows and two glyphs.
-  ASSERT_EQ(batch.quadCount(), 5u);
+  // One shape, then two glyph shadows and two glyphs, then the part-filled bar and a shape.
+  ASSERT_EQ(batch.quadCount(), 7u);
   EXPECT_EQ(batch.vertices()[0].params.y, static_cast<float>(UiVertexKind::RoundedRect));
   EXPECT_EQ(batch.vertices()[4].params.y, static_cast<float>(UiVertexKind::Glyph));
   EXPECT_EQ(batch.vertices()[4].color.a, 0.5f);
   EXPECT_EQ(batch.vertices()[12].color, glm::vec4(1.0f));
   EXPECT_GT(atlas.dirtyEnd(), atlas.dirtyBegin());
+
+  // Each run is drawn by one program, and the runs keep the list's order.
+  struct Expected {
+    UiPass pass;
+    uint32_t firstIndex, indexCount;
+  };
+  const Expected expected[] = {{UiPass::Shape, 0, 6},
+                               {UiPass::Glyph, 6, 24},
+                               {UiPass::FilledShape, 30, 6},
+                               {UiPass::Shape, 36, 6}};
+  ASSERT_EQ(batch.runs().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(batch.runs()[i].pass, expected[i].pass) << i;
+    EXPECT_EQ(batch.runs()[i].firstIndex, expected[i].firstIndex) << i;
+    EXPECT_EQ(batch.runs()[i].indexCount, expected[i].indexCount) << i;
+  }
 }
 
 TEST_F(TextLayoutTest, AtlasReportsOverflowInsteadOfOverwriting) {
