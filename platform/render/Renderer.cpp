@@ -178,6 +178,10 @@ bool Renderer::Impl::init(std::string* error) {
   glPolygonOffset(-1.0f, -2.0f);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
+  // Every program is built, so the compiler's own tables can go (Mesa's built-in function
+  // library alone is several megabytes); the driver keeps what it needs for draw-time variants.
+  glReleaseShaderCompiler();
+
   std::string fontError;
   regular = Font::loadDefault(false, &fontError);
   if (!regular) Log::error("renderer: no text will be drawn: " + fontError);
