@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scoring/Achievements.h"
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
 #include "track/Track.h"
@@ -17,6 +24,31 @@ void number(std::string& out, double v) {
   out += buf;
 }
 void flag(std::string& out, bool v) { out += v ? '1' : '0'; }
+// The character the runner wears: the node of its model's root that holds the magnet's "SP".
+std::string installedCharacter() {
+  Controller* c = Controller::Instance();
+  eng::GameObject* p = c ? c->player.get() : nullptr;
+  eng::GameObject* root = p ? p->findChild("playerController/Root") : nullptr;
+  if (!root) return {};
+  for (eng::Transform* t : root->transform().children())
+    if (t->find("SP")) return t->gameObject()->name();
+  return {};
+}
+// Space-separated list writer: a separator before every item but the first.
+void item(std::string& out, bool& first, const std::string& text) {
+  if (!first) out += ' ';
+  out += text;
+  first = false;
+}
+// Whether anything under `o` draws: an active, enabled image or text.
+bool showsSomething(eng::GameObject& o) {
+  if (!o.activeInHierarchy()) return false;
+  if (auto* i = o.getComponent<eng::Image>(); i && i->enabled()) return true;
+  if (auto* t = o.getComponent<eng::Text>(); t && t->enabled()) return true;
+  for (eng::Transform* c : o.transform().children())
+    if (showsSomething(*c->gameObject())) return true;
+  return false;
+}
 glm::vec3 runnerPosition() {
   Controller* c = Controller::Instance();
   eng::GameObject* p = c ? c->player.get() : nullptr;
@@ -83,4 +115,46 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     eng::GameObject* cam = e->find("Main Camera");
     number(o, cam ? cam->transform().position().y : 0.0);
   });
+  // Music sources playing this frame, in bank order.
+  trace.addColumn("music", [](std::string& o) {
+    AudioController* a = AudioController::Instance();
+    if (!a) return;
+    bool first = true;
+    for (AudioItem& m : a->musics)
+      if (eng::AudioSource* s = m.audioSource.get(); s && s->isPlaying()) item(o, first, s->clipName());
+  });
+  // Sounds of the bank started this frame, in bank order.
+  trace.addColumn("sounds", [e](std::string& o) {
+    AudioController* a = AudioController::Instance();
+    if (!a) return;
+    bool first = true;
+    const int frame = e->timeState().frameCount;
+    for (std::vector<AudioItem>* list : a->lists())
+      for (AudioItem& m : *list)
+        if (eng::AudioSource* s = m.audioSource.get(); s && s->startedFrame() == frame)
+          item(o, first, s->clipName());
+  });
+  // Interface panels on screen: the children of each top-level canvas that draw something.
+  trace.addColumn("panels", [e](std::string& o) {
+    std::vector<eng::Canvas*> canvases;
+    eng::Canvas::topLevel(e, canvases);
+    bool first = true;
+    for (eng::Canvas* c : canvases)
+      for (eng::Transform* t : c->transform().children())
+        if (showsSomething(*t->gameObject())) item(o, first, t->gameObject()->name());
+  });
+  trace.addColumn("score", [](std::string& o) {
+    Achievements* a = Achievements::Instance();
+    o += std::to_string(a ? a->currentScore : 0);
+  });
+  trace.addColumn("coins", [](std::string& o) {
+    Achievements* a = Achievements::Instance();
+    o += std::to_string(a ? a->currentCoins : 0);
+  });
+  // The coin balance as the score keeper holds it (saved "totalCoins" once a run is saved).
+  trace.addColumn("totalCoins", [](std::string& o) {
+    Achievements* a = Achievements::Instance();
+    o += std::to_string(a ? a->totalCoins : eng::Prefs::getInt("totalCoins", 0));
+  });
+  trace.addColumn("character", [](std::string& o) { o += installedCharacter(); });
 }

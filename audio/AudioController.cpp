@@ -42,8 +42,7 @@ bool AudioController::soundOn() { return eng::Prefs::getInt("audio", 1) != 0; }
 
 AudioItem* AudioController::getAudoClip(const std::string& name) {
   AudioItem* found = nullptr;
-  for (std::vector<AudioItem>* list :
-       {&ambients, &musics, &shorts, &playerEffects, &villainEffects, &powerups, &UiEffetcs}) {
+  for (std::vector<AudioItem>* list : lists()) {
     for (AudioItem& item : *list) {
       eng::AudioSource* s = item.audioSource.get();
       if (s && s->clip && s->clip->name == name) found = &item;  // a later duplicate wins
@@ -195,8 +194,7 @@ void AudioController::muteGame(bool muted) {
 }
 
 void AudioController::stopAllSounds() {
-  for (std::vector<AudioItem>* list :
-       {&ambients, &musics, &shorts, &playerEffects, &villainEffects, &powerups, &UiEffetcs}) {
+  for (std::vector<AudioItem>* list : lists()) {
     for (AudioItem& item : *list)
       if (eng::AudioSource* s = item.audioSource.get()) s->stop();
   }

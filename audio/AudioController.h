@@ -3,6 +3,7 @@
 // seven holder objects; the game plays, stops, pauses and fades them by clip name. Also runs
 // the footsteps loop while the runner runs, swaps music on pause and resume, and honours the
 // saved "audio" setting (which gates starting sounds only).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ class AudioController : public eng::Component {
   void playSoundDelayed(const std::string& name, bool fade, float delay);
   // One of the three stumble cries, at random.
   void playRandomOuch();
+  // The bank's lists in bank order (ambience, music, shorts, player, villains, power-ups, UI).
+  std::array<std::vector<AudioItem>*, 7> lists() {
+    return {&ambients, &musics, &shorts, &playerEffects, &villainEffects, &powerups, &UiEffetcs};
+  }
   // The last item of the bank whose clip has this name, or null.
   AudioItem* getAudoClip(const std::string& name);
   // The sound switch: fades ambience and the current screen's music out or in.

@@ -22,6 +22,9 @@
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
 #include "pickups/PowerupController.h"
+#include "audio/AudioController.h"
+#include "presentation/CameraController.h"
+#include "track/TrackGenerator.h"
 #include "scoring/Achievements.h"
 #include "shop/DialogWindow.h"
 
@@ -45,16 +48,25 @@ void GameGlobals::awake() {
   player = e->find("Player");
   playerController = e->find("playerController");
   controller = gameObject()->getComponent<Controller>();
+  audioController = gameObject()->getComponent<AudioController>();
   if (eng::GameObject* cam = e->find("Main Camera")) {
     mainCamera = cam->getComponent<eng::Camera>();
     cameraFovEffetc = cam->getComponent<eng::TweenFOV>();
   } else {
     eng::Log::warn("GameGlobals: the scene has no \"Main Camera\"");
   }
+  cameraController = gameObject()->getComponent<CameraController>();
+  trackGenerator = gameObject()->getComponent<TrackGenerator>();
   achievements = gameObject()->getComponent<Achievements>();
   powerupController = gameObject()->getComponent<PowerupController>();
   touchController = gameObject()->getComponent<TouchController>();
   if (GameOptions::get().autoStart) gameAutoStart = true;
+}
+
+void GameGlobals::start() {
+  // The sound bank may sit on its own object with its sound items, created after this one;
+  // by now it has registered itself.
+  if (!audioController.get()) audioController = AudioController::Instance();
 }
 
 void GameGlobals::writeFirstStartValues() {
@@ -92,6 +104,11 @@ void GameGlobals::update() {
   }
   if (!held || backButtonDelay != 0) return;
   backButtonDelay = 50;
+  // An open question takes the back key first: it answers No (or Ok) and closes.
+  if (DialogWindow* d = DialogWindow::Instance(); d && d->isAsking()) {
+    d->answerBack();
+    return;
+  }
   if (currentGameState == "OnGameRunning") {
     if (auto* s = pauseGameState.get()) s->ExecuteAll();
   } else if (currentGameState == "onPauseGame") {
@@ -105,6 +122,10 @@ void GameGlobals::update() {
 }
 
 bool GameGlobals::isInGamePlay() const { return currentGameState == "OnGameRunning"; }
+
+void GameGlobals::goToMainMenu() {
+  if (auto* s = mainMenuState.get()) s->ExecuteAll();
+}
 
 void GameGlobals::playPlayerAnimaiton(const std::string& animName) {
   eng::GameObject* pc = playerController.get();
@@ -121,7 +142,7 @@ void GameGlobals::handleDeath() { CharacterObstacle::handleDeath(); }
 
 void GameGlobals::ResetGame() {
   if (auto* c = controller.get()) c->Reset();
-  // The score resets right after the track generator.
+  if (auto* t = trackGenerator.get()) t->Reset();
   if (auto* a = achievements.get()) a->Reset();
   if (auto* p = powerupController.get()) p->Reset();
   CharacterObstacle::Reset();
@@ -163,7 +184,9 @@ eng::Routine GameGlobals::laneReturnGlide() {
 }
 
 void GameGlobals::katebasma() {
-  // The sky bonus stores the position to return to; until it exists there is nothing to restore.
+  PowerupController* p = powerupController.get();
+  if (!p) p = PowerupController::Instance();
+  if (eng::GameObject* runner = player.get(); runner && p) runner->transform().setPosition(p->arxx);
 }
 
 void GameGlobals::disableMovingObstacles() {
@@ -214,7 +237,7 @@ void GameGlobals::showQuitDialog() {
     return;
   }
   eng::Ref<GameGlobals> self = this;  // the answer may come after this component is gone
-  dialog->showDialog(DialogType::YesNo, "Are you sure you want to quit the ?",
+  dialog->showDialog(DialogType::YesNo, "Are you sure you want to quit?",
                      [self](DialogResult r) {
                        if (GameGlobals* g = self.get()) g->onQuitDialogResult(static_cast<int>(r));
                      });
@@ -242,6 +265,7 @@ void GameGlobals::describe(eng::TypeBuilder<GameGlobals>& b) {
       .field<&GameGlobals::resumeGameState>("resumeGameState")
       .field<&GameGlobals::villainCheerState>("villainCheerState")
       .field<&GameGlobals::highScoreState>("highScoreState")
+      .field<&GameGlobals::mainMenuState>("mainMenuState")
       .field<&GameGlobals::testTutorial>("testTutorial")
       .field<&GameGlobals::backButtonDelay>("backButtonDelay")
       .op<&GameGlobals::onGameStart>("onGameStart")
@@ -260,5 +284,6 @@ void GameGlobals::describe(eng::TypeBuilder<GameGlobals>& b) {
       .op<&GameGlobals::movePlayerToHighScoreArea>("movePlayerToHighScoreArea")
       .op<&GameGlobals::checkHighScoreRecorded>("checkHighScoreRecorded")
       .op<&GameGlobals::showQuitDialog>("showQuitDialog")
-      .op<&GameGlobals::onQuitDialogResult>("onQuitDialogResult");
+      .op<&GameGlobals::onQuitDialogResult>("onQuitDialogResult")
+      .query<&GameGlobals::isInGamePlay>("isInGamePlay");
 }

@@ -13,6 +13,9 @@ class Camera;
 class TweenFOV;
 }  // namespace eng
 class Achievements;
+class AudioController;
+class CameraController;
+class TrackGenerator;
 class PowerupController;
 class Controller;
 class TouchController;
@@ -25,9 +28,12 @@ class GameGlobals : public eng::Component {
   eng::Ref<eng::GameObject> player;
   eng::Ref<eng::GameObject> playerController;
   eng::Ref<Controller> controller;
+  eng::Ref<CameraController> cameraController;
   eng::Ref<eng::Camera> mainCamera;
+  eng::Ref<TrackGenerator> trackGenerator;
   eng::Ref<Achievements> achievements;
   eng::Ref<PowerupController> powerupController;
+  eng::Ref<AudioController> audioController;
   eng::Ref<TouchController> touchController;
 
   std::string currentGameState;
@@ -46,10 +52,13 @@ class GameGlobals : public eng::Component {
   eng::Ref<GameState> resumeGameState;
   eng::Ref<GameState> villainCheerState;
   eng::Ref<GameState> highScoreState;
+  // Where goToMainMenu leads (the end of the score count-down); none: it does nothing.
+  eng::Ref<GameState> mainMenuState;
   bool testTutorial = false;
   int backButtonDelay = 0;
 
   void awake() override;
+  void start() override;
   void update() override;
   void onDestroy() override;
   void onApplicationQuit() override;
@@ -57,7 +66,8 @@ class GameGlobals : public eng::Component {
   bool isInGamePlay() const;
   bool isInCriticalMode() const { return false; }
   void onGameStart() {}
-  void goToMainMenu() {}
+  // Executes mainMenuState when the scene sets one.
+  void goToMainMenu();
   void playPlayerAnimaiton(const std::string& animName);
   void handlePause(bool isPaused);
   void handleDeath();

@@ -31,5 +31,6 @@ void GameState::describe(eng::TypeBuilder<GameState>& b) {
       .field<&GameState::executeDelay>("executeDelay")
       .field<&GameState::returnToState>("returnToState")
       .op<&GameState::ExecuteAll>("ExecuteAll")
-      .op<&GameState::Execute>("Execute");
+      .op<&GameState::Execute>("Execute")
+      .op<&GameState::Cancel>("Cancel");
 }

@@ -17,6 +17,8 @@ class GameState : public eng::Component {
   void ExecuteAll();
   // Runs the event list, then records the state's name.
   void Execute();
+  // Drops an execution still waiting for its delay.
+  void Cancel() { cancelInvoke("Execute"); }
 
   static void describe(eng::TypeBuilder<GameState>& b);
 };

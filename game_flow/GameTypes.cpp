@@ -8,6 +8,7 @@
 #include "game_flow/dontdestroy.h"
 #include "game_flow/namestart.h"
 #include "obstacles/CharacterObstacle.h"
+#include "obstacles/CombatZone.h"
 #include "obstacles/CriticalModeController.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/MovingObstacle.h"
@@ -19,9 +20,14 @@
 #include "pickups/MovingCoin.h"
 #include "pickups/Powerup.h"
 #include "pickups/PowerupController.h"
+#include "pickups/coins.h"
 #include "platform/core/TypeRegistry.h"
 #include "presentation/CameraController.h"
+#include "presentation/NewBehaviourScript.h"
 #include "presentation/Rotator.h"
+#include "presentation/RunEndCaption.h"
+#include "presentation/deyterolepta.h"
+#include "presentation/houserot.h"
 #include "runner/AnimatorHelper.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
@@ -31,6 +37,8 @@
 #include "scoring/Achievements.h"
 #include "scoring/ScoreBoard.h"
 #include "shop/DialogWindow.h"
+#include "shop/ShopWindow.h"
+#include "shop/ShopWindowCharacterItem.h"
 #include "shop/ToggleButton.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
@@ -68,8 +76,10 @@ void registerGameTypes() {
   r.add<MovingCoin>("MovingCoin");
   r.add<Powerup>("Powerup");
   r.add<PowerupController>("PowerupController");
+  r.add<coins>("coins");
   // obstacles
   r.add<CharacterObstacle>("CharacterObstacle");
+  r.add<CombatZone>("CombatZone");
   r.add<CriticalModeController>("CriticalModeController");
   r.add<MovingObstacle>("MovingObstacle");
   r.add<DecorAnimation>("DecorAnimation");
@@ -82,11 +92,17 @@ void registerGameTypes() {
   r.add<CameraController>("CameraController");
   r.add<CameraAutoForward>("CameraAutoForward");
   r.add<Rotator>("Rotator");
+  r.add<RunEndCaption>("RunEndCaption");
+  r.add<NewBehaviourScript>("NewBehaviourScript");
+  r.add<houserot>("houserot");
+  r.add<deyterolepta>("deyterolepta");
   // audio
   r.add<AudioController>("AudioController");
   r.add<AudioPlayListener>("AudioPlayListener");
   // shop
   r.add<DialogWindow>("DialogWindow");
+  r.add<ShopWindow>("ShopWindow");
+  r.add<ShopWindowCharacterItem>("ShopWindowCharacterItem");
   r.add<ToggleButton>("ToggleButton");
 }
 

@@ -5,6 +5,7 @@
 
 #include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
+#include "obstacles/CombatZone.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -97,6 +98,7 @@ void CharacterObstacle::OnPlayerEnter(eng::Collider* other) {
   if (!g || !g->isInGamePlay()) return;
   if (eng::Animator* a = animator.get()) a->setEnabled(true);
   playAnimation("characterObstacleReady");
+  if (!active) CombatZone::runnerEntered();
   active = true;
 }
 
@@ -105,6 +107,7 @@ void CharacterObstacle::OnPlayerExit(eng::Collider* other) {
 }
 
 void CharacterObstacle::doDeactive() {
+  if (active) CombatZone::runnerLeft();
   active = false;
   tooCloseTrig = false;
   karateMoveTrig = false;
@@ -188,12 +191,14 @@ void CharacterObstacle::onClick(const glm::vec3& position) {
 
 void CharacterObstacle::handleDeath() {
   inKarateMove = false;
+  CombatZone::forget();
   if (eng::TweenPosition* t = hudCombatZoneAnimation.get()) t->PlayReverse();
   if (AudioController* a = AudioController::Instance()) a->stopSound("MusicKungfu", true);
 }
 
 void CharacterObstacle::Reset() {
   inKarateMove = false;
+  CombatZone::forget();
   if (AudioController* a = AudioController::Instance()) a->stopSound("MusicKungfu", true);
 }
 

@@ -28,6 +28,7 @@ void CriticalModeController::describe(eng::TypeBuilder<CriticalModeController>& 
       .op<&CriticalModeController::doOnExit>("doOnExit")
       .op<&CriticalModeController::HideVillains>("HideVillains")
       .op<&CriticalModeController::Reset>("Reset")
+      .query<&CriticalModeController::isChasing>("isChasing")
       .op<&CriticalModeController::scaleup>("scaleup")
       .op<&CriticalModeController::scaledown>("scaledown")
       .op<&CriticalModeController::scaledownn>("scaledownn");

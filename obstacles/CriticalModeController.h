@@ -39,6 +39,8 @@ class CriticalModeController : public eng::Component {
   void HideVillains();
   // Forces Idle with the timer at zero (game reset); fires nothing.
   void Reset();
+  // Whether the villains are on the runner's heels (the chase is running).
+  bool isChasing() const { return currentState == CriticalModeState::onEnter; }
   // Heart pulse: grow, then shrink (they call each other when done).
   void scaleup();
   void scaledown();

@@ -1,15 +1,36 @@
 #include "pickups/Coin.h"
 
 #include "audio/AudioController.h"
+#include "pickups/coins.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
 #include "runner/Controller.h"
 #include "runner/EffetcType.h"
 #include "scoring/Achievements.h"
 #include "track/TrackGenerator.h"
 
+namespace {
+bool isUnder(const eng::Transform& t, const eng::GameObject* ancestor) {
+  for (const eng::Transform* p = t.parent(); p && ancestor; p = p->parent())
+    if (p->gameObject() == ancestor) return true;
+  return false;
+}
+}  // namespace
+
+void Coin::restoreTrigger(eng::GameObject& coin) {
+  if (eng::GameObject* trigger = coin.findChild("trigger"))
+    if (eng::Collider* c = trigger->getComponent<eng::Collider>()) c->setEnabled(true);
+}
+
 void Coin::pickUp() {
-  // Parked but not released: the formation still owns the coin until it is recycled.
-  if (TrackGenerator* gen = TrackGenerator::Instance()) {
+  restoreTrigger(*gameObject());
+  coins* skyField = coins::Instance();
+  if (skyField && isUnder(transform(), skyField->parentcoins.get())) {
+    // A coin of the sky bonus field is no pool copy: it goes out where it is, and the next
+    // field clears it away.
+    gameObject()->setActive(false);
+  } else if (TrackGenerator* gen = TrackGenerator::Instance()) {
+    // Parked but not released: the formation still owns the coin until it is recycled.
     if (eng::GameObject* root = gen->trackObjectsRoot.get())
       transform().setParent(&root->transform(), true);
     transform().setPosition(gen->rootPos);

@@ -9,8 +9,11 @@ class Coin : public eng::Component {
   // Pitch of the next pickup sound; 0 plays at pitch 1. Formations set it when they place the coin.
   float audioPitch = 0.f;
 
-  // Parks the coin, adds one coin to the run and plays the pickup sound.
+  // Parks the coin, adds one coin to the run and plays the pickup sound. A coin that is not on
+  // the track (the sky bonus field) is switched off where it is instead.
   void pickUp();
+  // Switches the coin's trigger back on (the magnet turns it off while it pulls the coin).
+  static void restoreTrigger(eng::GameObject& coin);
 
   static void describe(eng::TypeBuilder<Coin>& b);
 };

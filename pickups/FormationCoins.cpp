@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "pickups/Coin.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
@@ -46,8 +47,7 @@ void FormationCoins::giveBack(std::vector<eng::Ref<GameObject>>& coins) {
     if (root) coin->transform().setParent(&root->transform(), true);
     if (gen) coin->transform().setPosition(gen->rootPos);
     // The magnet switches the trigger off while it pulls a coin in.
-    if (GameObject* trigger = coin->findChild("trigger"))
-      if (eng::Collider* c = trigger->getComponent<eng::Collider>()) c->setEnabled(true);
+    Coin::restoreTrigger(*coin);
     if (GameObject* mesh = coin->findChild("coinMesh"))
       if (Rotator* r = mesh->getComponent<Rotator>()) r->setEnabled(false);
     coin->setActive(false);

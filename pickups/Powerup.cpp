@@ -28,7 +28,15 @@ void Powerup::pickUp() {
   if (!pc || !to) return;
   using Type = TrackObject::ObjectType;
   switch (to->objectType) {
-    // The magnet and both bombs are handed to the controller once they are part of the game.
+    case Type::PowerupVacuum:
+      pc->doVacuumCollected();
+      break;
+    case Type::PowerupBomb:
+      pc->dobombcollected();
+      break;
+    case Type::PowerupBomb1:
+      pc->dobomb1collected();
+      break;
     case Type::PickableLetter:
       pc->doLetterCollected();
       break;

@@ -37,8 +37,12 @@ void PowerupController::awake() {
   player = gameObject()->engine()->find("Player");
   if (GameObject* c = PowerupVacuumCollider.get())
     coinMagnetCollider = c->getComponent<ColliderTrigger>();
-  // The magnet's coin handler is attached to coinMagnetCollider once the magnet is part of the
-  // game.
+  if (ColliderTrigger* t = coinMagnetCollider.get()) {
+    eng::Ref<PowerupController> self = this;
+    t->OnEnter.subscribe([self](eng::Collider* c) {
+      if (PowerupController* p = self.get()) p->onCoinEnter(c);
+    });
+  }
   if (powerUps.empty()) {
     powerUps.push_back(record(PowerUpType::Letter, 0.f, 0, 3));
     powerUps.push_back(record(PowerUpType::Fruit, 0.f, 0, 3));
@@ -221,6 +225,9 @@ void PowerupController::describe(eng::TypeBuilder<PowerupController>& b) {
       .field<&PowerupController::pause>("pause")
       .field<&PowerupController::start>("start")
       .op<&PowerupController::Reset>("Reset")
+      .op<&PowerupController::doVacuumCollected>("doVacuumCollected")
+      .op<&PowerupController::dobombcollected>("dobombcollected")
+      .op<&PowerupController::dobomb1collected>("dobomb1collected")
       .op<&PowerupController::activatePowerUp>("activatePowerUp")
       .op<&PowerupController::DeActivateAllPowerUps>("DeActivateAllPowerUps")
       .op<&PowerupController::clearAllPowerupsAfterPickOne>("clearAllPowerupsAfterPickOne")

@@ -17,8 +17,12 @@ class Image;
 class Text;
 class TweenPosition;
 }  // namespace eng
+class Coin;
 class ColliderTrigger;
 class GameState;
+namespace eng {
+class Collider;
+}  // namespace eng
 
 class PowerupController : public eng::Component {
  public:
@@ -105,6 +109,24 @@ class PowerupController : public eng::Component {
   // One letter collected; completing the word pays 500 coins.
   void doLetterCollected();
 
+  // The coin magnet.
+  // Starts the magnet: model on the runner, zone and panel shown, the timer task.
+  void doVacuumCollected();
+  // The magnet's timer: 0.1 s ticks of magnet time, frozen while paused.
+  eng::Routine hadleVacuumPowerUp();
+  // A collider entered the magnet zone: a coin on the runner's level is pulled in.
+  void onCoinEnter(eng::Collider* collider);
+  // One pulled coin's flight to the magnet, then its pickup.
+  eng::Routine Vacuum(Coin* coin);
+  // The magnet's model node on the selected character's model, below the runner.
+  static const char* magnetNodePath(int selectedCharacter);
+
+  // The bombs.
+  // Arms the shield on the runner.
+  void dobombcollected();
+  // Starts the sky bonus: the runner and the camera go up to the bonus stage.
+  void dobomb1collected();
+
   // Fruit collection.
   // Picks a new fruit count.
   void assignNewFruits();
@@ -124,4 +146,6 @@ class PowerupController : public eng::Component {
   eng::Routine hideTweenPanelRoutine(eng::Ref<eng::TweenPosition> tween);
   eng::Routine addCoinsOnGuiRoutine(int coinsTotal, float delay);
   void removePlaced(bool byType, TrackObject::ObjectType type);
+  // The magnet's end: record off, model and zone hidden, panel out.
+  void stopMagnet();
 };

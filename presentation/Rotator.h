@@ -1,5 +1,8 @@
 #pragma once
-// Spins its object about its own axes at a constant rate each physics step (coins).
+// Spins its object about its own axes at a constant rate each physics step (coins, decor).
+// A spin nobody can see is skipped: behind the camera or past the far end of the view.
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -13,4 +16,9 @@ class Rotator : public eng::Component {
   void fixedUpdate() override;
 
   static void describe(eng::TypeBuilder<Rotator>& b);
+
+ private:
+  // The turn of one step, kept while the rates and the step length stay the same.
+  glm::quat stepTurn_{1.f, 0.f, 0.f, 0.f};
+  glm::vec4 stepKey_{0.f};  // rates and step length stepTurn_ was made for
 };

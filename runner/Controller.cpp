@@ -29,6 +29,12 @@ void Controller::awake() {
   invokeRepeating("checkoff", 1.f, 1.f);
 }
 
+void Controller::start() {
+  // A shop later in the scene registers after the runner's creation: dress the runner now,
+  // before the menu shows it.
+  if (!characterInstalled_) installSelectedCharacter();
+}
+
 void Controller::onDestroy() {
   if (instance.get() == this) instance.reset();
 }

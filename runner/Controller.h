@@ -107,9 +107,13 @@ class Controller : public eng::Component {
   eng::Ref<eng::GameObject> cageopener;
 
   void awake() override;
+  void start() override;
   void onDestroy() override;
   void update() override;
   void fixedUpdate() override;
+  // The scene switches the runner off while paused: its clocks stand still meanwhile.
+  void onEnable() override;
+  void onDisable() override;
 
   // Movement.
   void Reset();
@@ -146,6 +150,10 @@ class Controller : public eng::Component {
   // Run-end check, scheduled every second.
   void checkoff();
 
+  // How the last run ended (None while it goes on), for the game-over caption.
+  enum class RunEnd { None, Crashed, Caught, Fell, Stuck };
+  RunEnd runEnd = RunEnd::None;
+
   // Times onStumple and onGameOver were invoked (the trace reports them).
   int stumbleCount = 0;
   int gameOverCount = 0;
@@ -153,6 +161,8 @@ class Controller : public eng::Component {
   // Character and effects.
   // Installs a copy of cloneCharacter as the runner's model and destroys cloneCharacter.
   void setCharacter(eng::GameObject* cloneCharacter);
+  // Dresses the runner in a copy of the shop's selected character (nothing without a shop).
+  void installSelectedCharacter();
   // Spawns the effect of this kind at the runner (at most five live, quick scores exempt).
   void doAnEffect(EffetcType effetc);
   // Spawns the "cameraExplosion" effect in front of the camera.
@@ -192,6 +202,20 @@ class Controller : public eng::Component {
   // The last effect template whose EffetcController has this ID, or null.
   eng::GameObject* effectTemplate(const std::string& id) const;
 
+  // Forgets a swipe the touch controller holds for the runner.
+  void dropWaitingSwipe();
+  // True while switched off during a pause (the game state says paused).
+  bool pausedNow() const;
+  // Game time without the pauses: it stands still while the game is paused.
+  float runClock() const;
+
   eng::RoutineHandle laneTween_;
+  // A character was installed from the shop (the shop may register after the runner).
+  bool characterInstalled_ = false;
   eng::RoutineHandle endRollTimer_;
+  // Switched off since heldSince_ with a run to come back to (cleared by Reset).
+  bool held_ = false;
+  float heldSince_ = 0.f;
+  // Game seconds spent switched off and then resumed, over the whole session.
+  float heldTotal_ = 0.f;
 };

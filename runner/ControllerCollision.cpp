@@ -9,6 +9,7 @@
 #include "pickups/Coin.h"
 #include "pickups/Powerup.h"
 #include "platform/core/Engine.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -107,7 +108,8 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
   eng::Log::info(name + " - flag:" + boolText(flag) + " flag2:" + boolText(flag2) + " flag3:" + boolText(flag3));
 
   if (flag3 && name == "movingMesh") {
-    // The struck animal dances once moving obstacles carry their animator.
+    if (eng::GameObject* figure = obstacle->findChild("movingMesh/obstacle"))
+      if (auto* a = figure->getComponent<eng::Animator>()) a->play("epicdance", 0, 0.f);
     DoStumble(obstacle, SL::FrontMiddle);
   }
   if (flag3 || z.z == HL::ZMiddle) {
@@ -138,10 +140,14 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
     }
     return;
   }
+  // A clipped front corner pushes the runner out to that side, as the back corners do: left
+  // where it stands, the runner would press on into the obstacle's face and stay stuck there.
   if (z.x == HL::Left && z.z == HL::Before) {
+    doChangeLane(-1, laneChangeTime);
     eng::Log::info(name + " Front Left Corner");
     DoStumble(obstacle, SL::FrontLeftCorner);
   } else if (z.x == HL::Right && z.z == HL::Before) {
+    doChangeLane(1, laneChangeTime);
     eng::Log::info(name + " Front Right Corner");
     DoStumble(obstacle, SL::FrontRightCorner);
   } else if (z.x == HL::Left && z.z == HL::After) {
@@ -197,6 +203,7 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
   play("PlayerOuch4");
   play("PlayerDeath");
   if (eng::GameObject* sh = shield()) sh->setActive(false);
+  runEnd = chaseOnEnter ? RunEnd::Caught : RunEnd::Crashed;
   doGameOver(obstacle);
 }
 
@@ -247,9 +254,13 @@ void Controller::invokeStumble() {
 void Controller::checkoff() {
   GameGlobals* g = GameGlobals::Instance();
   const bool inPlay = g && (g->isInCriticalMode() || g->isInGamePlay());
-  if (inPlay && timeEplased > 5.f) invokeGameOver();
+  if (inPlay && timeEplased > 5.f) {
+    if (runEnd == RunEnd::None) runEnd = RunEnd::Stuck;
+    invokeGameOver();
+  }
   eng::GameObject* p = player.get();
   if (p && p->transform().position().y < -10.f && !onGameOver.empty() && !isGameOver) {
+    if (runEnd == RunEnd::None) runEnd = RunEnd::Fell;
     invokeGameOver();
     isGameOver = true;
   }

@@ -3,14 +3,18 @@
 // the cage prop.
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <vector>
 
 #include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
+#include "pickups/PowerupController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Text.h"
@@ -18,6 +22,8 @@
 #include "runner/Controller.h"
 #include "runner/EffetcController.h"
 #include "scoring/Achievements.h"
+#include "shop/ShopWindow.h"
+#include "shop/ShopWindowCharacterItem.h"
 
 namespace {
 
@@ -83,12 +89,36 @@ eng::GameObject* Controller::effectTemplate(const std::string& id) const {
   return found;
 }
 
+void Controller::installSelectedCharacter() {
+  ShopWindow* shop = ShopWindow::Instance();
+  ShopWindowCharacterItem* item = shop ? shop->getSelectedCharacter() : nullptr;
+  if (!item) return;
+  characterInstalled_ = true;
+  // An entry without a model would leave the runner with none (no body, no trigger): keep the
+  // one it wears and say why.
+  eng::GameObject* clone = item->getPlayerClone();
+  if (!clone) {
+    eng::Log::warn("Controller: the shop's character \"" + item->characterName +
+                   "\" has no model to copy; the runner keeps its own");
+    return;
+  }
+  setCharacter(clone);
+}
+
 void Controller::setCharacter(eng::GameObject* cloneCharacter) {
   eng::Engine* e = gameObject()->engine();
   eng::GameObject* p = player.get();
   if (p) {
+    // Destruction waits for the end of the frame; until then the old model must not be what
+    // lookups of "playerController" (the magnet's node, the shield, the enemies) find.
+    std::vector<eng::GameObject*> old;
     for (eng::Transform* c : p->transform().children())
-      if (c->gameObject()->name() == "playerController") e->destroy(c->gameObject());
+      if (c->gameObject()->name() == "playerController") old.push_back(c->gameObject());
+    for (eng::GameObject* o : old) {
+      o->setActive(false);
+      o->transform().setParent(nullptr, false);
+      e->destroy(o);
+    }
   }
   if (!cloneCharacter) return;
   eng::GameObject* model = e->instantiate(*cloneCharacter, glm::vec3(0.f), kNoRotation);
@@ -107,6 +137,7 @@ void Controller::setCharacter(eng::GameObject* cloneCharacter) {
 
   // A model may come with its body and trigger already; they are set up the same way.
   eng::Rigidbody* body = getOrAdd<eng::Rigidbody>(model);
+  body->setEnabled(true);
   body->mass = 1.f;
   body->drag = 0.f;
   body->angularDrag = 0.5f;
@@ -116,6 +147,7 @@ void Controller::setCharacter(eng::GameObject* cloneCharacter) {
   body->collisionDetection = eng::CollisionDetectionMode::Discrete;
 
   eng::CapsuleCollider* capsule = getOrAdd<eng::CapsuleCollider>(model);
+  capsule->setEnabled(true);
   capsule->setTrigger(true);
   capsule->setCenter({0.f, 2.15f, 0.04f});
   capsule->setRadius(0.79f);
@@ -124,6 +156,7 @@ void Controller::setCharacter(eng::GameObject* cloneCharacter) {
   characterCollider = capsule;
 
   ColliderTrigger* trigger = getOrAdd<ColliderTrigger>(model);
+  trigger->setEnabled(true);
   characterColliderTrigger = trigger;
   // Weak: the model may outlive this component at the end of a scene.
   eng::Ref<Controller> self(this);
@@ -231,7 +264,7 @@ void Controller::cageopen() {
 }
 
 void Controller::cagclo() {
-  // With "skoupa" set the runner gets the coin magnet here, once the power-up manager is
-  // part of the game (it has no manager to ask yet).
+  if (eng::Prefs::getInt("skoupa", 0) == 1)
+    if (PowerupController* p = PowerupController::Instance()) p->doVacuumCollected();
   if (eng::GameObject* open = firstChild(cageopener.get())) open->setActive(false);
 }

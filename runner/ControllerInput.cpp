@@ -30,6 +30,12 @@ void Controller::UpdateControls() {
     if (eng::GameObject* p = player.get()) CharacterObstacle::onClick(p->transform().position());
 }
 
+void Controller::dropWaitingSwipe() {
+  // A swipe made on the menu or the pause screen is not carried into the run.
+  if (GameGlobals* g = GameGlobals::Instance())
+    if (TouchController* t = g->touchController.get()) t->getSwipeDirection();
+}
+
 void Controller::HandleSwipe(Dir swipeDir) {
   if (isRolling) EndRoll();
   switch (swipeDir) {

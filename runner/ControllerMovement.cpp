@@ -22,6 +22,31 @@ void Controller::update() {
 
 void Controller::fixedUpdate() { UpdateFunction(); }
 
+void Controller::onDisable() {
+  held_ = true;
+  heldSince_ = eng::Time::time();
+}
+
+void Controller::onEnable() {
+  dropWaitingSwipe();
+  if (!held_) return;
+  // Back from a pause: the speed curve and the runner's timers resume where they stood.
+  held_ = false;
+  const float held = eng::Time::time() - heldSince_;
+  startTime += held;
+  heldTotal_ += held;
+}
+
+float Controller::runClock() const {
+  const float now = eng::Time::time();
+  return now - heldTotal_ - (pausedNow() ? now - heldSince_ : 0.f);
+}
+
+bool Controller::pausedNow() const {
+  GameGlobals* g = GameGlobals::Instance();
+  return held_ && g && g->currentGameState == "onPauseGame";
+}
+
 float Controller::Accelerate(float t) const {
   if (t >= speed.accelerationTime) return speed.end;
   return speed.start + (speed.end - speed.start) * t / speed.accelerationTime;
@@ -176,7 +201,10 @@ void Controller::doRoll() {
 }
 
 eng::Routine Controller::endRollTimer() {
+  const float due = runClock() + 0.8f;
   co_await eng::WaitForSeconds{0.8f};
+  // Time spent paused does not count towards the roll.
+  while (runClock() < due - 1e-4f) co_await eng::WaitForSeconds{due - runClock()};
   if (GameGlobals* g = GameGlobals::Instance(); g && g->isInGamePlay()) EndRoll();
 }
 
@@ -201,18 +229,23 @@ void Controller::EndRoll() {
 }
 
 void Controller::Reset() {
-  // The shop's selected character is installed here once the shop is part of the game.
+  installSelectedCharacter();
   playerX = 0;
   playerZ = 0;
   if (eng::GameObject* p = player.get()) p->transform().setPosition({0, 0, 0});
   startTime = eng::Time::time();
+  held_ = false;
+  dropWaitingSwipe();
   timeEplased = 0;
+  // The new run starts at z 0: progress is measured from there, not from the last run's end.
+  playerZCheck = 0;
   currentLevelSpeed = Accelerate(0);
   trackIndex = trackIndexTarget = 0;
   trackIndexPosition = 0;
   isRolling = isJumping = false;
   trackSpacing = 6.f;
   isGameOver = false;
+  runEnd = RunEnd::None;
 }
 
 void Controller::playRunnerState(const std::string& name) {

@@ -181,6 +181,7 @@ void Achievements::describe(eng::TypeBuilder<Achievements>& b) {
       .op<&Achievements::musiczero>("musiczero")
       .op<&Achievements::coundDownScore>("coundDownScore")
       .op<&Achievements::setHighScoreLabel>("setHighScoreLabel")
+      .query<&Achievements::isHighScoreRecorded>("isHighScoreRecorded")
       .op<&Achievements::updateHighScorePanelScore>("updateHighScorePanelScore")
       .op<&Achievements::resetScoresAndAchievements>("resetScoresAndAchievements")
       .op<&Achievements::isHighScoreRecorded>("isHighScoreRecorded");

@@ -39,6 +39,8 @@ void DialogWindow::showDialog(DialogType dialogType, const std::string& message,
   show(dialogPanel, true);
   callback = std::move(onResult);
   const bool yesNo = dialogType == DialogType::YesNo;
+  asking_ = true;
+  yesNo_ = yesNo;
   show(yesButton, yesNo);
   show(noButton, yesNo);
   show(okButton, !yesNo);
@@ -48,6 +50,7 @@ void DialogWindow::showDialog(DialogType dialogType, const std::string& message,
 
 void DialogWindow::closeDialog(const std::string& buttonID) {
   play("UITap");
+  asking_ = false;
   if (eng::TweenScale* t = scaleTween.get()) t->PlayReverse();
   invoke("hideDialogPanel", kHideDelay);
   if (!callback) return;
@@ -66,6 +69,10 @@ void DialogWindow::closeDialog(const std::string& buttonID) {
 }
 
 void DialogWindow::hideDialogPanel() { show(dialogPanel, false); }
+
+void DialogWindow::answerBack() {
+  if (asking_) closeDialog(yesNo_ ? "no" : "ok");
+}
 
 void DialogWindow::describe(eng::TypeBuilder<DialogWindow>& b) {
   b.field<&DialogWindow::dialogPanel>("dialogPanel")

@@ -34,9 +34,15 @@ class DialogWindow : public eng::Component {
   void closeDialog(const std::string& buttonID);
   // Hides the panel (called by name once the pop-out has played).
   void hideDialogPanel();
+  // True while a question is open (shown and not yet answered).
+  bool isAsking() const { return asking_; }
+  // The back key's answer: No to a yes/no question, Ok to a message.
+  void answerBack();
 
   static void describe(eng::TypeBuilder<DialogWindow>& b);
 
  private:
   static inline eng::Ref<DialogWindow> instance;
+  bool asking_ = false;
+  bool yesNo_ = false;
 };

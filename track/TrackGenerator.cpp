@@ -5,9 +5,11 @@
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/MovingObstacle.h"
+#include "pickups/Coin.h"
 #include "pickups/CoinCurve.h"
 #include "pickups/CoinLine.h"
 #include "pickups/MovingCoin.h"
+#include "pickups/PowerupController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -91,8 +93,10 @@ float TrackGenerator::runnerZ() const {
 
 bool TrackGenerator::generationAllowed() const {
   // The power-up manager's switch object stops the track while the sky bonus runs;
-  // without that manager the track always grows.
-  return true;
+  // without that manager (or its switch) the track always grows.
+  PowerupController* p = PowerupController::Instance();
+  eng::GameObject* dyo = p ? p->dyo.get() : nullptr;
+  return !dyo || dyo->activeSelf();
 }
 
 void TrackGenerator::fixedUpdate() {
@@ -255,6 +259,8 @@ void TrackGenerator::disposeTrackAndTrackObjects(GameObject* track, bool dispose
     if (!to || to->placeHolder) continue;
     to->positioned = false;
     releaseFormation(*obj, to->objectType);
+    // A single coin the magnet was pulling when its piece went keeps its trigger for next time.
+    if (to->objectType == TrackObject::ObjectType::PointsSingle) Coin::restoreTrigger(*obj);
     using Group = TrackObject::ObjectGroup;
     if (to->objectGroup == Group::CharacterObstacles)
       if (CharacterObstacle* enemy = obj->getComponent<CharacterObstacle>()) enemy->doDeactive();

@@ -61,6 +61,9 @@ class TrackGenerator : public eng::Component {
   eng::GameObject* getRandomTrackObjectByGroup(TrackObject::ObjectGroup objectGroup);
   int getMaxCountPerTrackObject(const TrackObject& trackObject) const;
   void injectTrack(const std::string& ID, glm::vec3 spawnPosition);
+  // Places an idle copy of the type `distance` units ahead in the runner's lane, on the laid
+  // piece there (replays and tests); null, with a log line, when there is no piece or copy.
+  eng::GameObject* placeAhead(TrackObject::ObjectType type, float distance);
 
   // Internal steps, public for tests and tools.
   void GenerateTracks();

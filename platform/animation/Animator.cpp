@@ -22,7 +22,17 @@ void Animator::describe(TypeBuilder<Animator>& b) {
       .op<&Animator::Play>("Play")
       .op<&Animator::rebind>("rebind")
       .op<&Animator::setSpeed>("setSpeed")
-      .op<&Animator::loadController>("setController");
+      .op<&Animator::loadController>("setController")
+      .afterCopy<&Animator::restPoseFrom>();
+}
+
+void Animator::restPoseFrom(const Animator& source, const RefRemap& remap) {
+  for (const Binding& b : source.bindings_) {
+    auto* bone = static_cast<GameObject*>(remap.lookup(b.bone.get()));
+    if (!bone) continue;  // a bone outside the copied tree keeps what it has
+    bone->transform().setLocalPosition(b.restPosition);
+    bone->transform().setLocalRotation(b.restRotation);
+  }
 }
 
 void Animator::awake() {

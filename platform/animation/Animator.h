@@ -60,6 +60,9 @@ class Animator : public Component {
 
   void awake() override;
   void lateUpdate() override;
+  // A copy of a posed model starts from the source's rest pose, so that its clips play on the
+  // body as authored rather than on the pose the source happened to be in.
+  void restPoseFrom(const Animator& source, const RefRemap& remap);
 
   static void describe(TypeBuilder<Animator>& b);
 

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/log/Log.h"
 
 namespace eng {
@@ -68,6 +69,7 @@ void AudioSource::play() {
   if (!buffer) return;
   applySettings();
   AudioSystem::instance()->device().play(v, buffer);
+  startedFrame_ = Time::frameCount();
 }
 
 void AudioSource::stop() {

@@ -47,6 +47,8 @@ class AudioSource : public Component {
   void setMute(bool m);
   // The clip's name, or an empty string without a clip.
   const std::string& clipName() const;
+  // The engine frame in which play() last started the clip (-1: never).
+  int startedFrame() const { return startedFrame_; }
 
   // Pushes changed settings to the voice (the audio system calls this once a frame).
   void applySettings();
@@ -70,6 +72,7 @@ class AudioSource : public Component {
   float appliedPitch_ = 0.f;
   bool appliedLoop_ = false;
   bool warned_ = false;
+  int startedFrame_ = -1;
 };
 
 }  // namespace eng

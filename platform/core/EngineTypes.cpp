@@ -13,6 +13,7 @@
 #include "platform/render/BlobShadowCaster.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RectAnchoredModel.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/tween/TweenAlpha.h"
 #include "platform/tween/TweenFOV.h"
@@ -51,6 +52,7 @@ void registerEngineTypes() {
   r.add<MeshRenderer>("MeshRenderer");
   r.add<RenderSettings>("RenderSettings");
   r.add<BlobShadowCaster>("BlobShadowCaster");
+  r.add<RectAnchoredModel>("RectAnchoredModel");
   r.add<Canvas>("Canvas");
   r.add<RectTransform>("RectTransform");
   r.add<Text>("Text");

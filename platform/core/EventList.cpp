@@ -9,6 +9,12 @@ void EventList::invoke() const {
   // Index loop: an entry may add entries to this very list.
   for (size_t i = 0; i < entries.size(); ++i) {
     const EventEntry& e = entries[i];
+    if (!e.condition.empty()) {
+      bool found = false;
+      GameObject* asked = e.conditionElsewhere ? e.conditionTarget.get() : e.target.get();
+      const bool yes = askQuery(asked, e.condition, found, e.call);
+      if (!found || yes == e.negated) continue;
+    }
     callOperation(e.target.get(), e.call, e.arg);
   }
 }
@@ -36,6 +42,27 @@ void FieldCodec<EventList>::read(EventList& v, const Json& j, FieldReadContext& 
           *slot = g;
           return {};
         });
+      } else if (k == "if") {
+        const char* expected =
+            "a query of the target (\"name\"), or of another object (\"/path:name\"); \"!\" "
+            "first for its negation";
+        if (!it->is_string()) c.fail(expected);
+        std::string q = it->get<std::string>();
+        entry.negated = !q.empty() && q[0] == '!';
+        if (entry.negated) q.erase(0, 1);
+        if (size_t colon = q.rfind(':'); colon != std::string::npos) {
+          const std::string path = q.substr(0, colon);
+          q.erase(0, colon + 1);
+          if (path.empty()) c.fail(expected);
+          entry.conditionElsewhere = true;
+          Ref<GameObject>* slot = &entry.conditionTarget;
+          c.deferRef(Json{{"ref", path}}, [slot](GameObject* g) -> std::string {
+            *slot = g;
+            return {};
+          });
+        }
+        if (q.empty()) c.fail(expected);
+        entry.condition = q;
       } else if (k == "call") {
         if (!it->is_string()) c.fail("an operation name");
         entry.call = it->get<std::string>();
@@ -66,7 +93,7 @@ void FieldCodec<EventList>::read(EventList& v, const Json& j, FieldReadContext& 
       } else if (!k.empty() && k[0] == '$') {
         continue;
       } else {
-        c.fail("one of \"target\", \"call\", \"arg\"");
+        c.fail("one of \"target\", \"call\", \"arg\", \"if\"");
       }
     }
     if (entry.call.empty()) c.fail("an event with a \"call\"");
@@ -77,6 +104,7 @@ void FieldCodec<EventList>::copy(EventList& d, const EventList& s, const RefRema
   d.entries = s.entries;
   for (size_t i = 0; i < s.entries.size(); ++i) {
     FieldCodec<Ref<GameObject>>::copy(d.entries[i].target, s.entries[i].target, remap);
+    FieldCodec<Ref<GameObject>>::copy(d.entries[i].conditionTarget, s.entries[i].conditionTarget, remap);
     if (s.entries[i].arg.kind == Arg::Kind::Object)
       FieldCodec<Ref<GameObject>>::copy(d.entries[i].arg.object, s.entries[i].arg.object, remap);
   }

@@ -1,6 +1,8 @@
 #pragma once
 // An ordered list of (target object, operation name, argument) entries authored in
-// scene files, run in order on request.
+// scene files, run in order on request. An entry may carry a condition that must hold when the
+// list runs, or the entry is skipped: a query of the target ("if": "isHighScoreRecorded"), or of
+// another object ("if": "/CriticalMode:isChasing"); a leading "!" asks for the negation.
 #include <string>
 #include <vector>
 
@@ -16,13 +18,17 @@ struct EventEntry {
   Ref<GameObject> target;
   std::string call;
   Arg arg;
+  std::string condition;            // a query; empty: always
+  bool conditionElsewhere = false;  // asked of conditionTarget instead of the target
+  Ref<GameObject> conditionTarget;
+  bool negated = false;  // run when the query answers no
 };
 
 class EventList {
  public:
   std::vector<EventEntry> entries;
 
-  // Runs every entry in order; a missing target or operation is logged and skipped.
+  // Runs every entry in order; a missing target, operation or condition is logged and skipped.
   void invoke() const;
   bool empty() const { return entries.empty(); }
   size_t size() const { return entries.size(); }

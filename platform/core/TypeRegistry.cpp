@@ -19,6 +19,13 @@ const OpInfo* TypeInfo::findOp(std::string_view n) const {
   return nullptr;
 }
 
+const QueryInfo* TypeInfo::findQuery(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const QueryInfo& q : t->queries)
+      if (q.name == n) return &q;
+  return nullptr;
+}
+
 bool TypeInfo::isA(const TypeInfo* other) const {
   for (const TypeInfo* t = this; t; t = t->base)
     if (t == other) return true;
@@ -48,6 +55,8 @@ void copyFieldList(void* dst, const void* src, const std::vector<FieldInfo>& fie
 void copyComponentFields(const Component& src, Component& dst, const RefRemap& remap) {
   for (const TypeInfo* t = src.type(); t; t = t->base)
     copyFieldList(&dst, &src, t->fields, remap);
+  for (const TypeInfo* t = src.type(); t; t = t->base)
+    if (t->afterCopy) t->afterCopy(src, dst, remap);
 }
 
 void readFieldObject(void* owner, const std::vector<FieldInfo>& fields, const Json& j, FieldReadContext& c,
@@ -108,6 +117,31 @@ bool callOperation(GameObject* target, std::string_view op, const Arg& arg, std:
   }
   Log::warn(std::string("Event: no operation '") + std::string(op) + "' on object '" + target->name() + "'" +
             (context.empty() ? "" : " in " + std::string(context)));
+  return false;
+}
+
+bool askQuery(GameObject* target, std::string_view query, bool& found, std::string_view context) {
+  found = false;
+  const std::string where = context.empty() ? "" : " in " + std::string(context);
+  if (!target) {
+    Log::warn("Event: missing target for the condition '" + std::string(query) + "'" + where);
+    return false;
+  }
+  std::string_view typeName, name = query;
+  if (size_t dot = query.find('.'); dot != std::string_view::npos) {
+    typeName = query.substr(0, dot);
+    name = query.substr(dot + 1);
+  }
+  for (size_t i = 0; i < target->components().size(); ++i) {
+    Component* c = target->components()[i].get();
+    if (!c->type() || c->destroyQueued()) continue;
+    if (!typeName.empty() && c->type()->name != typeName) continue;
+    if (const QueryInfo* q = c->type()->findQuery(name)) {
+      found = true;
+      return q->ask(c);
+    }
+  }
+  Log::warn("Event: no condition '" + std::string(query) + "' on object '" + target->name() + "'" + where);
   return false;
 }
 

@@ -23,16 +23,26 @@ struct OpInfo {
   void (*call)(Component* self, const Arg& arg) = nullptr;
 };
 
+// A yes/no question a component answers by name (event-list conditions).
+struct QueryInfo {
+  std::string name;
+  bool (*ask)(const Component* self) = nullptr;
+};
+
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
   Component* (*create)() = nullptr;  // null for abstract types
   std::vector<FieldInfo> fields;     // own fields; base fields live in `base`
   std::vector<OpInfo> ops;
+  std::vector<QueryInfo> queries;
   uint32_t hooks = 0;
+  // Run on a copy once its fields are copied (state that is not a field but must carry over).
+  void (*afterCopy)(const Component& src, Component& dst, const RefRemap& remap) = nullptr;
 
   const FieldInfo* findField(std::string_view n) const;
   const OpInfo* findOp(std::string_view n) const;
+  const QueryInfo* findQuery(std::string_view n) const;
   bool isA(const TypeInfo* other) const;
 };
 
@@ -79,6 +89,13 @@ void callOp(Component* self, const Arg& arg) {
   }
 }
 
+template <auto M>
+bool askQuery(const Component* self) {
+  using Tr = FnTraits<decltype(M)>;
+  static_assert(Tr::arity == 0, "a query takes no argument");
+  return (static_cast<const typename Tr::Class*>(self)->*M)();
+}
+
 template <class T>
 class TypeBuilder {
  public:
@@ -97,6 +114,20 @@ class TypeBuilder {
   template <auto M>
   TypeBuilder& op(std::string name) {
     info_.ops.push_back({std::move(name), FnTraits<decltype(M)>::arity == 1, &callOp<M>});
+    return *this;
+  }
+  // A member `void M(const T& source, const RefRemap& remap)` run on each copy after its fields.
+  template <auto M>
+  TypeBuilder& afterCopy() {
+    info_.afterCopy = [](const Component& src, Component& dst, const RefRemap& remap) {
+      (static_cast<T&>(dst).*M)(static_cast<const T&>(src), remap);
+    };
+    return *this;
+  }
+  // A const bool() member answering a question by name (the "if" of event entries).
+  template <auto M>
+  TypeBuilder& query(std::string name) {
+    info_.queries.push_back({std::move(name), &askQuery<M>});
     return *this;
   }
 
@@ -139,13 +170,18 @@ class Registry {
   std::unordered_map<std::string, const TypeInfo*> byName_;
 };
 
-// Copies every registered field (own and inherited) from src to dst.
+// Copies every registered field (own and inherited) from src to dst, then runs the types'
+// afterCopy steps.
 void copyComponentFields(const Component& src, Component& dst, const RefRemap& remap);
 
 // Calls operation `op` on the first component of `target` that has it; "SetActive"
 // acts on the object itself. Returns false (and logs) when nothing has it.
 bool callOperation(GameObject* target, std::string_view op, const Arg& arg, std::string_view context = {});
 bool callOperation(Component* target, std::string_view op, const Arg& arg);
+
+// Asks `query` ("name" or "Type.name") of the first component of `target` that answers it.
+// False with `found` false (and a log line) when nothing answers it.
+bool askQuery(GameObject* target, std::string_view query, bool& found, std::string_view context = {});
 
 }  // namespace eng
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/FrameDrawList.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace eng {
 
@@ -13,7 +14,15 @@ void Camera::describe(TypeBuilder<Camera>& b) {
       .field<&Camera::farClip>("farClip")
       .field<&Camera::clearColor>("clearColor")
       .field<&Camera::orthographic>("orthographic")
-      .field<&Camera::orthographicSize>("orthographicSize");
+      .field<&Camera::orthographicSize>("orthographicSize")
+      .field<&Camera::cullingMask>("cullingMask")
+      .field<&Camera::overInterface>("overInterface");
+}
+
+void Camera::onEnable() { RenderRegistry::of(*gameObject()->engine()).add(this); }
+
+void Camera::onDisable() {
+  if (RenderRegistry* r = RenderRegistry::find(*gameObject()->engine())) r->remove(this);
 }
 
 glm::mat4 Camera::projection(float aspect) const {

@@ -1,6 +1,9 @@
 #pragma once
 // The scene's camera component: what the renderer looks through. Its object's
-// transform places it; +z of the object is the viewing direction.
+// transform places it; +z of the object is the viewing direction. The world is drawn through
+// one camera; a camera marked overInterface draws the layers of its cullingMask once more after
+// the interface, on a cleared depth buffer and without fog or bend (3D models shown in a menu).
+// Layers an enabled over-interface camera draws are left out of the world pass.
 #include <glm/glm.hpp>
 
 #include "platform/core/Color.h"
@@ -17,11 +20,21 @@ class Camera : public Component {
   Color clearColor{0.19f, 0.3f, 0.47f, 1.f};
   bool orthographic = false;
   float orthographicSize = 5.f;  // half the view height when orthographic
+  int cullingMask = -1;          // bit n set: objects on layer n are drawn (-1: every layer)
+  bool overInterface = false;
+
+  // True when objects on `layer` (0 to 31) are drawn through this camera.
+  bool seesLayer(int layer) const {
+    return layer >= 0 && layer < 32 && (static_cast<unsigned>(cullingMask) >> layer & 1u) != 0;
+  }
 
   // Projection for a viewport of this width / height (left-handed, GL clip depth).
   glm::mat4 projection(float aspect) const;
   // World-to-view matrix from the object's world pose.
   glm::mat4 view() const;
+
+  void onEnable() override;
+  void onDisable() override;
 
   static void describe(TypeBuilder<Camera>& b);
 };

@@ -18,6 +18,9 @@ void FrameDrawList::clearItems() {
   meshes.clear();
   shadows.clear();
   ui.clear();
+  overlay.active = false;
+  overlay.meshes.clear();
+  overlay.uiIndex = static_cast<size_t>(-1);
 }
 
 }  // namespace eng

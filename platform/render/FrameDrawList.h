@@ -107,6 +107,17 @@ struct UiText {
 // Drawn in list order, later items on top.
 using UiItem = std::variant<UiRect, UiText>;
 
+// Models drawn after the interface through an over-interface camera: on a cleared depth
+// buffer, lit by the frame's light, with neither fog nor bend.
+// It goes between the interface items before `uiIndex` and the rest (the over-interface camera's
+// place among the interface objects), so later panels such as dialogs stay on top.
+struct OverlayPass {
+  bool active = false;
+  CameraMatrices camera;
+  std::vector<MeshDraw> meshes;
+  size_t uiIndex = static_cast<size_t>(-1);  // past the end: after every interface item
+};
+
 struct FrameDrawList {
   CameraMatrices camera;
   DirectionalLight light;
@@ -119,6 +130,7 @@ struct FrameDrawList {
   std::vector<UiItem> ui;
   // Size of the UI coordinate space in window pixels; zero means the framebuffer size.
   glm::vec2 uiSize{0.0f};
+  OverlayPass overlay;
 
   // Empties the per-frame lists, keeping their capacity and the frame settings.
   void clearItems();

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/render/BlobShadowCaster.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace eng {
@@ -58,5 +59,12 @@ void RenderRegistry::add(RenderSettings* s) {
 }
 
 void RenderRegistry::remove(RenderSettings* s) { std::erase(settings_, s); }
+
+void RenderRegistry::add(Camera* c) {
+  // Kept in enabling order (the first over-interface camera is the one used).
+  if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+
+void RenderRegistry::remove(Camera* c) { std::erase(cameras_, c); }
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 namespace eng {
 
 class BlobShadowCaster;
+class Camera;
 class Engine;
 class MeshRenderer;
 class RenderSettings;
@@ -28,6 +29,8 @@ class RenderRegistry {
   const std::vector<BlobShadowCaster*>& shadowCasters() const { return casters_; }
   // Enabled settings, in the order they were enabled (the first one is used).
   const std::vector<RenderSettings*>& settings() const { return settings_; }
+  // Enabled cameras, in the order they were enabled.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
   MeshCache& meshes() { return meshes_; }
 
   // Listing, called by the components themselves (adding twice or removing an unlisted one
@@ -38,6 +41,8 @@ class RenderRegistry {
   void remove(BlobShadowCaster* c);
   void add(RenderSettings* s);
   void remove(RenderSettings* s);
+  void add(Camera* c);
+  void remove(Camera* c);
 
  private:
   RenderRegistry() = default;
@@ -51,6 +56,7 @@ class RenderRegistry {
   std::vector<MeshRenderer*> renderers_;
   std::vector<BlobShadowCaster*> casters_;
   std::vector<RenderSettings*> settings_;
+  std::vector<Camera*> cameras_;
   MeshCache meshes_;
 };
 

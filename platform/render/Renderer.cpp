@@ -100,6 +100,10 @@ struct Renderer::Impl {
   void drawMeshes(const FrameDrawList& list, bool translucent);
   void drawShadows(const FrameDrawList& list);
   void drawUi(const FrameDrawList& list);
+  void drawUiRange(const FrameDrawList& list, size_t first, size_t end);
+  // The size of the interface's coordinate space in pixels.
+  glm::vec2 uiScreen(const FrameDrawList& list) const;
+  void drawOverlay(const FrameDrawList& list);
 };
 
 bool Renderer::Impl::init(std::string* error) {
@@ -258,7 +262,8 @@ void Renderer::Impl::drawShadows(const FrameDrawList& list) {
 
 void Renderer::Impl::drawUi(const FrameDrawList& list) {
   if (atlas.overflowed()) atlas.clear();  // too many sizes in use: start the atlas again
-  uiBatch.build(list.ui, regular.get(), bold.get(), atlas);
+  const size_t split = list.overlay.active ? list.overlay.uiIndex : static_cast<size_t>(-1);
+  uiBatch.build(list.ui, regular.get(), bold.get(), atlas, split);
   if (uiBatch.indices().empty()) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
   if (atlas.dirtyEnd() > atlas.dirtyBegin()) {
@@ -270,25 +275,38 @@ void Renderer::Impl::drawUi(const FrameDrawList& list) {
   }
   // Glyphs sit on whole pixels at the atlas's own scale, where nearest sampling reads exactly
   // what linear would, for a quarter of the texel reads; a scaled interface needs linear.
-  const glm::vec2 size = list.uiSize.x > 0.0f && list.uiSize.y > 0.0f
-                             ? list.uiSize
-                             : glm::vec2(static_cast<float>(width), static_cast<float>(height));
-  const GLint filter = size == glm::vec2(static_cast<float>(width), static_cast<float>(height))
-                           ? GL_NEAREST
-                           : GL_LINEAR;
+  const GLint filter =
+      uiScreen(list) == glm::vec2(static_cast<float>(width), static_cast<float>(height))
+          ? GL_NEAREST
+          : GL_LINEAR;
   if (filter != atlasFilter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     atlasFilter = filter;
   }
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
   glBindVertexArray(uiVao);
   streamBuffer(GL_ARRAY_BUFFER, uiVertices, &uiVertexCapacity, uiBatch.vertices().data(),
                static_cast<GLsizeiptr>(uiBatch.vertices().size() * sizeof(UiVertex)));
   streamBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices, &uiIndexCapacity, uiBatch.indices().data(),
                static_cast<GLsizeiptr>(uiBatch.indices().size() * sizeof(uint32_t)));
+  drawUiRange(list, 0, uiBatch.splitIndex());
+}
+
+glm::vec2 Renderer::Impl::uiScreen(const FrameDrawList& list) const {
+  return list.uiSize.x > 0.0f && list.uiSize.y > 0.0f
+             ? list.uiSize
+             : glm::vec2(static_cast<float>(width), static_cast<float>(height));
+}
+
+void Renderer::Impl::drawUiRange(const FrameDrawList& list, size_t first, size_t end) {
+  if (end <= first) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBindVertexArray(uiVao);
+  const glm::vec2 size = uiScreen(list);
   for (const UiRun& run : uiBatch.runs()) {
+    if (run.firstIndex < first || run.firstIndex >= end) continue;
     UiProgram& p = ui[static_cast<int>(run.pass)];
     p.program.use();
     if (p.sizeSet != size) {
@@ -298,8 +316,33 @@ void Renderer::Impl::drawUi(const FrameDrawList& list) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(run.firstIndex) * sizeof(uint32_t)));
     ++stats.drawCalls;
+    stats.triangles += run.indexCount / 3;
   }
-  stats.triangles += static_cast<int64_t>(uiBatch.indices().size() / 3);
+}
+
+void Renderer::Impl::drawOverlay(const FrameDrawList& list) {
+  if (!list.overlay.active || list.overlay.meshes.empty()) return;
+  const glm::mat4 vp = list.overlay.camera.projection * list.overlay.camera.view;
+  const glm::vec3 cameraPos = glm::vec3(glm::inverse(list.overlay.camera.view)[3]);
+  batcher.build(list.overlay.meshes, cameraPos);
+  const auto& instances = batcher.instances();
+  streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, &instanceCapacity, instances.data(),
+               static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)));
+  // Depth writes were off since the sky; a clear obeys that mask, so it goes back on first.
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  world.use();
+  setWorldUniforms(worldU, list, vp, cameraPos);
+  // Menu models stand in no landscape: no bend, and the fog starts beyond any clip plane.
+  glUniform4f(worldU.bend, 0.0f, 0.0f, 0.0f, 0.0f);
+  glUniform2f(worldU.fogRange, 1.0e8f, 2.0e8f);
+  drawMeshes(list, false);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  drawMeshes(list, true);
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -343,7 +386,8 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
   r.setWorldUniforms(r.worldU, list, vp, cameraPos);
   r.drawMeshes(list, false);
 
-  // The sky behind them, only where they left the far plane; nothing later writes depth.
+  // The sky behind them, only where they left the far plane; nothing later in the world writes
+  // depth.
   glDepthMask(GL_FALSE);
   r.stats.triangles += r.sky.draw(list, vp, cameraPos);
   ++r.stats.drawCalls;
@@ -359,6 +403,8 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
   r.drawMeshes(list, true);
 
   r.drawUi(list);
+  r.drawOverlay(list);
+  r.drawUiRange(list, r.uiBatch.splitIndex(), r.uiBatch.indices().size());
   glBindVertexArray(0);
 
   if (r.frame % 60 == 0) r.meshes.evictUnused(r.frame, kMeshMaxIdleFrames);

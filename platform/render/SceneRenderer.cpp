@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kMainCamera = "Main Camera";
 
-bool usable(const Camera* c) { return c && c->isActiveAndEnabled(); }
+// A camera the world can be drawn through (over-interface cameras only draw their models).
+bool usable(const Camera* c) { return c && c->isActiveAndEnabled() && !c->overInterface; }
 
 // The first enabled camera below `o`, depth first, active objects only.
 Camera* firstCameraIn(GameObject& o) {
@@ -79,6 +80,33 @@ void SceneRenderer::fillCamera(Engine& engine, FrameDrawList& out, int width, in
   out.camera.view = cam->view();
   out.camera.projection = cam->projection(aspect);
   drawDistance_ = std::min(out.fog.end, cam->farClip);
+}
+
+Camera* SceneRenderer::overlayCamera(RenderRegistry* registry) const {
+  if (!registry) return nullptr;
+  for (Camera* c : registry->cameras())
+    if (c->overInterface && c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+void SceneRenderer::fillOverlay(const Camera& cam, FrameDrawList& out, int width,
+                                int height) const {
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  out.overlay.active = true;
+  out.overlay.camera.view = cam.view();
+  out.overlay.camera.projection = cam.projection(aspect);
+}
+
+void SceneRenderer::addOverlayMesh(MeshRenderer& r, FrameDrawList& out) const {
+  // A handful of menu models: no culling, the camera's clip planes do that.
+  const Mesh* mesh = r.mesh();
+  if (!mesh) return;
+  const glm::mat4& objectToWorld = r.transform().localToWorld();
+  MeshDraw& draw = out.overlay.meshes.emplace_back();
+  draw.mesh = mesh;
+  draw.world = objectToWorld;
+  draw.world[3] = objectToWorld * glm::vec4(r.offset, 1.0f);
+  draw.tint = r.drawTint();
 }
 
 void SceneRenderer::fillBend(FrameDrawList& out) const {
@@ -151,10 +179,23 @@ void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int hei
   fillCamera(engine, out, width, height);
   fillPlanes(out.camera);
   fillBend(out);
+  Camera* over = overlayCamera(registry);
+  Camera* world = camera_.get();
+  // What the world pass draws: the world camera's layers, less those shown over the interface.
+  auto inWorld = [&](const GameObject& o) {
+    const int layer = o.layer();
+    return (!world || world->seesLayer(layer)) && !(over && over->seesLayer(layer));
+  };
+  if (over) fillOverlay(*over, out, width, height);
 
   if (registry) {
     for (MeshRenderer* r : registry->renderers()) {
       if (!r->visible) continue;
+      if (over && over->seesLayer(r->gameObject()->layer())) {
+        addOverlayMesh(*r, out);
+        continue;
+      }
+      if (!inWorld(*r->gameObject())) continue;
       ++visited_;
       const Mesh* mesh = r->mesh();
       if (!mesh) continue;
@@ -171,6 +212,7 @@ void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int hei
       draw.tint = r->drawTint();
     }
     for (BlobShadowCaster* c : registry->shadowCasters()) {
+      if (!inWorld(*c->gameObject())) continue;
       const glm::vec3 p = c->transform().position();
       const glm::vec3 ground(p.x, c->groundY + c->yOffset, p.z);
       if (c->radius <= 0.0f || !visible(ground, c->radius, out.bend)) continue;
@@ -179,7 +221,7 @@ void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int hei
   }
 
   if (ui_) {
-    ui_->buildDrawItems(out.ui);
+    ui_->buildDrawItems(out.ui, &out.overlay.uiIndex);
     out.uiSize = ui_->screenSize();
   }
 }

@@ -3,7 +3,8 @@
 // enabled Camera), light, sky and fog from the RenderSettings, the world bend from the shader
 // globals, every visible mesh renderer that may be seen and the blob shadows; the interface
 // system, when given, adds its items. Only enabled renderers on active objects are visited, and
-// in steady state a build allocates nothing (the list keeps its capacity).
+// in steady state a build allocates nothing (the list keeps its capacity). Renderers on the
+// layers of an enabled over-interface camera go to the overlay pass instead of the world.
 #include <glm/glm.hpp>
 #include <string>
 
@@ -14,6 +15,8 @@
 namespace eng {
 
 class Engine;
+class MeshRenderer;
+class RenderRegistry;
 class UiSystem;
 
 class SceneRenderer {
@@ -38,6 +41,10 @@ class SceneRenderer {
   Camera* chooseCamera(Engine& engine);
   void fillCamera(Engine& engine, FrameDrawList& out, int width, int height);
   void fillBend(FrameDrawList& out) const;
+  // The first enabled over-interface camera, or null.
+  Camera* overlayCamera(RenderRegistry* registry) const;
+  void fillOverlay(const Camera& cam, FrameDrawList& out, int width, int height) const;
+  void addOverlayMesh(MeshRenderer& r, FrameDrawList& out) const;
   // Keeps the frustum's side planes of `camera` for visible().
   void fillPlanes(const CameraMatrices& camera);
   // True when a sphere at world `centre` can be seen: not behind the camera and, once bent, not

@@ -6,11 +6,17 @@
 namespace eng {
 
 void UiBatch::build(const std::vector<UiItem>& items, const Font* regular, const Font* bold,
-                    GlyphAtlas& atlas) {
+                    GlyphAtlas& atlas, size_t splitItem) {
   vertices_.clear();
   indices_.clear();
   runs_.clear();
-  for (const UiItem& item : items) {
+  splitIndex_ = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i == splitItem) {
+      splitIndex_ = indices_.size();
+      newRun_ = true;  // no run spans the split
+    }
+    const UiItem& item = items[i];
     if (const auto* rect = std::get_if<UiRect>(&item)) {
       addRect(*rect);
     } else if (const auto* text = std::get_if<UiText>(&item)) {
@@ -18,6 +24,7 @@ void UiBatch::build(const std::vector<UiItem>& items, const Font* regular, const
       if (font) addText(*text, *font, font == bold ? 1 : 0, atlas);
     }
   }
+  if (splitItem >= items.size()) splitIndex_ = indices_.size();
 }
 
 void UiBatch::addRect(const UiRect& r) {
@@ -59,9 +66,10 @@ void UiBatch::addText(const UiText& text, const Font& font, int fontId, GlyphAtl
 void UiBatch::addQuad(UiPass pass, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
                       const glm::vec4& color, const glm::vec4& params) {
   const auto base = static_cast<uint32_t>(vertices_.size());
-  if (runs_.empty() || runs_.back().pass != pass)
+  if (runs_.empty() || runs_.back().pass != pass || newRun_)
     runs_.push_back(UiRun{pass, static_cast<uint32_t>(indices_.size()), 0});
   runs_.back().indexCount += 6;
+  newRun_ = false;
   const glm::vec2 half = (max - min) * 0.5f;
   const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const glm::vec2& c : corners) {

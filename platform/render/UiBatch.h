@@ -39,12 +39,15 @@ struct UiRun {
 class UiBatch {
  public:
   // Rebuilds the quads for `items`; text uses `regular` or `bold` (null fonts draw no text).
+  // `splitItem` marks where something else is drawn between the items (see splitIndex).
   void build(const std::vector<UiItem>& items, const Font* regular, const Font* bold,
-             GlyphAtlas& atlas);
+             GlyphAtlas& atlas, size_t splitItem = static_cast<size_t>(-1));
+  // The number of indices that belong to the items before `splitItem` (all when past the end).
+  size_t splitIndex() const { return splitIndex_; }
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
-  // The quads split into runs of one program each, in list order.
+  // The quads split into runs of one program each, in list order (split at splitIndex too).
   const std::vector<UiRun>& runs() const { return runs_; }
   size_t quadCount() const { return indices_.size() / 6; }
 
@@ -58,6 +61,8 @@ class UiBatch {
   std::vector<uint32_t> indices_;
   std::vector<UiRun> runs_;
   std::vector<PlacedGlyph> placed_;
+  size_t splitIndex_ = 0;
+  bool newRun_ = false;  // the next quad starts a run whatever its program
 };
 
 }  // namespace eng

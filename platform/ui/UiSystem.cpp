@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -89,9 +90,17 @@ UiSystem::Hit UiSystem::hitTest(glm::vec2 p) {
   return hit;
 }
 
-void UiSystem::buildDrawItems(std::vector<UiItem>& out) {
+void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt) {
   const float height = screen_.y;
+  const size_t first = out.size();
+  bool overlaySeen = false;
   walk([&](GameObject& o, const LayoutRect& rect, float ppu, Button*) {
+    if (overlayAt && !overlaySeen)
+      if (const Camera* cam = o.getComponent<Camera>();
+          cam && cam->overInterface && cam->enabled()) {
+        overlaySeen = true;
+        *overlayAt = out.size() - first;
+      }
     const PixelRect px = rect.toPixels(ppu, height);
     const float unitScale = std::abs(rect.scale.y) * ppu;
     if (const Image* img = o.getComponent<Image>(); img && img->enabled()) {

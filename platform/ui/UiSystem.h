@@ -33,7 +33,9 @@ class UiSystem : public PointerInterceptor {
   Hit hitTest(glm::vec2 windowPosition);
 
   // Appends this frame's interface draw items (rects in window pixels, font sizes in pixels).
-  void buildDrawItems(std::vector<UiItem>& out);
+  // With `overlayAt`, it receives the number of items before the first enabled over-interface
+  // camera met among the interface objects (left alone when there is none).
+  void buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt = nullptr);
 
   // The button held down by the current touch, if any.
   Button* pressedButton() const;

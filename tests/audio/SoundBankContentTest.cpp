@@ -65,7 +65,7 @@ const std::vector<std::string> kGameSounds = {"AmbianceJungle",
 
 const std::set<std::string> kLooping = {
     "AmbianceJungle", "MusicStart",     "MusicGameLoop", "MusicPause",      "MusicKungfu",
-    "MusicStumple",   "VillainStumple", "MusicScore",    "PlayerFootSteps", "PowerupVacuumLoop"};
+    "MusicStumple",   "VillainStumple", "PlayerFootSteps", "PowerupVacuumLoop"};
 
 // Every whole string literal passed as the name to a sound-bank call anywhere in the game's
 // sources (built names such as "PlayerOuch" + n are covered by the table), so a sound added to
@@ -145,7 +145,8 @@ TEST_F(SoundBankContent, HoldersFillTheSevenListsWithSensibleSources) {
       EXPECT_EQ(s->loop, kLooping.count(n) == 1) << n;
       EXPECT_FALSE(s->playOnAwake) << n;
       EXPECT_GT(s->clip->length, 0.f) << n;
-      if (s->loop && n.rfind("Player", 0) != 0 && n.rfind("Powerup", 0) != 0)
+      const bool music = n.rfind("Music", 0) == 0;  // the score tune plays once, as music
+      if (music || (s->loop && n.rfind("Player", 0) != 0 && n.rfind("Powerup", 0) != 0))
         EXPECT_LE(item.defaultVolume, 0.6f) << n << ": music and ambience sit below effects";
       else
         EXPECT_GE(item.defaultVolume, 0.7f) << n;

@@ -103,14 +103,15 @@ class CharacterObstacleTest : public ::testing::Test {
     c->playerZ = z;
     world.step(5);
   }
-  int quickScores() {
+  int effects(const std::string& id) {
     int n = 0;
     for (eng::Transform* t : world.find("EffetcsRoot")->transform().children()) {
       auto* fx = t->gameObject()->getComponent<EffetcController>();
-      if (fx && fx->ID == "quickscore" && !t->gameObject()->destroyQueued()) ++n;
+      if (fx && fx->ID == id && !t->gameObject()->destroyQueued()) ++n;
     }
     return n;
   }
+  int quickScores() { return effects("quickscore"); }
   bool kicking() {
     const std::string& s = runnerAnim->currentState();
     return s == kKicks[0] || s == kKicks[1];
@@ -178,11 +179,14 @@ TEST_F(CharacterObstacleTest, ARollJumpOrTapInItsLaneBeatsTheEnemyAnythingElseMe
       EXPECT_TRUE(kicking()) << runnerAnim->currentState();
       EXPECT_EQ(croco->animator->currentState(), "hit");
       EXPECT_EQ(quickScores(), 1);
+      EXPECT_EQ(effects("enemyhit"), 1) << "the burst over the beaten enemy";
       EXPECT_TRUE(anyPlaying(bank, "VillainHit", 1, 4));
       EXPECT_TRUE(anyPlaying(bank, "PlayerKarateSingle", 1, 4) ||
                   playing(bank, "PlayerKarateMulti"));
       runTo(215.f);
       EXPECT_FALSE(c->isGameOver) << "the runner passes through a beaten enemy";
+      world.run(0.7);
+      EXPECT_EQ(effects("enemyhit"), 0) << "and it goes by itself";
     } else {
       runTo(215.f);
       EXPECT_TRUE(c->isGameOver) << "a head-on crash ends the run";

@@ -4,10 +4,12 @@
 
 #include <cmath>
 
+#include "game_flow/GameState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "presentation/CameraController.h"
 #include "tests/runner/RunnerFixture.h"
 
@@ -195,3 +197,29 @@ TEST(CameraMissingTest, WithoutACameraTheComponentSaysSoAndSwitchesItselfOff) {
 }
 
 }  // namespace
+
+// The main scene's framing on a portrait screen: through a whole jump on flat ground the
+// runner, head to feet, stays inside the picture.
+TEST(CameraFramingTest, TheMainSceneKeepsTheWholeRunnerInViewThroughAJump) {
+  TestWorld world{"camera-framing"};
+  ASSERT_TRUE(world.loadScene("Main"));
+  world.step();
+  world.find("States/StartRun")->getComponent<GameState>()->ExecuteAll();
+  world.run(1.0);
+  Controller* runner = Controller::Instance();
+  eng::Camera* cam = world.find("Main Camera")->getComponent<eng::Camera>();
+  ASSERT_TRUE(runner && cam);
+  runner->doJump();
+  float highestHead = -2.f, lowestFeet = 2.f;
+  for (int i = 0; i < 60; ++i) {
+    world.step();
+    const glm::mat4 vp = cam->projection(540.f / 960.f) * cam->view();
+    const glm::vec3 p = runner->player->transform().position();
+    const glm::vec4 head = vp * glm::vec4(p + glm::vec3(0, 3.9f, 0), 1.f);
+    const glm::vec4 feet = vp * glm::vec4(p, 1.f);
+    highestHead = std::max(highestHead, head.y / head.w);
+    lowestFeet = std::min(lowestFeet, feet.y / feet.w);
+  }
+  EXPECT_LT(highestHead, 0.9f) << "the head stays below the top edge at the apex";
+  EXPECT_GT(lowestFeet, -0.9f) << "the feet stay above the bottom edge";
+}

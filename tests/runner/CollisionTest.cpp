@@ -345,7 +345,7 @@ TEST_F(CollisionTest, EachContactBranchStumblesPushesOrCrashes) {
        1,
        false,
        1},
-      {"front left corner after a lane change",
+      {"front left corner after a lane change: pushed left",
        "crate",
        {9.6f, 2.5f, 82},
        {6, 5, 4},
@@ -355,8 +355,8 @@ TEST_F(CollisionTest, EachContactBranchStumblesPushesOrCrashes) {
        "crate Front Left Corner",
        1,
        false,
-       1},
-      {"front right corner after a lane change",
+       0},
+      {"front right corner after a lane change: pushed right",
        "crate",
        {-9.6f, 2.5f, 82},
        {6, 5, 4},
@@ -366,7 +366,7 @@ TEST_F(CollisionTest, EachContactBranchStumblesPushesOrCrashes) {
        "crate Front Right Corner",
        1,
        false,
-       -1},
+       0},
       {"a corner clipped by a runner that never changed lane is head-on",
        "crate",
        {3.6f, 2.5f, 82},
@@ -388,7 +388,7 @@ TEST_F(CollisionTest, EachContactBranchStumblesPushesOrCrashes) {
        "crate Front Left Corner",
        1,
        false,
-       0},
+       -1},
       {"back left corner: pushed left",
        "long",
        deepRight,
@@ -649,6 +649,13 @@ TEST_F(CollisionTest, ClippingACornerIsHeadOnOnlyForARunnerThatNeverChangedLane)
     ASSERT_EQ(k->stumbleCount, 1);
     if (movedBefore) {
       EXPECT_TRUE(w.log().contains("crate Front Left Corner"));
+      EXPECT_FALSE(k->isGameOver);
+      // Pushed out to the left, the runner gets past the box instead of pressing on its face.
+      EXPECT_EQ(k->trackIndexTarget, -1);
+      w.run(1.0);
+      EXPECT_GT(k->player->transform().position().z, 90.f) << "past the box";
+      EXPECT_NEAR(k->player->transform().position().x, -6.f, 0.05f);
+      EXPECT_EQ(k->stumbleCount, 1);
       EXPECT_FALSE(k->isGameOver);
     } else {
       EXPECT_TRUE(w.log().contains("crate Front Middle"));

@@ -2,9 +2,17 @@
 // end of the run saves the totals and starts the count-down, and the board spells the total.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "game_flow/GameGlobals.h"
+#include "game_flow/GameState.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "scoring/Achievements.h"
 #include "scoring/ScoreBoard.h"
 #include "tests/support/TestWorld.h"
@@ -41,6 +49,8 @@ TEST(MainSceneScoring, ARunScoresOnTheHudAndItsEndSavesAndCountsDown) {
   world.find("States/onGameOver")->getComponent<GameState>()->ExecuteAll();
   EXPECT_EQ(eng::Prefs::getInt("totalScore", 0), score + 2 * coins);
   EXPECT_EQ(eng::Prefs::getInt("totalCoins", 0), 700 + coins);
+  EXPECT_FALSE(a->scoring.running()) << "the count-down waits for the panel to slide in";
+  world.run(0.7);
   EXPECT_TRUE(a->scoring.running());
   EXPECT_TRUE(world.find("UI/GameOverPanel")->activeSelf());
 
@@ -54,3 +64,61 @@ TEST(MainSceneScoring, ARunScoresOnTheHudAndItsEndSavesAndCountsDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world x extent of one placed letter or digit: the union of its segments' boxes.
+std::pair<float, float> extentX(eng::GameObject& glyph) {
+  float lo = 1e9f, hi = -1e9f;
+  for (eng::Transform* seg : glyph.transform().children()) {
+    auto* mesh = seg->gameObject()->getComponent<eng::MeshRenderer>();
+    if (!mesh) continue;
+    const glm::vec3 c = seg->position();
+    const float half = 0.5f * mesh->size.x * std::fabs(seg->lossyScale().x);
+    // A glyph faces the track, so its local x runs along world x (either way round).
+    lo = std::min(lo, c.x - half);
+    hi = std::max(hi, c.x + half);
+  }
+  return {lo, hi};
+}
+
+void expectApart(eng::GameObject* row, const char* what) {
+  ASSERT_NE(row, nullptr);
+  std::vector<std::pair<float, float>> spans;
+  for (eng::Transform* g : row->transform().children()) spans.push_back(extentX(*g->gameObject()));
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i)
+    EXPECT_LT(spans[i - 1].second, spans[i].first - 0.05f) << what << " " << i << " touches the one before";
+}
+
+}  // namespace
+
+TEST(MainSceneScoring, TheScoreBoardsLettersAndDigitsStandApart) {
+  testing_support::TestWorld world{"scoreboard-main"};
+  eng::Prefs::setInt("firstStart", 1);
+  eng::Prefs::setInt("totalScore", 12345);
+  ASSERT_TRUE(world.loadScene("Main"));
+  world.step(2);
+  ASSERT_EQ(world.find("ScoreBoard/score")->transform().childCount(), 5);
+  expectApart(world.find("ScoreBoard/letters"), "letter");
+  expectApart(world.find("ScoreBoard/score"), "digit");
+}
+
+TEST(MainSceneScoring, TheHighScoreBannerSlidesInNearTheBestAndWhollyOutOnceBeaten) {
+  testing_support::TestWorld world{"banner-main"};
+  world.setScreenSize(540, 960);
+  eng::Prefs::setInt("firstStart", 1);
+  eng::Prefs::setInt("highscore", 400);
+  ASSERT_TRUE(world.loadScene("Main"));
+  world.step();
+  world.find("States/StartRun")->getComponent<GameState>()->ExecuteAll();
+  eng::GameObject* banner = world.find("UI/HUD/HighScoreAlert");
+  auto rect = [&] { return banner->getComponent<eng::RectTransform>()->screenRect(world.ui().screenSize()); };
+  Achievements* a = Achievements::Instance();
+  world.run(0.6);  // within 450 of the best from the start: it comes in
+  ASSERT_TRUE(banner->activeInHierarchy());
+  EXPECT_GE(rect().y, 0.f) << "wholly on screen";
+  a->currentScore = 401;  // beaten
+  world.run(0.6);
+  EXPECT_LE(rect().y + rect().height, 0.f) << "wholly above the top edge";
+}

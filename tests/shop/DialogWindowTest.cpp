@@ -59,9 +59,9 @@ TEST_F(DialogWindowTest, StartsHiddenAndEachTypeShowsItsButtonsMessageAndSound) 
     const std::string message = c.yesNo ? "Buy it ?" : "Not enough";
     dialog->showDialog(c.type, message, nullptr);  // each opening replaces the last
     EXPECT_TRUE(shown("Panel"));
-    EXPECT_EQ(shown("Panel/Box/Yes"), c.yesNo);
-    EXPECT_EQ(shown("Panel/Box/No"), c.yesNo);
-    EXPECT_EQ(shown("Panel/Box/Ok"), !c.yesNo);
+    EXPECT_EQ(shown("Panel/Box/YesButton"), c.yesNo);
+    EXPECT_EQ(shown("Panel/Box/NoButton"), c.yesNo);
+    EXPECT_EQ(shown("Panel/Box/OkButton"), !c.yesNo);
     EXPECT_EQ(world.find("UI/Dialog/Panel/Box/Message")->getComponent<eng::Text>()->text, message);
     EXPECT_TRUE(playing("UIQuestion"));
     world.run(0.3);
@@ -76,9 +76,9 @@ TEST_F(DialogWindowTest, EachButtonReportsItsAnswerAtOnceThenThePanelGoes) {
     const char* button;
     DialogResult expected;
   };
-  const Case cases[] = {{DialogType::YesNo, "Yes", DialogResult::Yes},
-                        {DialogType::YesNo, "No", DialogResult::No},
-                        {DialogType::OkOnly, "Ok", DialogResult::Ok}};
+  const Case cases[] = {{DialogType::YesNo, "YesButton", DialogResult::Yes},
+                        {DialogType::YesNo, "NoButton", DialogResult::No},
+                        {DialogType::OkOnly, "OkButton", DialogResult::Ok}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     answers.clear();
@@ -102,7 +102,7 @@ TEST_F(DialogWindowTest, EachButtonReportsItsAnswerAtOnceThenThePanelGoes) {
 TEST_F(DialogWindowTest, WithoutCallbackOrWithAnUnknownButtonItOnlyCloses) {
   dialog->showDialog(DialogType::OkOnly, "No enough coins to buy this character", nullptr);
   world.run(0.3);
-  tap(world, "UI/Dialog/Panel/Box/Ok");  // no callback: nothing to call, nothing breaks
+  tap(world, "UI/Dialog/Panel/Box/OkButton");  // no callback: nothing to call, nothing breaks
   world.run(0.35);
   EXPECT_FALSE(shown("Panel"));
 
@@ -120,7 +120,7 @@ TEST_F(DialogWindowTest, ACallbackMayOpenTheNextDialog) {
     dialog->showDialog(DialogType::OkOnly, "Second", [&](DialogResult r) { second = r; });
   });
   world.run(0.3);
-  tap(world, "UI/Dialog/Panel/Box/Yes");
+  tap(world, "UI/Dialog/Panel/Box/YesButton");
   EXPECT_EQ(world.find("UI/Dialog/Panel/Box/Message")->getComponent<eng::Text>()->text, "Second");
   dialog->closeDialog("ok");
   EXPECT_EQ(second, DialogResult::Ok);

@@ -58,21 +58,21 @@ TEST_F(MainSceneTest, BackOnTheMenuAsksToQuitAndNoClosesTheQuestion) {
   world.releaseKey("Escape");
   ASSERT_TRUE(world.find("UI/Dialog/Panel")->activeInHierarchy());
   EXPECT_EQ(world.find("UI/Dialog/Panel/Box/Message")->getComponent<eng::Text>()->text,
-            "Are you sure you want to quit the ?");
+            "Are you sure you want to quit?");
   world.run(0.3);
   // Popped in, the box lies inside the window and holds both buttons.
   const glm::vec2 screen = world.ui().screenSize();
   const eng::PixelRect box = rect("UI/Dialog/Panel/Box");
   EXPECT_GT(box.x, 0.f);
   EXPECT_LT(box.x + box.width, screen.x);
-  for (const char* b : {"UI/Dialog/Panel/Box/Yes", "UI/Dialog/Panel/Box/No"}) {
+  for (const char* b : {"UI/Dialog/Panel/Box/YesButton", "UI/Dialog/Panel/Box/NoButton"}) {
     const eng::PixelRect r = rect(b);
     EXPECT_GE(r.x, box.x) << b;
     EXPECT_LE(r.x + r.width, box.x + box.width) << b;
     EXPECT_GE(r.y, box.y) << b;
     EXPECT_LE(r.y + r.height, box.y + box.height) << b;
   }
-  tap(world, "UI/Dialog/Panel/Box/No");
+  tap(world, "UI/Dialog/Panel/Box/NoButton");
   world.run(0.4);
   EXPECT_FALSE(world.find("UI/Dialog/Panel")->activeInHierarchy());
   EXPECT_FALSE(world.engine().quitRequested());

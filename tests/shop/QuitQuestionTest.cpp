@@ -52,15 +52,15 @@ TEST_F(QuitQuestionTest, BackAsksNoKeepsTheGameAndBackWorksAgainAtOnceYesQuits) 
   pressBack();
   ASSERT_TRUE(asked());
   EXPECT_EQ(world.find("UI/Dialog/Panel/Box/Message")->getComponent<eng::Text>()->text,
-            "Are you sure you want to quit the ?");
-  EXPECT_TRUE(world.find("UI/Dialog/Panel/Box/Yes")->activeInHierarchy());
-  EXPECT_TRUE(world.find("UI/Dialog/Panel/Box/No")->activeInHierarchy());
-  EXPECT_FALSE(world.find("UI/Dialog/Panel/Box/Ok")->activeInHierarchy());
+            "Are you sure you want to quit?");
+  EXPECT_TRUE(world.find("UI/Dialog/Panel/Box/YesButton")->activeInHierarchy());
+  EXPECT_TRUE(world.find("UI/Dialog/Panel/Box/NoButton")->activeInHierarchy());
+  EXPECT_FALSE(world.find("UI/Dialog/Panel/Box/OkButton")->activeInHierarchy());
   EXPECT_FALSE(world.log().contains("quit question")) << "a scene with a dialog asks";
 
   world.run(0.3);  // the question pops in; the back key's 50-frame delay is still running
   ASSERT_GT(globals->backButtonDelay, 0);
-  tap(world, "UI/Dialog/Panel/Box/No");
+  tap(world, "UI/Dialog/Panel/Box/NoButton");
   EXPECT_FALSE(world.engine().quitRequested());
   EXPECT_EQ(globals->currentGameState, "OnOpeningScene");
   EXPECT_EQ(globals->backButtonDelay, 0);
@@ -70,8 +70,21 @@ TEST_F(QuitQuestionTest, BackAsksNoKeepsTheGameAndBackWorksAgainAtOnceYesQuits) 
   pressBack();  // well within 50 frames of the first press
   ASSERT_TRUE(asked()) << "No lets the back key act again at once";
   world.run(0.3);
-  tap(world, "UI/Dialog/Panel/Box/Yes");
+  tap(world, "UI/Dialog/Panel/Box/YesButton");
   EXPECT_TRUE(world.engine().quitRequested());
+}
+
+TEST_F(QuitQuestionTest, BackWhileTheQuestionIsOpenAnswersNoAndClosesIt) {
+  pressBack();
+  ASSERT_TRUE(asked());
+  world.run(1.0);  // past the 50 frames of the first press
+  pressBack();
+  EXPECT_FALSE(world.engine().quitRequested());
+  EXPECT_EQ(globals->backButtonDelay, 0) << "the No answer frees the back key";
+  world.run(0.4);
+  EXPECT_FALSE(asked()) << "closed";
+  pressBack();
+  EXPECT_TRUE(asked()) << "and the next press asks again";
 }
 
 TEST_F(QuitQuestionTest, TheAnswerOutlivingTheCoordinatorIsIgnored) {
@@ -79,7 +92,7 @@ TEST_F(QuitQuestionTest, TheAnswerOutlivingTheCoordinatorIsIgnored) {
   ASSERT_TRUE(asked());
   world.engine().destroy(world.find("Game"));
   world.step();
-  tap(world, "UI/Dialog/Panel/Box/Yes");
+  tap(world, "UI/Dialog/Panel/Box/YesButton");
   EXPECT_FALSE(world.engine().quitRequested());
 }
 

@@ -24,9 +24,9 @@ inline std::string dialogNode(const std::string& dialogName = "Dialog") {
       {"type": "DialogWindow", "dialogPanel": {"ref": ")" +
          root + R"("},
        "okButton": {"ref": ")" +
-         root + R"(/Box/Ok"}, "yesButton": {"ref": ")" + root + R"(/Box/Yes"},
+         root + R"(/Box/OkButton"}, "yesButton": {"ref": ")" + root + R"(/Box/YesButton"},
        "noButton": {"ref": ")" +
-         root + R"(/Box/No"},
+         root + R"(/Box/NoButton"},
        "messageText": {"ref": ")" +
          root + R"(/Box/Message"},
        "scaleTween": {"ref": ")" +
@@ -48,19 +48,19 @@ inline std::string dialogNode(const std::string& dialogName = "Dialog") {
             {"type": "RectTransform", "anchorMin": [0, 0.4], "anchorMax": [1, 1],
              "sizeDelta": [0, 0]},
             {"type": "Text", "text": "authored"}]},
-          {"name": "Yes", "components": [
+          {"name": "YesButton", "components": [
             {"type": "RectTransform", "anchorMin": [0.05, 0.05], "anchorMax": [0.45, 0.35],
              "sizeDelta": [0, 0]},
             {"type": "Image"},
             {"type": "Button", "onClick": [{"target": "/UI/)" +
          dialogName + R"(", "call": "closeDialog", "arg": "yes"}]}]},
-          {"name": "No", "components": [
+          {"name": "NoButton", "components": [
             {"type": "RectTransform", "anchorMin": [0.55, 0.05], "anchorMax": [0.95, 0.35],
              "sizeDelta": [0, 0]},
             {"type": "Image"},
             {"type": "Button", "onClick": [{"target": "/UI/)" +
          dialogName + R"(", "call": "closeDialog", "arg": "no"}]}]},
-          {"name": "Ok", "components": [
+          {"name": "OkButton", "components": [
             {"type": "RectTransform", "anchorMin": [0.3, 0.05], "anchorMax": [0.7, 0.35],
              "sizeDelta": [0, 0]},
             {"type": "Image"},

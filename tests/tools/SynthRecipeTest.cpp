@@ -65,7 +65,7 @@ TEST(SynthRecipe, FaultsNameFilePointerAndExpectationAndExitTwo) {
        R"({"S": {"kind": "loop", "bpm": 120, "bars": 1, "tracks": [{"steps": "x . .", "instrument": {"wave": "noise", "duration": 0.01}}]}})",
        "/S/tracks/0/steps", "does not divide the 16 steps"},
       {"loop without length", R"({"S": {"kind": "loop", "layers": [{"wave": "noise"}]}})",
-       "at /S:", "a loop needs \"length\""},
+       "at /S:", "a loop or jingle needs \"length\""},
       {"not json", R"({"S": {"kind": "effect",,}})", "at /:", "not valid JSON"},
   };
   for (const BadRecipe& c : cases) {

@@ -10,7 +10,7 @@ namespace {
 
 using testing_support::SoundMeasure;
 
-enum class Kind { Effect, Music, ShortLoop };
+enum class Kind { Effect, Music, ShortLoop, Jingle };
 
 struct Expected {
   const char* name;
@@ -25,7 +25,7 @@ const Expected kSounds[] = {
     {"MusicKungfu", Kind::Music},
     {"MusicStumple", Kind::Music},
     {"VillainStumple", Kind::Music},
-    {"MusicScore", Kind::Music},
+    {"MusicScore", Kind::Jingle},
     {"PlayerFootSteps", Kind::ShortLoop},
     {"PlayerJump", Kind::Effect},
     {"PlayerLand", Kind::Effect},
@@ -113,6 +113,14 @@ TEST_P(RenderedSound, MeetsTheRulesOfItsKind) {
       EXPECT_LT(loudest, kEffectDb - 3.0) << "music must sit below the effects";
       EXPECT_GT(loudest, kEffectDb - 30.0) << "but still be heard";
       expectSeamless();
+      break;
+    case Kind::Jingle:
+      // Played once: a few seconds, below the effects, ending in silence rather than a seam.
+      EXPECT_GE(seconds, 3.f);
+      EXPECT_LE(seconds, 10.f);
+      EXPECT_LT(loudest, kEffectDb - 3.0) << "music must sit below the effects";
+      EXPECT_GT(loudest, kEffectDb - 30.0) << "but still be heard";
+      EXPECT_LT(std::fabs(x.back()), 0.001) << "rings out to silence";
       break;
     case Kind::ShortLoop:
       EXPECT_GE(seconds, 0.5f);

@@ -66,7 +66,8 @@ struct Scatter {
   std::string pointer;
 };
 
-enum class Kind { Effect, Loop };
+// Effect: a short one-shot; Loop: seamless repeat; Jingle: a tune played once, ringing out.
+enum class Kind { Effect, Loop, Jingle };
 enum class Level { Effect, Music };  // which loudness a sound is normalised to
 
 struct SoundRecipe {

@@ -364,7 +364,8 @@ SoundRecipe parseSound(const std::string& name, const json& j, const std::string
   s.name = name;
   s.file = file;
   s.pointer = ptr;
-  s.kind = r.choice("kind", {"effect", "loop"}, "") == "effect" ? Kind::Effect : Kind::Loop;
+  const std::string kind = r.choice("kind", {"effect", "loop", "jingle"}, "");
+  s.kind = kind == "effect" ? Kind::Effect : kind == "loop" ? Kind::Loop : Kind::Jingle;
   std::string loud =
       r.choice("loudness", {"effect", "music"}, s.kind == Kind::Effect ? "effect" : "music");
   s.level = loud == "effect" ? Level::Effect : Level::Music;
@@ -396,8 +397,8 @@ SoundRecipe parseSound(const std::string& name, const json& j, const std::string
   if (s.bpm > 0 && s.length) {
     r.fail(r.at("length"), "give either \"length\" or \"bpm\" with \"bars\", not both");
   }
-  if (s.kind == Kind::Loop && !s.length && s.bpm <= 0) {
-    r.fail(ptr, "a loop needs \"length\" (seconds) or \"bpm\" with \"bars\"");
+  if (s.kind != Kind::Effect && !s.length && s.bpm <= 0) {
+    r.fail(ptr, "a loop or jingle needs \"length\" (seconds) or \"bpm\" with \"bars\"");
   }
   if (s.bpm > 0) s.length = s.bars * s.beatsPerBar * 60.0 / s.bpm;
   if (s.kind == Kind::Effect && !s.scatters.empty()) {

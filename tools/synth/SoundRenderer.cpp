@@ -21,21 +21,26 @@ uint32_t mix(uint32_t a, uint32_t b) {
 
 size_t toSamples(double seconds) { return static_cast<size_t>(std::llround(seconds * kRate)); }
 
-// Adds `part` at `at`, wrapping past the end so a note that rings over the loop point sounds at
-// the start of the next pass.
-void addWrapped(std::vector<float>& loop, const std::vector<float>& part, size_t at) {
+// Adds `part` at `at`. In a loop it wraps past the end so a note that rings over the loop point
+// sounds at the start of the next pass; otherwise what falls past the end is dropped.
+void addWrapped(std::vector<float>& loop, const std::vector<float>& part, size_t at, bool wrap) {
   size_t n = loop.size();
-  for (size_t i = 0; i < part.size(); ++i) loop[(at + i) % n] += part[i];
+  for (size_t i = 0; i < part.size(); ++i) {
+    if (wrap)
+      loop[(at + i) % n] += part[i];
+    else if (at + i < n)
+      loop[at + i] += part[i];
+  }
 }
 
 // Plays `instrument` as one note at `at` seconds.
 void addNote(std::vector<float>& loop, const std::vector<Layer>& instrument, double at, double freq,
-             double hold, double gain, uint32_t seed) {
+             double hold, double gain, uint32_t seed, bool wrap) {
   for (size_t k = 0; k < instrument.size(); ++k) {
     const Layer& layer = instrument[k];
     auto part =
         LayerRenderer::render(layer, freq, hold, gain, mix(seed, static_cast<uint32_t>(k)), kRate);
-    addWrapped(loop, part, toSamples(at + layer.start));
+    addWrapped(loop, part, toSamples(at + layer.start), wrap);
   }
 }
 
@@ -102,8 +107,9 @@ std::vector<float> SoundRenderer::renderEffect(const SoundRecipe& recipe) {
 }
 
 std::vector<float> SoundRenderer::renderLoop(const SoundRecipe& recipe) {
+  const bool wrap = recipe.kind == Kind::Loop;
   size_t n = toSamples(*recipe.length);
-  std::vector<float> loop(n);
+  std::vector<float> loop(wrap ? n : n + toSamples(kJingleTailSeconds));
   // Beds (layers without a duration) run through the whole loop. They are rendered past the
   // loop point and the overhang is cross-faded into the start, so the seam is continuous.
   size_t fade = std::min(toSamples(1.0), n / 4);
@@ -113,18 +119,19 @@ std::vector<float> SoundRenderer::renderLoop(const SoundRecipe& recipe) {
     if (layer.duration) {
       auto part =
           LayerRenderer::render(layer, layer.freq.value_or(440), *layer.duration, 1.0, seed, kRate);
-      addWrapped(loop, part, toSamples(layer.start));
+      addWrapped(loop, part, toSamples(layer.start), wrap);
       continue;
     }
     if (layer.start != 0) {
       throw RecipeError(recipe.file, layer.pointer + "/start",
                         "a layer without \"duration\" fills the whole loop and cannot start late");
     }
-    double hold = static_cast<double>(n + fade) / kRate + 0.01;
+    double hold = static_cast<double>(wrap ? n + fade : n) / kRate + 0.01;
     auto bed = LayerRenderer::render(layer, layer.freq.value_or(440), hold, 1.0, seed, kRate);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < loop.size() && i < bed.size(); ++i) {
+      if (wrap && i >= n) break;
       float v = bed[i];
-      if (i < fade) {
+      if (wrap && i < fade) {
         double u = (static_cast<double>(i) + 0.5) / fade * std::numbers::pi / 2;
         v = static_cast<float>(bed[i] * std::sin(u) + bed[n + i] * std::cos(u));
       }
@@ -147,7 +154,7 @@ std::vector<float> SoundRenderer::renderLoop(const SoundRecipe& recipe) {
           uint32_t seed = mix(mix(mix(recipe.seed, 1000u + static_cast<uint32_t>(ti)),
                                   static_cast<uint32_t>(r * 7919 + ni)),
                               static_cast<uint32_t>(fi));
-          addNote(loop, track.instrument, at, note.freqs[fi], hold, gain, seed);
+          addNote(loop, track.instrument, at, note.freqs[fi], hold, gain, seed, wrap);
         }
       }
     }
@@ -162,8 +169,13 @@ std::vector<float> SoundRenderer::renderLoop(const SoundRecipe& recipe) {
       double at = uniform(0, *recipe.length);
       double freq = s.pitchLow * std::pow(s.pitchHigh / s.pitchLow, uniform(0, 1));
       double gain = uniform(s.gainLow, s.gainHigh);
-      addNote(loop, s.instrument, at, freq, s.duration, gain, static_cast<uint32_t>(rng()));
+      addNote(loop, s.instrument, at, freq, s.duration, gain, static_cast<uint32_t>(rng()), wrap);
     }
+  }
+  if (!wrap) {
+    // A jingle ends in silence: fade the last of the ring-out so a long tail cannot click.
+    size_t tailFade = std::min<size_t>(loop.size(), toSamples(0.25));
+    for (size_t i = 0; i < tailFade; ++i) loop[loop.size() - 1 - i] *= static_cast<float>(i) / tailFade;
   }
   return loop;
 }

@@ -18,7 +18,9 @@ class SoundRenderer {
 
  private:
   static std::vector<float> renderEffect(const SoundRecipe& recipe);
+  // Loops wrap notes over the loop point; jingles add a ring-out tail instead.
   static std::vector<float> renderLoop(const SoundRecipe& recipe);
+  static constexpr double kJingleTailSeconds = 1.5;
 };
 
 }  // namespace synth

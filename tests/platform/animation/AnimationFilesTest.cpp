@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/scene_file/AssetLoaders.h"
 #include "platform/scene_file/ContentPaths.h"
+#include "tests/platform/animation/FourLeggedRig.h"
 #include "tests/platform/animation/HumanoidRig.h"
 #include "tests/support/TestDirs.h"
 #include "tests/support/TestWorld.h"
@@ -121,15 +122,25 @@ TEST_F(AnimationFileDirTest, ControllerErrorsNameTheStateAndTheClipsOwnError) {
   EXPECT_NE(error.find("an existing AnimatorController"), std::string::npos) << error;
 }
 
-const char* const kControllers[] = {"player", "villain", "enemy", "obstacle"};
+// Each controller and the rig its models have: the moving-obstacle figures are four-legged.
+struct RigOf {
+  const char* controller;
+  bool fourLegged;
+};
+const RigOf kControllers[] = {
+    {"player", false}, {"villain", false}, {"enemy", false}, {"obstacle", true}};
+
+const std::vector<std::string>& bonesOf(const RigOf& r) {
+  return r.fourLegged ? animation_test::fourLeggedBonePaths() : animation_test::rigBonePaths();
+}
 
 TEST(AnimationContent, EveryControllerLoadsAndNamesOnlyRigBones) {
   TestWorld world("animation-content");
-  const auto& rig = animation_test::rigBonePaths();
-  for (const char* name : kControllers) {
-    SCOPED_TRACE(name);
+  for (const RigOf& r : kControllers) {
+    SCOPED_TRACE(r.controller);
+    const auto& rig = bonesOf(r);
     std::string error;
-    auto c = eng::AnimatorController::load(name, error);
+    auto c = eng::AnimatorController::load(r.controller, error);
     ASSERT_TRUE(c) << error;
     for (const eng::AnimatorState& s : c->states)
       for (const eng::BoneCurve& b : s.clip->bones)
@@ -144,7 +155,9 @@ TEST(AnimationContent, TheGamesStatesExistWithTheirClipsNamedAfterThem) {
     std::vector<const char*> states;
   };
   const Need needs[] = {
-      {"player", {"run", "jump", "roll", "lookAround", "hiphop", "kickFlying", "kickHurricane"}},
+      {"player",
+       {"run", "jump", "roll", "lookAround", "hiphop", "kickFlying", "kickHurricane", "shopIdle",
+        "shopSelected"}},
       {"villain", {"run", "jump", "roll"}},
       {"enemy",
        {"characterObstacleIdle", "characterObstacleReady", "close1", "close2", "hit",
@@ -173,9 +186,11 @@ TEST(AnimationContent, TheGamesStatesExistWithTheirClipsNamedAfterThem) {
 
 TEST(AnimationContent, EveryStatePlaysOnTheRigAndMovesIt) {
   TestWorld world("animation-play");
-  for (const char* name : kControllers) {
+  for (const RigOf& r : kControllers) {
+    const char* name = r.controller;
     eng::GameObject* model =
-        animation_test::buildHumanoid(world.engine(), std::string("Model_") + name);
+        r.fourLegged ? animation_test::buildFourLegged(world.engine(), std::string("Model_") + name)
+                     : animation_test::buildHumanoid(world.engine(), std::string("Model_") + name);
     auto* animator = model->addComponent<eng::Animator>();
     animator->loadController(name);
     ASSERT_FALSE(animator->clips().empty()) << name;
@@ -184,12 +199,12 @@ TEST(AnimationContent, EveryStatePlaysOnTheRigAndMovesIt) {
       SCOPED_TRACE(std::string(name) + "/" + state);
       animator->rebind();
       std::vector<glm::quat> rest;
-      for (const std::string& p : animation_test::rigBonePaths())
+      for (const std::string& p : bonesOf(r))
         rest.push_back(model->findChild(p)->transform().localRotation());
       animator->Play(state);
       world.run(animator->clips()[i].length * 0.4);
       float moved = 0.f;
-      const auto& paths = animation_test::rigBonePaths();
+      const auto& paths = bonesOf(r);
       for (size_t b = 0; b < paths.size(); ++b) {
         glm::quat q = model->findChild(paths[b])->transform().localRotation();
         moved = std::max(moved, 1.f - std::abs(glm::dot(q, rest[b])));

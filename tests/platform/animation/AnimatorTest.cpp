@@ -145,6 +145,27 @@ TEST_F(AnimatorTest, RebindRestoresTheInitialPoseAndTheDefaultState) {
   EXPECT_NEAR(hips->transform().localPosition().y, 1.6f, 1e-4f);  // idle holds the rest height
 }
 
+TEST_F(AnimatorTest, ACopyOfAPosedModelPlaysOnTheRestPose) {
+  use({idle, up});
+  animator->Play("up");
+  world.step(2);  // arm raised 90 degrees, hips lifted
+  eng::GameObject* copy =
+      world.engine().instantiate(*model, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
+  eng::GameObject* copyArm = copy->findChild("Root/Hips/Spine/ArmL");
+  eng::GameObject* copyHips = copy->findChild("Root/Hips");
+  EXPECT_NEAR(degreesBetween(copyArm->transform().localRotation(), armRest), 0.f, 1e-3f)
+      << "the copy starts from the source's rest pose";
+  EXPECT_NEAR(copyHips->transform().localPosition().y, 1.6f, 1e-4f);
+  auto* a = copy->getComponent<eng::Animator>();
+  a->Play("up");
+  world.step(2);
+  EXPECT_NEAR(copyHips->transform().localPosition().y, 2.6f, 1e-4f) << "not 3.6: a lift on a lift";
+  a->rebind();
+  EXPECT_NEAR(degreesBetween(copyArm->transform().localRotation(), armRest), 0.f, 1e-3f);
+  EXPECT_NEAR(model->findChild("Root/Hips")->transform().localPosition().y, 2.6f, 1e-4f)
+      << "the source keeps its pose";
+}
+
 TEST_F(AnimatorTest, ADisabledAnimatorKeepsItsPoseAndGoesOnWhenEnabled) {
   use({idle, swing});
   animator->Play("swing");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EventList.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -21,6 +22,7 @@ class Recorder : public eng::Component {
   int counter = 0;
   eng::Ref<eng::GameObject> other;
   eng::Ref<Recorder> peer;
+  eng::EventList events;
 
   void awake() override { Journal::add(label + ".awake"); }
   void onEnable() override { Journal::add(label + ".onEnable"); }
@@ -32,14 +34,19 @@ class Recorder : public eng::Component {
   void onDestroy() override { Journal::add(label + ".onDestroy"); }
   void ping() { Journal::add(label + ".ping"); ++counter; }
   void add(int n) { counter += n; }
+  bool isPositive() const { return counter > 0; }
+  void fire() { events.invoke(); }
 
   static void describe(eng::TypeBuilder<Recorder>& b) {
     b.field<&Recorder::label>("label")
         .field<&Recorder::counter>("counter")
         .field<&Recorder::other>("other")
         .field<&Recorder::peer>("peer")
+        .field<&Recorder::events>("events")
         .op<&Recorder::ping>("ping")
-        .op<&Recorder::add>("add");
+        .op<&Recorder::add>("add")
+        .op<&Recorder::fire>("fire")
+        .query<&Recorder::isPositive>("isPositive");
   }
   static void registerOnce() { eng::Registry::instance().add<Recorder>("Recorder"); }
 };

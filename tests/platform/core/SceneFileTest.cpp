@@ -89,6 +89,15 @@ TEST_F(SceneFileTest, BadContentIsLocatedByFilePointerAndExpectation) {
        "/components/0/counter", "an integer"},
       {"unknown node key", R"({"objects": [{"name": "A", "compnents": []}]})", "scenes/T.scene.json",
        "/objects/0/compnents", "one of name"},
+      {"a condition that is not a name",
+       R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "events": [{"target": "/A", "call": "ping", "if": 1}]}]}]})",
+       "scenes/T.scene.json", "/objects/0/components/0/events/0/if", "a query of the target"},
+      {"a condition with a path and no query",
+       R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "events": [{"target": "/A", "call": "ping", "if": "/A:"}]}]}]})",
+       "scenes/T.scene.json", "/objects/0/components/0/events/0/if", "a query of the target"},
+      {"a condition on a missing object",
+       R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "events": [{"target": "/A", "call": "ping", "if": "/Nope:isPositive"}]}]}]})",
+       "scenes/T.scene.json", "/objects/0/components/0/events/0/if", "existing object"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,6 +107,28 @@ TEST_F(SceneFileTest, BadContentIsLocatedByFilePointerAndExpectation) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     EXPECT_EQ(world.find("A"), nullptr) << "a refused scene leaves nothing behind";
   }
+}
+
+TEST_F(SceneFileTest, EventEntriesRunOnlyWhenTheirConditionHolds) {
+  write("scenes/T.scene.json", R"({"objects": [
+      {"name": "A", "components": [{"type": "Recorder", "label": "a", "events": [
+         {"target": "/Yes", "call": "ping", "if": "isPositive"},
+         {"target": "/No", "call": "ping", "if": "isPositive"},
+         {"target": "/No", "call": "ping", "if": "!isPositive"},
+         {"target": "/No", "call": "ping", "if": "/Yes:isPositive"},
+         {"target": "/Yes", "call": "ping", "if": "!/No:isPositive"},
+         {"target": "/Yes", "call": "ping", "if": "noSuchQuery"}]}]},
+      {"name": "Yes", "components": [{"type": "Recorder", "label": "yes", "counter": 1}]},
+      {"name": "No", "components": [{"type": "Recorder", "label": "no", "counter": 0}]}]})");
+  std::string error;
+  ASSERT_TRUE(world.scenes().loadScene("T", &error)) << error;
+  Journal::lines().clear();
+  world.find("A")->getComponent<Recorder>()->fire();
+  // Asked when each entry comes up: the first ping of "no" makes its own query true for the
+  // entries after it.
+  const std::vector<std::string> expected = {"yes.ping", "no.ping", "no.ping"};
+  EXPECT_EQ(Journal::lines(), expected);
+  EXPECT_TRUE(world.log().contains("no condition 'noSuchQuery' on object 'Yes'")) << "logged and skipped";
 }
 
 TEST_F(SceneFileTest, AsyncLoadReportsProgressAcrossFramesThenActivates) {

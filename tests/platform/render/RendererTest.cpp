@@ -175,6 +175,27 @@ TEST_F(RendererTest, IdenticalMeshesDrawInOneCallAndUploadOnce) {
   renderer().releaseMesh(&box);
 }
 
+TEST_F(RendererTest, OverlayModelsDrawOverTheWorldWhateverItsDepth) {
+  // A wall just in front of the camera fills the view; the overlay's box stands far off through
+  // its own camera. The overlay starts on a cleared depth buffer, so the box shows.
+  FrameDrawList l;
+  l.camera.view = makeView(glm::vec3(0, 0, -5), glm::vec3(0, 0, 0));
+  l.camera.projection = makePerspective(60, kWidth / float(kHeight), 0.3f, 400);
+  const Mesh wall = Primitives::box({100, 100, 1}, glm::vec4(0, 0, 1, 1));
+  const Mesh box = Primitives::box({4, 4, 4}, glm::vec4(1, 0, 0, 1));
+  l.meshes.push_back({&wall, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -3)), glm::vec4(1)});
+  l.overlay.active = true;
+  l.overlay.camera = l.camera;
+  l.overlay.meshes.push_back(
+      {&box, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 60)), glm::vec4(1)});
+  renderer().render(l, kWidth, kHeight);
+  const glm::vec3 centre = rgbAt(renderer().readPixels(), {kWidth / 2.0f, kHeight / 2.0f});
+  EXPECT_GT(centre.r, 0.3f);
+  EXPECT_LT(centre.b, 0.2f);
+  renderer().releaseMesh(&wall);
+  renderer().releaseMesh(&box);
+}
+
 TEST_F(RendererTest, BrokenMeshIsReportedAndSkipped) {
   FrameDrawList l;
   l.camera.view = makeView(glm::vec3(0, 5, -10), glm::vec3(0, 0, 0));

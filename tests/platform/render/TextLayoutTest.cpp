@@ -154,6 +154,19 @@ TEST_F(TextLayoutTest, UiBatchDrawsShapesAndGlyphsInListOrder) {
     EXPECT_EQ(batch.runs()[i].firstIndex, expected[i].firstIndex) << i;
     EXPECT_EQ(batch.runs()[i].indexCount, expected[i].indexCount) << i;
   }
+
+  // Split before the last shape (something is drawn between): its run starts there even though
+  // the shape before it is drawn by the same program.
+  items.pop_back();
+  items.push_back(back);
+  items.push_back(back);
+  batch.build(items, font_.get(), nullptr, atlas, items.size() - 1);
+  EXPECT_EQ(batch.splitIndex(), 42u);
+  ASSERT_EQ(batch.runs().size(), 5u);
+  EXPECT_EQ(batch.runs()[3].firstIndex, 36u);
+  EXPECT_EQ(batch.runs()[3].indexCount, 6u);
+  EXPECT_EQ(batch.runs()[4].firstIndex, 42u);
+  EXPECT_EQ(batch.runs()[4].pass, UiPass::Shape);
 }
 
 TEST_F(TextLayoutTest, AtlasReportsOverflowInsteadOfOverwriting) {

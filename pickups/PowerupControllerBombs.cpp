@@ -1,0 +1,39 @@
+// The two bombs: the shield that takes one obstacle for the runner, and the sky bonus that
+// lifts the runner and the camera to a coin field high above the track.
+#include "pickups/PowerupController.h"
+#include "pickups/coins.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "presentation/deyterolepta.h"
+#include "runner/Controller.h"
+
+using eng::GameObject;
+
+namespace {
+// Height of the sky bonus stage.
+constexpr float kSkyHeight = 1000.f;
+}  // namespace
+
+void PowerupController::dobombcollected() {
+  if (GameObject* p = player.get())
+    if (GameObject* shield = p->findChild("playerController/Root/spiral2")) shield->setActive(true);
+}
+
+void PowerupController::dobomb1collected() {
+  GameObject* p = player.get();
+  Controller* runner = Controller::Instance();
+  if (GameObject* stage = ena.get()) stage->setActive(true);
+  const glm::vec3 at = p ? p->transform().position() : glm::vec3(0.f);
+  eng::Log::info("PowerupController: sky bonus from (" + std::to_string(at.x) + ", " +
+                 std::to_string(at.y) + ", " + std::to_string(at.z) + ")");
+  arxx = glm::vec3(at.x, at.y, runner ? runner->playerZ : at.z);
+  if (GameObject* stage = ena.get()) stage->transform().setPosition({0.f, kSkyHeight, at.z});
+  if (p) p->transform().setPosition({at.x, kSkyHeight, at.z});
+  if (deyterolepta* countdown = deyterolepta::Instance()) countdown->playy();
+  if (GameObject* track = dyo.get()) track->setActive(false);
+  if (coins* field = coins::Instance()) field->coi();
+  if (GameObject* c = cam.get()) {
+    arxxcam = c->transform().position();
+    c->transform().setPosition({arxxcam.x, kSkyHeight, arxxcam.z});
+  }
+}

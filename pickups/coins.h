@@ -1,0 +1,32 @@
+#pragma once
+// The sky bonus's coin field: 14 rows of 5 coins ahead of the runner on the bonus stage, each
+// row at most one lane from the one before.
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+
+class coins : public eng::Component {
+ public:
+  // The registered field (null when the scene has none).
+  static coins* Instance() { return instance.get(); }
+
+  eng::Ref<eng::GameObject> coinss;       // the sky coin template
+  eng::Ref<eng::GameObject> parentcoins;  // holds the laid coins
+  float prinposo = 0.f;                   // lane x of the previous row, kept between fields
+
+  void awake() override;
+  void onDestroy() override;
+
+  // Lays a new field ahead of the runner (the coins of the last one are cleared first).
+  void coi();
+
+  static constexpr float kHeight = 1000.f;  // the bonus stage's height
+  static constexpr int kRows = 14;
+  static constexpr int kPerRow = 5;
+  static constexpr float kRowSpacing = 35.f;
+  static constexpr float kCoinSpacing = 7.f;
+
+  static void describe(eng::TypeBuilder<coins>& b);
+
+ private:
+  static inline eng::Ref<coins> instance;
+};

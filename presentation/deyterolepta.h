@@ -1,0 +1,38 @@
+#pragma once
+// The sky bonus countdown: a label that counts down the saved "deyter" seconds with a pulse a
+// second, then brings the runner and the camera back to the track, standing (the start
+// countdown sets it off again).
+#include "platform/core/Component.h"
+#include "platform/core/EventList.h"
+#include "platform/core/TypeRegistry.h"
+
+class deyterolepta : public eng::Component {
+ public:
+  // The registered label (null when the scene has none).
+  static deyterolepta* Instance() { return instance.get(); }
+
+  int deyt = 0;  // seconds left
+  eng::Ref<eng::GameObject> lightt;
+  eng::Ref<eng::GameObject> aaa;
+  // Run as the countdown starts (the scene shows its banner here).
+  eng::EventList onBonusStarted;
+  // Run when the runner is back on the track (the scene starts the start countdown here).
+  eng::EventList onBonusEnded;
+
+  void awake() override;
+  void onDestroy() override;
+
+  // Starts the countdown from the saved "deyter" (10 when absent).
+  void playy();
+  // The pulse shrinks back, then the next second.
+  void shrink();
+  // One second on: the next number, or the end of the sky bonus at 0.
+  void tick();
+
+  static void describe(eng::TypeBuilder<deyterolepta>& b);
+
+ private:
+  static inline eng::Ref<deyterolepta> instance;
+  void pulse();
+  void endBonus();
+};
