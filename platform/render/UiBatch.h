@@ -29,7 +29,7 @@ enum class UiVertexKind { Rect = 0, RoundedRect = 1, Circle = 2, Glyph = 3 };
 // of a shader, so one program for all three would make each pixel pay for all three).
 enum class UiPass { Glyph, Shape, FilledShape };
 
-// Consecutive quads drawn by one program: `indexCount` indices from `firstIndex`.
+// Quads drawn by one program in one call: `indexCount` indices from `firstIndex`.
 struct UiRun {
   UiPass pass = UiPass::Shape;
   uint32_t firstIndex = 0;
@@ -47,7 +47,9 @@ class UiBatch {
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
-  // The quads split into runs of one program each, in list order (split at splitIndex too).
+  // The quads in runs of one program each, drawn in this order. A quad joins the last run of its
+  // program when it overlaps nothing drawn after that run, so the picture is the one list order
+  // gives, in fewer calls. No run spans splitIndex.
   const std::vector<UiRun>& runs() const { return runs_; }
   size_t quadCount() const { return indices_.size() / 6; }
 
@@ -60,9 +62,12 @@ class UiBatch {
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<UiRun> runs_;
+  std::vector<glm::vec4> runBounds_;  // per run: the union of its quads (min.xy, max.xy)
+  std::vector<uint32_t> quadRun_;     // per quad: its run
+  std::vector<uint32_t> cursor_;      // scratch for laying the indices out by run
   std::vector<PlacedGlyph> placed_;
   size_t splitIndex_ = 0;
-  bool newRun_ = false;  // the next quad starts a run whatever its program
+  size_t firstOpenRun_ = 0;  // runs before this one are closed (they lie before the split)
 };
 
 }  // namespace eng

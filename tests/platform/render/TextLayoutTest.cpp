@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/Font.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/TextLayout.h"
@@ -154,6 +156,25 @@ TEST_F(TextLayoutTest, UiBatchDrawsShapesAndGlyphsInListOrder) {
     EXPECT_EQ(batch.runs()[i].firstIndex, expected[i].firstIndex) << i;
     EXPECT_EQ(batch.runs()[i].indexCount, expected[i].indexCount) << i;
   }
+
+  // A shape clear of the text joins the first shape's run; every quad is still drawn once.
+  std::vector<UiItem> apart = {back, label, bar};
+  UiRect below = back;
+  below.rect.y = 300;
+  apart.push_back(below);
+  batch.build(apart, font_.get(), nullptr, atlas);
+  ASSERT_EQ(batch.runs().size(), 3u);
+  EXPECT_EQ(batch.runs()[0].pass, UiPass::Shape);
+  EXPECT_EQ(batch.runs()[0].indexCount, 12u);
+  EXPECT_EQ(batch.runs()[1].pass, UiPass::Glyph);
+  EXPECT_EQ(batch.runs()[2].pass, UiPass::FilledShape);
+  EXPECT_EQ(batch.indices().size(), batch.quadCount() * 6);
+  std::vector<uint32_t> drawn = batch.indices();
+  std::sort(drawn.begin(), drawn.end());
+  drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+  EXPECT_EQ(drawn.size(), batch.vertices().size());
+  // The last shape's quad (the last four vertices) is drawn in the first run, after the first.
+  EXPECT_EQ(batch.indices()[6], static_cast<uint32_t>(batch.vertices().size() - 4));
 
   // Split before the last shape (something is drawn between): its run starts there even though
   // the shape before it is drawn by the same program.
