@@ -552,6 +552,31 @@ bool skipped(const btCollisionObject* ignore, const btCollisionObject* o) {
   return o == ignore || sameFamily(ignore, o);
 }
 
+enum class Drop { OtherCase, Miss, Hit };
+
+// A capsule moving straight down onto the flat top of an upright box (a runner on the
+// ground of a track piece, every step) meets it where its lowest point reaches the top:
+// Bullet's iterative cast finds the same place, within float rounding, at many times the
+// cost. Anything else (an edge or a corner within reach, a tilted box, a capsule already
+// touching or a stop right at the end of the sweep) is left to Bullet.
+Drop dropOntoBoxTop(const WorldShape& box, float boxMargin, float radius, float halfSegment,
+                    const glm::vec3& from, float length, float& fraction) {
+  constexpr float kClear = 1e-3f;  // Bullet's cast counts a gap of a thousandth as contact
+  if (box.kind != ShapeKind::Box || box.rotation.x != 0.f || box.rotation.z != 0.f)
+    return Drop::OtherCase;
+  const glm::vec3 cap(from.x, from.y - halfSegment, from.z);  // the lower cap's centre
+  const glm::vec3 local = glm::inverse(box.rotation) * (cap - box.center);
+  // Bullet rounds the box's edges by its margin: only the part inside them is flat.
+  if (std::fabs(local.x) > box.halfExtents.x - boxMargin - kClear ||
+      std::fabs(local.z) > box.halfExtents.z - boxMargin - kClear)
+    return Drop::OtherCase;
+  const float gap = (cap.y - radius) - (box.center.y + box.halfExtents.y);
+  if (gap <= kClear || std::fabs(gap - length) <= kClear) return Drop::OtherCase;
+  if (gap > length) return Drop::Miss;
+  fraction = gap / length;
+  return Drop::Hit;
+}
+
 }  // namespace
 
 bool CollisionWorld::sweepCapsule(const CapsuleCast& cast, SweepHit& hit) const {
@@ -570,8 +595,28 @@ bool CollisionWorld::sweepCapsule(const CapsuleCast& cast, SweepHit& hit) const 
   // (the nearest hit wins; a hit at the very start ends the search).
   const Bounds swept =
       merged(capsuleBox(r, halfSegment, cast.from), capsuleBox(r, halfSegment, cast.to));
+  const bool straightDown =
+      cast.to.x == cast.from.x && cast.to.z == cast.from.z && cast.to.y < cast.from.y;
   forBlockersIn(swept, [&](const Entry& e) {
     if (skipped(cb.ignore, &e.object)) return true;
+    if (straightDown) {
+      float fraction = 1.f;
+      switch (dropOntoBoxTop(e.world, e.object.getCollisionShape()->getMargin(), r, halfSegment,
+                             cast.from, cast.from.y - cast.to.y, fraction)) {
+        case Drop::Miss:
+          return true;
+        case Drop::Hit:
+          if (fraction < cb.m_closestHitFraction) {
+            cb.m_closestHitFraction = fraction;
+            cb.hitObject = &e.object;
+            cb.normal = btVector3(0, 1, 0);
+            cb.point = btVector3(cast.from.x, e.world.center.y + e.world.halfExtents.y, cast.from.z);
+          }
+          return true;
+        case Drop::OtherCase:
+          break;
+      }
+    }
     btCollisionWorld::objectQuerySingle(shape, from, to, const_cast<btCollisionObject*>(&e.object),
                                         e.object.getCollisionShape(), e.object.getWorldTransform(),
                                         cb, 0.f);
