@@ -56,6 +56,16 @@ void TrackGenerator::awake() {
       objectPool_.push_back({c, cto});
     }
   }
+  for (uint32_t i = 0; i < objectPool_.size(); ++i) {
+    const TrackObject& to = *objectPool_[i].trackObject;
+    if (static_cast<int>(to.objectType) < 0 || static_cast<int>(to.objectGroup) < 0) continue;
+    const size_t type = static_cast<size_t>(to.objectType);
+    const size_t group = static_cast<size_t>(to.objectGroup);
+    if (poolByType_.size() <= type) poolByType_.resize(type + 1);
+    if (poolByGroup_.size() <= group) poolByGroup_.resize(group + 1);
+    poolByType_[type].push_back(i);
+    poolByGroup_[group].push_back(i);
+  }
   candidates_.reserve(objectPool_.size());
   Reset();
 }

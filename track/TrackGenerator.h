@@ -110,6 +110,9 @@ class TrackGenerator : public eng::Component {
 
   bool reportedNoPiece_ = false;
   std::vector<PoolEntry> objectPool_;
+  // The pool's entries of each type and of each group, in pool order, so that a request
+  // looks only at copies that could answer it (types and groups never change on a copy).
+  std::vector<std::vector<uint32_t>> poolByType_, poolByGroup_;
   std::vector<PoolEntry> candidates_;
   std::vector<eng::GameObject*> candidatePieces_;
   std::vector<eng::GameObject*> scratch_;

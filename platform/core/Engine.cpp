@@ -10,12 +10,11 @@
 namespace eng {
 
 namespace {
-Engine* g_current = nullptr;
 constexpr int kBuilding = 0, kScene = 1, kTemplate = 2;
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-Engine::Engine() { g_current = this; }
+Engine::Engine() { makeCurrent(); }
 
 Engine::~Engine() {
   Prefs::flush();
@@ -25,11 +24,16 @@ Engine::~Engine() {
     for (auto& c : o->components_) c->live_ = false;
   roots_.clear();
   objects_.clear();
-  if (g_current == this) g_current = nullptr;
+  if (current_ == this) {
+    current_ = nullptr;
+    Time::active_ = &Time::kStill;
+  }
 }
 
-Engine* Engine::current() { return g_current; }
-void Engine::makeCurrent() { g_current = this; }
+void Engine::makeCurrent() {
+  current_ = this;
+  Time::active_ = &time_;
+}
 
 GameObject* Engine::newObject(std::string name, GameObject* parent, int residence) {
   auto obj = std::make_unique<GameObject>(this, std::move(name));
