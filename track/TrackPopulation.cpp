@@ -75,6 +75,7 @@ void TrackGenerator::populateTrackObjects(GameObject* root) {
       }
       copy->transform().setParent(&root->transform(), true);
       copy->transform().setPosition(where);
+      if (ph->objectType == Type::PointsSingle) noteLooseCoin(*root, *copy);
       handOverFormation(*p, *copy, ph->objectType);
     }
   }
