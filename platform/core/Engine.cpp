@@ -336,18 +336,25 @@ void Engine::notifyApplicationQuit() {
   Prefs::flush();
 }
 
+namespace {
+// Depth first, in child order, through active objects only: parked pool copies are skipped
+// whole. Recursion keeps the walk off the heap.
+GameObject* findActive(const Transform& t, std::string_view name) {
+  for (Transform* c : t.children()) {
+    GameObject* o = c->gameObject();
+    if (!o->activeInHierarchy()) continue;
+    if (o->name() == name) return o;
+    if (GameObject* found = findActive(*c, name)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
 GameObject* Engine::find(std::string_view name) const {
-  // Depth first through active objects only; parked pool copies are skipped whole.
-  std::vector<const GameObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-    if ((*it)->activeInHierarchy_) stack.push_back(*it);
-  while (!stack.empty()) {
-    const GameObject* o = stack.back();
-    stack.pop_back();
-    if (o->name_ == name) return const_cast<GameObject*>(o);
-    const auto& ch = o->transform_.children();
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it)
-      if ((*it)->gameObject()->activeInHierarchy_) stack.push_back((*it)->gameObject());
+  for (GameObject* r : roots_) {
+    if (!r->activeInHierarchy_) continue;
+    if (r->name_ == name) return r;
+    if (GameObject* found = findActive(r->transform_, name)) return found;
   }
   return nullptr;
 }
