@@ -20,6 +20,8 @@
 #include "platform/tween/TweenPosition.h"
 #include "platform/tween/TweenScale.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusScope.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -58,6 +60,8 @@ void registerEngineTypes() {
   r.add<Text>("Text");
   r.add<Image>("Image");
   r.add<Button>("Button");
+  r.add<Slider>("Slider");
+  r.add<FocusScope>("FocusScope");
 }
 
 }  // namespace eng
