@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "extras/MenuPanel.h"
 #include "game_flow/GameOptions.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
@@ -110,6 +111,8 @@ void GameGlobals::update() {
     d->answerBack();
     return;
   }
+  // An open panel (settings, missions, best runs) takes it next: it closes.
+  if (MenuPanel::handleBack()) return;
   if (currentGameState == "OnGameRunning") {
     if (auto* s = pauseGameState.get()) s->ExecuteAll();
   } else if (currentGameState == "onPauseGame") {

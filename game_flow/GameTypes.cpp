@@ -2,6 +2,19 @@
 
 #include "audio/AudioController.h"
 #include "audio/AudioPlayListener.h"
+#include "extras/BestRuns.h"
+#include "extras/BestRunsPanel.h"
+#include "extras/ColourPalette.h"
+#include "extras/GameSettings.h"
+#include "extras/KeyBindingButton.h"
+#include "extras/MenuPanel.h"
+#include "extras/MissionToast.h"
+#include "extras/Missions.h"
+#include "extras/MissionsPanel.h"
+#include "extras/ResumeCountdown.h"
+#include "extras/RunRecorder.h"
+#include "extras/RunStats.h"
+#include "extras/SettingsPanel.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameState.h"
 #include "game_flow/Loader.h"
@@ -104,6 +117,20 @@ void registerGameTypes() {
   r.add<ShopWindow>("ShopWindow");
   r.add<ShopWindowCharacterItem>("ShopWindowCharacterItem");
   r.add<ToggleButton>("ToggleButton");
+  // extras
+  r.add<GameSettings>("GameSettings");
+  r.add<SettingsPanel>("SettingsPanel");
+  r.add<KeyBindingButton>("KeyBindingButton");
+  r.add<ColourPalette>("ColourPalette");
+  r.add<MenuPanel>("MenuPanel");
+  r.add<ResumeCountdown>("ResumeCountdown");
+  r.add<RunStats>("RunStats");
+  r.add<Missions>("Missions");
+  r.add<MissionsPanel>("MissionsPanel");
+  r.add<MissionToast>("MissionToast");
+  r.add<BestRuns>("BestRuns");
+  r.add<BestRunsPanel>("BestRunsPanel");
+  r.add<RunRecorder>("RunRecorder");
 }
 
 }  // namespace game
