@@ -284,7 +284,9 @@ int GameApp::start() {
     // Headless runs see the same screen as the default window, so replays act alike in both.
     p.services.input().setScreenSize(cl.windowWidth, cl.windowHeight);
   }
-  p.openGamepads();
+  // Players plug pads into a windowed game; a headless run listens for pads only when its
+  // replay plays one (SDL's device support stays out of every other test run).
+  if (p.hasWindow() || (p.replay && p.replay->usesPad())) p.openGamepads();
   // A replay, a timed run or a screenshot steps fixed frames, exactly as headless, so that it
   // repeats frame for frame; a player's window steps the time each frame took.
   p.fixedSteps = cl.headless || p.replay || !cl.screenshot.empty() || cl.seconds >= 0;

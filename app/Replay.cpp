@@ -129,6 +129,12 @@ std::optional<Replay> Replay::parse(const std::string& text, const std::string& 
   return r;
 }
 
+bool Replay::usesPad() const {
+  for (const Step& s : steps_)
+    if (s.kind == Kind::Pad) return true;
+  return false;
+}
+
 std::string Replay::parsePad(std::istringstream& words, Step& s) {
   std::string what;
   if (!(words >> what))

@@ -49,6 +49,8 @@ class Replay {
            std::vector<ReplayAction>& actions);
   // As above, for callers that carry out no actions (they are dropped).
   void due(double frameEnd, int width, int height, std::vector<eng::AppEvent>& out);
+  // Whether any line plays the gamepad.
+  bool usesPad() const;
   bool finished() const {
     return next_ >= steps_.size() && pending_.empty() && pendingActions_.empty();
   }

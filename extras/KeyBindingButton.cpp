@@ -43,7 +43,8 @@ void KeyBindingButton::listen() {
 }
 
 void KeyBindingButton::stopListening() {
-  if (listening_.get() == this) {
+  // A handle that reads null is this button on its way out (the scene ends while it asks).
+  if (listening_.get() == this || (!listening_.get() && eng::FocusScope::captured())) {
     listening_.reset();
     eng::FocusScope::setCaptured(false);
   }
@@ -86,9 +87,9 @@ void KeyBindingButton::refreshAll() {
 
 void KeyBindingButton::onEnable() { refresh(); }
 
-void KeyBindingButton::onDisable() {
-  stopListening();
-}
+void KeyBindingButton::onDisable() { stopListening(); }
+
+void KeyBindingButton::onDestroy() { stopListening(); }
 
 void KeyBindingButton::describe(eng::TypeBuilder<KeyBindingButton>& b) {
   b.field<&KeyBindingButton::action>("action")

@@ -28,6 +28,7 @@ class KeyBindingButton : public eng::Component {
 
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override;
   void update() override;
 
   static void describe(eng::TypeBuilder<KeyBindingButton>& b);

@@ -82,9 +82,15 @@ void Missions::drawInto(int i) {
     s.level = level;
     break;
   }
-  Prefs::setInt("missionsDrawn", drawn_);
-  if (s.goal >= 0) saveSlot(i);
   base_[static_cast<size_t>(i)] = s.progress;
+}
+
+void Missions::saveAll() const {
+  // The draws are in order, so goals drawn but never saved come out the same at the next
+  // launch; the first save writes them all.
+  Prefs::setInt("missionsDrawn", drawn_);
+  for (int i = 0; i < kSlots; ++i)
+    if (slots_[static_cast<size_t>(i)].goal >= 0) saveSlot(i);
 }
 
 int Missions::runValue(MissionKind kind) const {
@@ -150,7 +156,7 @@ void Missions::complete(int i) {
     a->totalCoins = Prefs::saturate(static_cast<long long>(a->totalCoins) + reward);
   completed_ = completed_ == INT32_MAX ? completed_ : completed_ + 1;
   Prefs::setInt("missionsCompleted", completed_);
-  saveSlot(i);
+  saveAll();
   if (AudioController* audio = AudioController::Instance()) audio->playSound("PowerupLetterComplete", false);
   if (MissionToast* t = toast.get()) t->show("MISSION DONE", g->describe(s.level), "+" + std::to_string(reward));
 }
@@ -159,13 +165,12 @@ void Missions::endRun() {
   for (int i = 0; i < kSlots; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
     const MissionGoal* g = goalOf(s);
-    if (s.done || !g) {
+    if (s.done || !g)
       drawInto(i);
-      continue;
-    }
-    if (g->perRun()) s.progress = 0;
-    saveSlot(i);
+    else if (g->perRun())
+      s.progress = 0;
   }
+  saveAll();
   seenRun_ = -1;
   changed.invoke();
 }

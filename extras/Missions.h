@@ -3,6 +3,7 @@
 // skipped; once the table is used up it starts again one level harder). Progress is counted
 // while a run is in play; a goal reached pays its coins at once (into the saved balance and
 // the run's running total) and shows a toast. Reached goals are replaced when the run ends.
+// Nothing is saved before the first run ends or the first goal is reached.
 // Saved: "mission<i>Goal", "mission<i>Level", "mission<i>Progress", "mission<i>Done" for the
 // three slots, "missionsDrawn" (draws so far) and "missionsCompleted".
 #include <array>
@@ -54,6 +55,7 @@ class Missions : public eng::Component {
   static inline eng::Ref<Missions> instance;
   void load();
   void saveSlot(int i) const;
+  void saveAll() const;
   // Draws the next goal into slot i.
   void drawInto(int i);
   void complete(int i);

@@ -42,7 +42,12 @@ void RunRecorder::recordRun() {
                              : 0;
   if (BestRuns* board = BestRuns::Instance())
     board->add({lastScore_, static_cast<int>(std::floor(std::max(0.f, stats->distance))), CalendarDay::today()});
-  if (Missions* m = Missions::Instance()) m->endRun();
+  if (Missions* m = Missions::Instance()) {
+    // What happened in the run's last moments counts: a goal reached as it ended still pays.
+    stats->sample();
+    m->track();
+    m->endRun();
+  }
   Prefs::setInt("lastRunScore", lastScore_);
   Prefs::setInt("lastRunCoins", lastCoins_);
   if (eng::GameObject* banner = newBestBanner.get()) banner->setActive(lastNewBest_);

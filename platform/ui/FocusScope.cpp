@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -21,7 +22,10 @@ std::vector<Ref<FocusScope>>& registry() {
 }
 
 bool g_captured = false;
+// The frame the capture ended, of the engine it ended in (frame numbers start again with
+// every engine).
 int g_releasedFrame = -1;
+const Engine* g_releasedIn = nullptr;
 bool g_ringShown = false;
 
 constexpr std::string_view kSubmitKeys[] = {"Return", "Keypad Enter", "Space", "Pad a"};
@@ -58,11 +62,16 @@ GameObject* FocusScope::shownFocus() {
 }
 
 void FocusScope::setCaptured(bool captured) {
-  if (g_captured && !captured) g_releasedFrame = Time::frameCount();
+  if (g_captured && !captured) {
+    g_releasedFrame = Time::frameCount();
+    g_releasedIn = Engine::current();
+  }
   g_captured = captured;
 }
 
-bool FocusScope::captured() { return g_captured || g_releasedFrame == Time::frameCount(); }
+bool FocusScope::captured() {
+  return g_captured || (g_releasedFrame == Time::frameCount() && g_releasedIn == Engine::current());
+}
 
 void FocusScope::pointerUsed() { g_ringShown = false; }
 

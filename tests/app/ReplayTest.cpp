@@ -44,9 +44,9 @@ TEST(ReplayParse, ABadLineIsNamedByFileAndLine) {
       {"1 pickup PowerupVacuum now",
        "r.replay:1: expected nothing more on the line, found \"now\""},
       {std::string("1 jump\0now", 10),
-       "r.replay:1: expected swipe, key, tap, back, press or pickup, not \"jump\\u0000now\""},
+       "r.replay:1: expected swipe, key, tap, back, press, pickup or pad, not \"jump\\u0000now\""},
       {"1 ju\x01mp",
-       "r.replay:1: expected swipe, key, tap, back, press or pickup, not \"ju\\u0001mp\""},
+       "r.replay:1: expected swipe, key, tap, back, press, pickup or pad, not \"ju\\u0001mp\""},
   };
   for (const BadLine& c : cases) {
     SCOPED_TRACE(c.says);

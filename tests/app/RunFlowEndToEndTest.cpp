@@ -88,7 +88,8 @@ TEST(AppRunFlow, ThreeRunsInOneLaunchThroughTheMenuEachStartFresh) {
 }
 
 TEST(AppRunFlow, EachScreenHasItsMusic) {
-  const TraceTable t = play("app-music", "3 press PLAY\n5 back\n7 back\n", 24);
+  // The second back starts the 3 s resume count: the run goes on at 10 s.
+  const TraceTable t = play("app-music", "3 press PLAY\n5 back\n7 back\n", 30);
   std::string onMenu, running, paused, overMusic;
   bool scoreMusicAfterTheEnd = false, menuAgain = false;
   for (size_t i = 0; i < t.rows(); ++i) {
@@ -115,7 +116,8 @@ double speedAt(const TraceTable& t, double z) {
 }
 
 TEST(AppRunFlow, AMinutesPauseChangesNoSpeedNorScore) {
-  const TraceTable paused = play("app-pause", "3 press PLAY\n4 back\n64 back\n", 68);
+  // The second back starts the 3 s resume count: the run goes on at 67 s.
+  const TraceTable paused = play("app-pause", "3 press PLAY\n4 back\n64 back\n", 72);
   const TraceTable straight = play("app-no-pause", "3 press PLAY\n", 8);
   for (double z : {60.0, 120.0}) {
     SCOPED_TRACE(z);
