@@ -64,8 +64,12 @@ class VirtualPad : public PadDriver {
   explicit VirtualPad(eng::Gamepads& pads) : pads_(pads) {}
   bool connect() override { return pads_.attachVirtual(); }
   bool disconnect() override { return pads_.detachVirtual(); }
-  bool button(const std::string& name, bool down) override { return pads_.setVirtualButton(name, down); }
-  bool axis(const std::string& name, float value) override { return pads_.setVirtualAxis(name, value); }
+  bool button(const std::string& name, bool down) override {
+    return pads_.setVirtualButton(name, down);
+  }
+  bool axis(const std::string& name, float value) override {
+    return pads_.setVirtualAxis(name, value);
+  }
 
  private:
   eng::Gamepads& pads_;

@@ -19,11 +19,29 @@ std::string trimmed(std::string s) {
 }
 
 // The gamepad's buttons and axes as SDL's game controller API names them.
-constexpr const char* kPadButtons[] = {"a", "b", "x", "y", "back", "guide", "start", "leftstick",
-                                       "rightstick", "leftshoulder", "rightshoulder", "dpup",
-                                       "dpdown", "dpleft", "dpright", "misc1", "paddle1",
-                                       "paddle2", "paddle3", "paddle4", "touchpad"};
-constexpr const char* kPadAxes[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+constexpr const char* kPadButtons[] = {"a",
+                                       "b",
+                                       "x",
+                                       "y",
+                                       "back",
+                                       "guide",
+                                       "start",
+                                       "leftstick",
+                                       "rightstick",
+                                       "leftshoulder",
+                                       "rightshoulder",
+                                       "dpup",
+                                       "dpdown",
+                                       "dpleft",
+                                       "dpright",
+                                       "misc1",
+                                       "paddle1",
+                                       "paddle2",
+                                       "paddle3",
+                                       "paddle4",
+                                       "touchpad"};
+constexpr const char* kPadAxes[] = {"leftx",  "lefty",       "rightx",
+                                    "righty", "lefttrigger", "righttrigger"};
 constexpr int kStickFrames = 4;  // a stick flick: pushed this many frames, then centred
 
 template <size_t N>
@@ -173,7 +191,8 @@ std::string Replay::parsePad(std::istringstream& words, Step& s) {
   }
   if (!oneOf(what, kPadButtons))
     return "pad connect, disconnect, stick, axis or a gamepad button (a, b, x, y, start, back, "
-           "dpup, dpdown, dpleft, dpright, ...), not " + eng::quotedText(what);
+           "dpup, dpdown, dpleft, dpright, ...), not " +
+           eng::quotedText(what);
   s.text = what;
   s.pad = ReplayAction::Kind::PadButton;
   std::string how;
@@ -183,7 +202,8 @@ std::string Replay::parsePad(std::istringstream& words, Step& s) {
   } else if (how == "down" || how == "up") {
     s.value = how == "down" ? 1.f : 0.f;
   } else {
-    return "pad " + what + " down or up (or nothing, for a press of one frame), not " + eng::quotedText(how);
+    return "pad " + what + " down or up (or nothing, for a press of one frame), not " +
+           eng::quotedText(how);
   }
   return {};
 }
@@ -271,7 +291,8 @@ void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEve
       case Kind::Pad:
         actions.push_back({s.pad, s.text, s.time, s.value});
         // A press lets go, and a flick of the stick comes back to the middle, frames later.
-        if (s.holdFrames > 0) pendingActions_.push_back({s.holdFrames, {s.pad, s.text, s.time, 0.f}});
+        if (s.holdFrames > 0)
+          pendingActions_.push_back({s.holdFrames, {s.pad, s.text, s.time, 0.f}});
         break;
     }
   }

@@ -43,7 +43,8 @@ void BestRuns::load() {
   }
   if (unsorted) {
     eng::Log::warn("best runs: the saved board is out of order; it is shown best first");
-    std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.score > b.score; });
+    std::stable_sort(runs_.begin(), runs_.end(),
+                     [](const Run& a, const Run& b) { return a.score > b.score; });
   }
   // Gaps or a new order: the next change saves the whole board, so places match the file again.
   rewriteAll_ = unsorted || places != runs_.size();

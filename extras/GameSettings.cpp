@@ -41,7 +41,8 @@ TouchController* touchInput(eng::Engine* e) {
 
 void GameSettings::awake() {
   instance = this;
-  if (TouchController* t = touchInput(gameObject()->engine())) authoredSensitivity_ = static_cast<int>(t->fSensitivity);
+  if (TouchController* t = touchInput(gameObject()->engine()))
+    authoredSensitivity_ = static_cast<int>(t->fSensitivity);
   if (minSensitivity > maxSensitivity) std::swap(minSensitivity, maxSensitivity);
   authoredSensitivity_ = std::clamp(authoredSensitivity_, minSensitivity, maxSensitivity);
   readSaved();
@@ -60,7 +61,8 @@ void GameSettings::onDestroy() {
 void GameSettings::readSaved() {
   musicVolume = savedInRange(kMusicVolume, 100, 0, 100);
   effectsVolume = savedInRange(kEffectsVolume, 100, 0, 100);
-  swipeSensitivity = savedInRange(kSwipeSensitivity, authoredSensitivity_, minSensitivity, maxSensitivity);
+  swipeSensitivity =
+      savedInRange(kSwipeSensitivity, authoredSensitivity_, minSensitivity, maxSensitivity);
   // Only a saved 1 is on, as the switches read their keys.
   reducedShake = Prefs::getInt(kReducedShake, 0) == 1;
   colourBlind = Prefs::getInt(kColourBlind, 0) == 1;
@@ -97,7 +99,8 @@ void GameSettings::collectSources() {
   // Every other source of the scene is an effect: the bank's other lists and the sounds that
   // ride on track objects (made once, with the pools).
   std::vector<eng::AudioSource*> all;
-  for (eng::GameObject* root : gameObject()->engine()->roots()) root->getComponentsInChildren(all, true);
+  for (eng::GameObject* root : gameObject()->engine()->roots())
+    root->getComponentsInChildren(all, true);
   sources_.clear();
   for (eng::AudioSource* s : all) sources_.push_back({s, musical.count(s) != 0});
 }

@@ -16,7 +16,8 @@ namespace {
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -81,8 +82,9 @@ void KeyBindings::applySaved() {
       const int n = Prefs::getInt(a.saveKey, -1);
       const std::string_view saved = KeyNames::nameAt(n);
       if (saved.empty() || !bindable(saved))
-        eng::Log::warn("settings: saved \"" + std::string(a.saveKey) + "\" is " + std::to_string(n) +
-                       ", not a key that can be bound; " + a.caption + " stays on " + a.readAs);
+        eng::Log::warn("settings: saved \"" + std::string(a.saveKey) + "\" is " +
+                       std::to_string(n) + ", not a key that can be bound; " + a.caption +
+                       " stays on " + a.readAs);
       else
         key = saved;
     }
@@ -93,8 +95,9 @@ void KeyBindings::applySaved() {
   for (size_t i = 0; i < keys.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (sameName(keys[i], keys[j])) {
-        eng::Log::warn("settings: " + std::string(actions()[j].caption) + " and " + actions()[i].caption +
-                       " are saved on the same key (" + keys[i] + "); every action keeps its own key");
+        eng::Log::warn("settings: " + std::string(actions()[j].caption) + " and " +
+                       actions()[i].caption + " are saved on the same key (" + keys[i] +
+                       "); every action keeps its own key");
         for (size_t k = 0; k < keys.size(); ++k) keys[k] = actions()[k].readAs;
       }
   for (size_t i = 0; i < keys.size(); ++i) Input::setKeyBinding(actions()[i].readAs, keys[i]);

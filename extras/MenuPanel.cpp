@@ -54,7 +54,8 @@ void MenuPanel::onEnable() {
 }
 
 void MenuPanel::onDisable() {
-  std::erase_if(openPanels(), [this](const eng::Ref<MenuPanel>& r) { return !r || r.get() == this; });
+  std::erase_if(openPanels(),
+                [this](const eng::Ref<MenuPanel>& r) { return !r || r.get() == this; });
 }
 
 void MenuPanel::describe(eng::TypeBuilder<MenuPanel>& b) {

@@ -5,11 +5,13 @@
 #include "platform/prefs/Prefs.h"
 
 int MissionGoal::targetAt(int level) const {
-  return eng::Prefs::saturate(static_cast<long long>(std::max(target, 1)) * (std::max(level, 0) + 1LL));
+  return eng::Prefs::saturate(static_cast<long long>(std::max(target, 1)) *
+                              (std::max(level, 0) + 1LL));
 }
 
 int MissionGoal::rewardAt(int level) const {
-  return eng::Prefs::saturate(static_cast<long long>(std::max(reward, 0)) * (std::max(level, 0) + 1LL));
+  return eng::Prefs::saturate(static_cast<long long>(std::max(reward, 0)) *
+                              (std::max(level, 0) + 1LL));
 }
 
 bool MissionGoal::perRun() const {

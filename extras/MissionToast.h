@@ -23,7 +23,8 @@ class MissionToast : public eng::Component {
   float seconds = 2.5f;
 
   // Shows a toast now, or after the ones already waiting.
-  void show(const std::string& titleText, const std::string& goalText, const std::string& rewardText);
+  void show(const std::string& titleText, const std::string& goalText,
+            const std::string& rewardText);
   // True while a toast is up or waiting.
   bool showing() const { return !queue_.empty(); }
 

@@ -36,7 +36,9 @@ void Missions::onDestroy() {
 }
 
 const MissionGoal* Missions::goalOf(const Slot& s) const {
-  return s.goal >= 0 && s.goal < static_cast<int>(table.size()) ? &table[static_cast<size_t>(s.goal)] : nullptr;
+  return s.goal >= 0 && s.goal < static_cast<int>(table.size())
+             ? &table[static_cast<size_t>(s.goal)]
+             : nullptr;
 }
 
 void Missions::load() {
@@ -126,7 +128,8 @@ void Missions::track() {
   if (r->runNumber() != seenRun_) {
     // A new run: cumulative goals go on from what was saved.
     seenRun_ = r->runNumber();
-    for (int i = 0; i < kSlots; ++i) base_[static_cast<size_t>(i)] = slots_[static_cast<size_t>(i)].progress;
+    for (int i = 0; i < kSlots; ++i)
+      base_[static_cast<size_t>(i)] = slots_[static_cast<size_t>(i)].progress;
   }
   bool any = false;
   for (int i = 0; i < kSlots; ++i) {
@@ -134,8 +137,10 @@ void Missions::track() {
     const MissionGoal* g = goalOf(s);
     if (!g || s.done) continue;
     const int value = runValue(g->kind);
-    const int progress = g->perRun() ? std::max(s.progress, value)
-                                     : Prefs::saturate(static_cast<long long>(base_[static_cast<size_t>(i)]) + value);
+    const int progress =
+        g->perRun()
+            ? std::max(s.progress, value)
+            : Prefs::saturate(static_cast<long long>(base_[static_cast<size_t>(i)]) + value);
     if (progress == s.progress) continue;
     s.progress = progress;
     any = true;
@@ -151,14 +156,17 @@ void Missions::complete(int i) {
   s.progress = g->targetAt(s.level);
   const int reward = g->rewardAt(s.level);
   // The run's running total holds the balance until the run is saved, so both get the coins.
-  Prefs::setInt("totalCoins", Prefs::saturate(static_cast<long long>(Prefs::getInt("totalCoins", 0)) + reward));
+  Prefs::setInt("totalCoins",
+                Prefs::saturate(static_cast<long long>(Prefs::getInt("totalCoins", 0)) + reward));
   if (Achievements* a = Achievements::Instance())
     a->totalCoins = Prefs::saturate(static_cast<long long>(a->totalCoins) + reward);
   completed_ = completed_ == INT32_MAX ? completed_ : completed_ + 1;
   Prefs::setInt("missionsCompleted", completed_);
   saveAll();
-  if (AudioController* audio = AudioController::Instance()) audio->playSound("PowerupLetterComplete", false);
-  if (MissionToast* t = toast.get()) t->show("MISSION DONE", g->describe(s.level), "+" + std::to_string(reward));
+  if (AudioController* audio = AudioController::Instance())
+    audio->playSound("PowerupLetterComplete", false);
+  if (MissionToast* t = toast.get())
+    t->show("MISSION DONE", g->describe(s.level), "+" + std::to_string(reward));
 }
 
 void Missions::endRun() {
@@ -176,5 +184,6 @@ void Missions::endRun() {
 }
 
 void Missions::describe(eng::TypeBuilder<Missions>& b) {
-  b.field<&Missions::table>("table").field<&Missions::toast>("toast").op<&Missions::endRun>("endRun");
+  b.field<&Missions::table>("table").field<&Missions::toast>("toast").op<&Missions::endRun>(
+      "endRun");
 }

@@ -44,12 +44,15 @@ void MissionsPanel::refresh() {
     const int target = g->targetAt(s->level);
     const int shown = std::min(s->progress, target);
     setText(row, "Goal", g->describe(s->level));
-    setText(row, "Progress", s->done ? "DONE" : std::to_string(shown) + " / " + std::to_string(target) +
-                                                   (g->perRun() ? "  (this run)" : ""));
+    setText(row, "Progress",
+            s->done ? "DONE"
+                    : std::to_string(shown) + " / " + std::to_string(target) +
+                          (g->perRun() ? "  (this run)" : ""));
     setText(row, "Reward", "+" + std::to_string(g->rewardAt(s->level)));
     if (eng::GameObject* fill = row->findChild("Bar/Fill"))
       if (eng::Image* img = fill->getComponent<eng::Image>())
-        img->setFillAmount(target > 0 ? static_cast<float>(shown) / static_cast<float>(target) : 0.f);
+        img->setFillAmount(target > 0 ? static_cast<float>(shown) / static_cast<float>(target)
+                                      : 0.f);
     if (eng::GameObject* done = row->findChild("Done")) done->setActive(s->done);
   }
   if (eng::Text* t = completedLabel.get())

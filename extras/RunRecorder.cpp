@@ -41,7 +41,8 @@ void RunRecorder::recordRun() {
                                                std::max(0, Prefs::getInt("highscore", 0)))
                              : 0;
   if (BestRuns* board = BestRuns::Instance())
-    board->add({lastScore_, static_cast<int>(std::floor(std::max(0.f, stats->distance))), CalendarDay::today()});
+    board->add({lastScore_, static_cast<int>(std::floor(std::max(0.f, stats->distance))),
+                CalendarDay::today()});
   if (Missions* m = Missions::Instance()) {
     // What happened in the run's last moments counts: a goal reached as it ended still pays.
     stats->sample();
@@ -68,8 +69,8 @@ void RunRecorder::refreshLastRun() {
     return;
   }
   t->setText("LAST RUN  <color=#FFD24A>" + std::to_string(Prefs::getInt("lastRunScore", 0)) +
-             "</color>   COINS  <color=#FFD24A>" + std::to_string(Prefs::getInt("lastRunCoins", 0)) +
-             "</color>");
+             "</color>   COINS  <color=#FFD24A>" +
+             std::to_string(Prefs::getInt("lastRunCoins", 0)) + "</color>");
 }
 
 void RunRecorder::describe(eng::TypeBuilder<RunRecorder>& b) {

@@ -103,7 +103,8 @@ void RunStats::sample() {
       const eng::GameObject* b = ref.get();
       if (!b || !b->activeInHierarchy()) continue;
       const glm::vec3 bp = b->transform().position();
-      if (bp.z > lastZ_ && bp.z <= at.z && std::fabs(bp.x - at.x) < kBarrierHalfWidth) ++barriersRolledUnder;
+      if (bp.z > lastZ_ && bp.z <= at.z && std::fabs(bp.x - at.x) < kBarrierHalfWidth)
+        ++barriersRolledUnder;
     }
   lastZ_ = at.z;
 }

@@ -21,8 +21,8 @@ class RunStats : public eng::Component {
   int barriersRolledUnder = 0;
   int wordsFinished = 0;
   int jumps = 0;
-  float distance = 0.f;        // units run since the start
-  float cleanStretch = 0.f;    // units since the last stumble (or the start)
+  float distance = 0.f;      // units run since the start
+  float cleanStretch = 0.f;  // units since the last stumble (or the start)
   float bestCleanStretch = 0.f;
 
   void awake() override;

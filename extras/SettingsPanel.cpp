@@ -50,7 +50,8 @@ void SettingsPanel::start() {
 
 void SettingsPanel::onDestroy() {
   for (int i = 0; i < subscribed_; ++i)
-    if (eng::Slider* s = subscriptions_[i].slider.get()) s->valueChanged.unsubscribe(subscriptions_[i].token);
+    if (eng::Slider* s = subscriptions_[i].slider.get())
+      s->valueChanged.unsubscribe(subscriptions_[i].token);
 }
 
 void SettingsPanel::onEnable() { refresh(); }
@@ -92,8 +93,9 @@ void SettingsPanel::update() {
   const int pads = eng::Input::gamepadCount();
   if (pads == shownPads_) return;
   shownPads_ = pads;
-  setLabel(gamepadStatus, pads > 0 ? "GAMEPAD CONNECTED: STICK OR D-PAD STEERS, A KICKS, START PAUSES"
-                                   : "NO GAMEPAD CONNECTED");
+  setLabel(gamepadStatus, pads > 0
+                              ? "GAMEPAD CONNECTED: STICK OR D-PAD STEERS, A KICKS, START PAUSES"
+                              : "NO GAMEPAD CONNECTED");
 }
 
 void SettingsPanel::resetKeys() {

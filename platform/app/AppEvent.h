@@ -6,13 +6,13 @@
 namespace eng {
 
 enum class AppEventKind {
-  Quit,         // the window was closed or the system asked the game to stop
-  Resize,       // new window size in `width` x `height` pixels
-  PointerDown,  // primary pointer (left mouse button or first touch) went down at (x, y)
-  PointerUp,    // primary pointer went up at (x, y)
-  PointerMove,  // the mouse (pressed or not) or the primary finger moved to (x, y)
-  KeyDown,      // `key` pressed; `repeat` when it is the keyboard's auto-repeat
-  KeyUp,        // `key` released
+  Quit,           // the window was closed or the system asked the game to stop
+  Resize,         // new window size in `width` x `height` pixels
+  PointerDown,    // primary pointer (left mouse button or first touch) went down at (x, y)
+  PointerUp,      // primary pointer went up at (x, y)
+  PointerMove,    // the mouse (pressed or not) or the primary finger moved to (x, y)
+  KeyDown,        // `key` pressed; `repeat` when it is the keyboard's auto-repeat
+  KeyUp,          // `key` released
   PadButtonDown,  // a gamepad button went down; `key` is "Pad " + its SDL name ("Pad a",
                   // "Pad start", "Pad dpup")
   PadButtonUp,    // a gamepad button went up

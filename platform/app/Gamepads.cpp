@@ -32,7 +32,8 @@ struct Gamepads::Impl {
 namespace {
 
 std::string buttonName(Uint8 button) {
-  const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+  const char* n =
+      SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
   return std::string("Pad ") + (n ? n : "unknown");
 }
 
@@ -127,7 +128,8 @@ bool Gamepads::translate(const void* sdlEvent, std::vector<AppEvent>& out) {
     }
     case SDL_CONTROLLERAXISMOTION: {
       if (!impl_->pads.count(e.caxis.which)) return true;
-      const char* n = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+      const char* n =
+          SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
       AppEvent ev;
       ev.kind = AppEventKind::PadAxis;
       ev.key = n ? n : "unknown";
@@ -178,7 +180,8 @@ bool Gamepads::virtualAttached() const { return impl_->virtualJoystick != nullpt
 
 bool Gamepads::setVirtualButton(std::string_view button, bool down) {
   if (!impl_->virtualJoystick) return false;
-  const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(std::string(button).c_str());
+  const SDL_GameControllerButton b =
+      SDL_GameControllerGetButtonFromString(std::string(button).c_str());
   if (b == SDL_CONTROLLER_BUTTON_INVALID) return false;
   if (SDL_JoystickSetVirtualButton(impl_->virtualJoystick, b, down ? 1 : 0) != 0) return false;
   SDL_JoystickUpdate();

@@ -138,11 +138,16 @@ void FocusScope::update() {
   if (wake()) return;  // the first key only shows where the focus is
   GameObject* f = focused();
   Slider* slider = f ? f->getComponent<Slider>() : nullptr;
-  if (up) move(-1);
-  else if (down) move(+1);
-  else if ((left || right) && slider) slider->step(right ? +1 : -1);
-  else if (left || right) move(right ? +1 : -1);
-  else if (submitKey) submit();
+  if (up)
+    move(-1);
+  else if (down)
+    move(+1);
+  else if ((left || right) && slider)
+    slider->step(right ? +1 : -1);
+  else if (left || right)
+    move(right ? +1 : -1);
+  else if (submitKey)
+    submit();
 }
 
 void FocusScope::onEnable() {

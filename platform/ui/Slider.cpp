@@ -38,7 +38,8 @@ float Slider::normalizedValue() const {
 }
 
 void Slider::step(int steps) {
-  const float stepSize = wholeNumbers ? std::max(1.f, std::round(std::abs(keyStep))) : std::abs(keyStep);
+  const float stepSize =
+      wholeNumbers ? std::max(1.f, std::round(std::abs(keyStep))) : std::abs(keyStep);
   setValue(value + static_cast<float>(steps) * stepSize * (maxValue >= minValue ? 1.f : -1.f));
 }
 

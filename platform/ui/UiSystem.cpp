@@ -65,8 +65,10 @@ void UiSystem::walk(Visit&& visit) {
 template <class Visit>
 void UiSystem::walkTree(GameObject& object, const LayoutRect& rect, float pixelsPerUnit,
                         Enclosing enclosing, Visit& visit) {
-  if (Button* own = object.getComponent<Button>(); own && own->enabled()) enclosing = {own, nullptr};
-  if (Slider* own = object.getComponent<Slider>(); own && own->enabled()) enclosing = {nullptr, own};
+  if (Button* own = object.getComponent<Button>(); own && own->enabled())
+    enclosing = {own, nullptr};
+  if (Slider* own = object.getComponent<Slider>(); own && own->enabled())
+    enclosing = {nullptr, own};
   visit(object, rect, pixelsPerUnit, enclosing);
   for (Transform* child : object.transform().children()) {
     GameObject& c = *child->gameObject();
@@ -116,8 +118,10 @@ void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt) {
       item.rect = {px.x - w, px.y - w, px.width + 2 * w, px.height + 2 * w};
       item.color = toVec4(scope->focusColor);
       const Image* img = o.getComponent<Image>();
-      item.shape = img && img->shape == Image::Shape::Circle ? UiShape::Circle : UiShape::RoundedRect;
-      item.cornerRadius = (img ? std::max(img->cornerRadius, 0.0f) * std::abs(rect.scale.x) * ppu : 0.0f) + w;
+      item.shape =
+          img && img->shape == Image::Shape::Circle ? UiShape::Circle : UiShape::RoundedRect;
+      item.cornerRadius =
+          (img ? std::max(img->cornerRadius, 0.0f) * std::abs(rect.scale.x) * ppu : 0.0f) + w;
       out.emplace_back(std::move(item));
     }
     if (const Image* img = o.getComponent<Image>(); img && img->enabled()) {

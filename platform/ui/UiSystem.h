@@ -60,8 +60,8 @@ class UiSystem : public PointerInterceptor {
   template <class Visit>
   void walk(Visit&& visit);
   template <class Visit>
-  void walkTree(GameObject& object, const LayoutRect& rect, float pixelsPerUnit, Enclosing enclosing,
-                Visit& visit);
+  void walkTree(GameObject& object, const LayoutRect& rect, float pixelsPerUnit,
+                Enclosing enclosing, Visit& visit);
   // Sets a held slider's value from a window position.
   void drag(Slider& slider, glm::vec2 windowPosition);
 

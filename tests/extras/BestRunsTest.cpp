@@ -15,7 +15,8 @@ namespace {
 
 using eng::Prefs;
 
-const char* kScene = R"({ "scene": "BoardFixture", "objects": [ { "name": "Extras", "components": [ { "type": "BestRuns" } ] } ] })";
+const char* kScene =
+    R"({ "scene": "BoardFixture", "objects": [ { "name": "Extras", "components": [ { "type": "BestRuns" } ] } ] })";
 
 std::vector<int> scores() {
   std::vector<int> out;
@@ -30,9 +31,9 @@ TEST(BestRuns, BestFirstTiesBelowAndTenPlaces) {
   struct Add {
     int score, distance, place;
   };
-  const Add adds[] = {{50, 1, 0}, {80, 2, 0}, {80, 3, 1}, {20, 4, 3},  {60, 5, 2},  {10, 6, 5},
-                      {90, 7, 0}, {30, 8, 5}, {40, 9, 5}, {70, 10, 3}, {15, 11, 9}, {5, 12, -1},
-                      {15, 13, -1}, {100, 14, 0}};
+  const Add adds[] = {{50, 1, 0},  {80, 2, 0},  {80, 3, 1},   {20, 4, 3},  {60, 5, 2},
+                      {10, 6, 5},  {90, 7, 0},  {30, 8, 5},   {40, 9, 5},  {70, 10, 3},
+                      {15, 11, 9}, {5, 12, -1}, {15, 13, -1}, {100, 14, 0}};
   for (const Add& a : adds) EXPECT_EQ(board.add({a.score, a.distance, 19791}), a.place) << a.score;
   EXPECT_EQ(scores(), (std::vector<int>{100, 90, 80, 80, 70, 60, 50, 40, 30, 20}));
   EXPECT_EQ(board.runs()[2].distance, 2) << "the earlier of two equal runs stays above";
@@ -58,7 +59,8 @@ TEST(BestRuns, ASavedBoardOutOfOrderOrWithABrokenRunIsShownSortedWithoutIt) {
   BestRuns::Instance()->add({10, 5, 5});
   // The next change saves the whole board, so its places match the file again.
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(Prefs::getInt("bestRun" + std::to_string(i) + "Score", -1), (std::vector<int>{70, 50, 30, 10})[i]);
+    EXPECT_EQ(Prefs::getInt("bestRun" + std::to_string(i) + "Score", -1),
+              (std::vector<int>{70, 50, 30, 10})[i]);
 }
 
 TEST(CalendarDay, DaysSince1970AreDatesAndBack) {
@@ -68,8 +70,8 @@ TEST(CalendarDay, DaysSince1970AreDatesAndBack) {
     int y;
     unsigned m, d;
   };
-  const Case cases[] = {{0, "1970-01-01", 1970, 1, 1},   {59, "1970-03-01", 1970, 3, 1},
-                        {-1, "1969-12-31", 1969, 12, 31}, {11016, "2000-02-29", 2000, 2, 29},
+  const Case cases[] = {{0, "1970-01-01", 1970, 1, 1},     {59, "1970-03-01", 1970, 3, 1},
+                        {-1, "1969-12-31", 1969, 12, 31},  {11016, "2000-02-29", 2000, 2, 29},
                         {19791, "2024-03-09", 2024, 3, 9}, {-135080, "1600-03-01", 1600, 3, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(CalendarDay::format(c.day), c.date);

@@ -33,7 +33,8 @@ TEST(KeyBindings, ATakenKeySwapsAndTheSteeringKeysStay) {
     EXPECT_EQ(KeyBindings::keyFor(action("left")), "A");
   }
   KeyBindings::resetAll();
-  for (const KeyBindings::Action& a : KeyBindings::actions()) EXPECT_EQ(KeyBindings::keyFor(a), a.readAs);
+  for (const KeyBindings::Action& a : KeyBindings::actions())
+    EXPECT_EQ(KeyBindings::keyFor(a), a.readAs);
 }
 
 TEST(KeyBindings, SavedChoicesComeBackAndUnusableOnesAreReported) {
@@ -45,7 +46,9 @@ TEST(KeyBindings, SavedChoicesComeBackAndUnusableOnesAreReported) {
   EXPECT_EQ(Input::keyBinding("Left Ctrl"), "K");
   EXPECT_EQ(Input::keyBinding("A"), "A");
   EXPECT_EQ(Input::keyBinding("D"), "D");
-  EXPECT_EQ(world.log().count("saved \"keyLeft\" is 9999, not a key that can be bound; LEFT stays on A"), 1);
+  EXPECT_EQ(
+      world.log().count("saved \"keyLeft\" is 9999, not a key that can be bound; LEFT stays on A"),
+      1);
   EXPECT_EQ(world.log().count("saved \"keyRight\""), 1);
   EXPECT_EQ(Prefs::getInt("keyLeft", 0), 9999) << "nothing saved is overwritten";
   // Two actions saved on one key would both act on it: every action keeps its own key.

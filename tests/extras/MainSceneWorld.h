@@ -18,7 +18,9 @@ namespace extras_test {
 
 class MainSceneWorld {
  public:
-  explicit MainSceneWorld(const std::string& name) : world(name) { GameOptions::get() = GameOptions{}; }
+  explicit MainSceneWorld(const std::string& name) : world(name) {
+    GameOptions::get() = GameOptions{};
+  }
   ~MainSceneWorld() { GameOptions::get() = GameOptions{}; }
 
   // Saves `saved`, loads "Main" on a 540 x 960 window and steps to the menu.

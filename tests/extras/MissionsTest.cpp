@@ -43,14 +43,18 @@ TEST(MissionsDraw, InTableOrderNoKindTwiceAndHarderOnTheSecondRound) {
     Missions& m = *Missions::Instance();
     EXPECT_EQ(goalText(m, 0), "Collect 10 coins in one run");
     EXPECT_EQ(goalText(m, 1), "Jump 5 times");
-    EXPECT_EQ(goalText(m, 2), "Score 100 points in one run") << "the second coin goal waits its turn";
+    EXPECT_EQ(goalText(m, 2), "Score 100 points in one run")
+        << "the second coin goal waits its turn";
     EXPECT_FALSE(Prefs::hasKey("mission0Goal")) << "a first start saves nothing";
   }
   // The first goal was reached in an earlier launch: the run's end draws the next, the table's
   // first entry again (its kind is free now), at the second level.
   testing_support::TestWorld world("extras_missions_draw_again");
-  for (const auto& [k, v] : std::map<std::string, int>{
-           {"mission0Goal", 0}, {"mission0Done", 1}, {"mission1Goal", 1}, {"mission2Goal", 3}, {"missionsDrawn", 4}})
+  for (const auto& [k, v] : std::map<std::string, int>{{"mission0Goal", 0},
+                                                       {"mission0Done", 1},
+                                                       {"mission1Goal", 1},
+                                                       {"mission2Goal", 3},
+                                                       {"missionsDrawn", 4}})
     Prefs::setInt(k, v);
   ASSERT_TRUE(world.loadSceneText(kTable));
   Missions& m = *Missions::Instance();
@@ -101,7 +105,8 @@ TEST_F(MissionsInPlay, AGoalReachedPaysAtOnceAndGivesWayWhenTheRunEnds) {
   EXPECT_EQ(w.world.find("UI/MissionToast/Banner/Reward")->getComponent<eng::Text>()->text, "+100");
 
   RunRecorder::Instance()->leaveRun();  // the run ends: saved as a game over saves it
-  EXPECT_EQ(Prefs::getInt("totalCoins", 0), balance + 100 + 30) << "the reward is not counted twice";
+  EXPECT_EQ(Prefs::getInt("totalCoins", 0), balance + 100 + 30)
+      << "the reward is not counted twice";
   EXPECT_EQ(goalText(missions(), 0), "Beat 3 enemies") << "the next of the table";
   EXPECT_FALSE(missions().slots()[0].done);
   EXPECT_EQ(Prefs::getInt("mission0Goal", -1), 3);
@@ -110,7 +115,8 @@ TEST_F(MissionsInPlay, AGoalReachedPaysAtOnceAndGivesWayWhenTheRunEnds) {
 }
 
 TEST_F(MissionsInPlay, PerRunProgressStartsAgainWhileCountsOverRunsGoOn) {
-  ASSERT_TRUE(w.launch({{"mission0Goal", 0}, {"mission1Goal", 1}, {"mission2Goal", 2}, {"mission2Progress", 4}}));
+  ASSERT_TRUE(w.launch(
+      {{"mission0Goal", 0}, {"mission1Goal", 1}, {"mission2Goal", 2}, {"mission2Progress", 4}}));
   ASSERT_EQ(goalText(missions(), 2), "Jump 15 times");
   w.startRun();
   w.world.run(1.0);

@@ -29,7 +29,9 @@ struct PauseFlow : ::testing::Test {
     w.back();
     ASSERT_EQ(w.state(), "onPauseGame");
   }
-  std::string count() { return w.world.find("UI/HUD/ResumeCount")->getComponent<eng::Text>()->text; }
+  std::string count() {
+    return w.world.find("UI/HUD/ResumeCount")->getComponent<eng::Text>()->text;
+  }
   bool playing(const char* sound) {
     AudioItem* item = AudioController::Instance()->getAudoClip(sound);
     return item && item->audioSource->isPlaying();
@@ -99,7 +101,8 @@ TEST_F(PauseFlow, MenuSavesTheRunAndTheMenuKeepsItsScoreAndCoins) {
   EXPECT_TRUE(w.shown("UI/Menu"));
   EXPECT_FALSE(w.shown("UI/PausePanel"));
   const std::string line = w.world.find("UI/Menu/LastRun")->getComponent<eng::Text>()->text;
-  EXPECT_NE(line.find(std::to_string(RunRecorder::Instance()->lastScore())), std::string::npos) << line;
+  EXPECT_NE(line.find(std::to_string(RunRecorder::Instance()->lastScore())), std::string::npos)
+      << line;
   EXPECT_NE(line.find(">" + std::to_string(coins) + "<"), std::string::npos) << line;
   EXPECT_EQ(Prefs::getInt("lastRunCoins", -1), coins);
   EXPECT_TRUE(playing("MusicStart"));
@@ -132,7 +135,8 @@ TEST(NewBest, TheGameOverPanelSaysItWithTheMarginWhenTheRunBeatsTheBest) {
     w.world.step();
     EXPECT_EQ(w.shown("UI/GameOverPanel/NewBest"), c.shown);
     if (!c.shown) continue;
-    const std::string text = w.world.find("UI/GameOverPanel/NewBest/Text")->getComponent<eng::Text>()->text;
+    const std::string text =
+        w.world.find("UI/GameOverPanel/NewBest/Text")->getComponent<eng::Text>()->text;
     EXPECT_EQ(text, "NEW BEST  +" + std::to_string(RunRecorder::Instance()->lastScore() - c.best));
   }
 }

@@ -55,7 +55,8 @@ TEST_F(Settings, MusicIsMusicsAndAmbientsAndEffectsAreTheRestTheHerdsToo) {
   ASSERT_TRUE(w.launch({{"musicVolume", 50}, {"effectsVolume", 20}}));
   AudioController& bank = *AudioController::Instance();
   for (std::vector<AudioItem>* list : {&bank.musics, &bank.ambients})
-    for (float g : gains(*list)) EXPECT_FLOAT_EQ(g, 0.25f) << "half way sounds as half: 0.5 squared";
+    for (float g : gains(*list))
+      EXPECT_FLOAT_EQ(g, 0.25f) << "half way sounds as half: 0.5 squared";
   for (std::vector<AudioItem>* list :
        {&bank.shorts, &bank.playerEffects, &bank.villainEffects, &bank.powerups, &bank.UiEffetcs})
     for (float g : gains(*list)) EXPECT_FLOAT_EQ(g, 0.04f);
@@ -105,7 +106,8 @@ TEST_F(Settings, TheSwitchesCalmTheCameraRecolourThePoolAndKeepTheOverlayChoice)
   eng::MeshRenderer* stripe = barrierStripe();
   ASSERT_NE(stripe, nullptr);
   const eng::Color own = stripe->color;
-  eng::MeshRenderer* scenery = w.world.find("StartGround/edge_l")->getComponent<eng::MeshRenderer>();
+  eng::MeshRenderer* scenery =
+      w.world.find("StartGround/edge_l")->getComponent<eng::MeshRenderer>();
   const eng::Color ground = scenery->color;
   openSettings();
   w.press("UI/SettingsPanel/ReducedShake/Switch");
@@ -138,7 +140,8 @@ TEST_F(Settings, TheSwitchesShowWhatWasSavedAndTheBackKeyClosesThePanel) {
   w.back();
   EXPECT_FALSE(w.shown("UI/SettingsPanel"));
   EXPECT_TRUE(w.shown("UI/Menu"));
-  EXPECT_FALSE(w.shown("UI/Dialog/Panel")) << "the back key closed the panel, it did not ask to quit";
+  EXPECT_FALSE(w.shown("UI/Dialog/Panel"))
+      << "the back key closed the panel, it did not ask to quit";
 }
 
 }  // namespace

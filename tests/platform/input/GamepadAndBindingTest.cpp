@@ -77,7 +77,7 @@ TEST_F(GamepadInput, TheStickPressesPastSixTenthsAndLetsGoUnderAThird) {
     float x;
     bool held, down;
   };
-  const Step steps[] = {{-0.5f, false, false}, {-0.6f, true, true},   {-0.45f, true, false},
+  const Step steps[] = {{-0.5f, false, false}, {-0.6f, true, true},    {-0.45f, true, false},
                         {-0.59f, true, false}, {-0.34f, false, false}, {-0.55f, false, false},
                         {-1.f, true, true},    {0.f, false, false},    {0.7f, false, false}};
   for (const Step& s : steps) {

@@ -96,7 +96,8 @@ class SliderAndFocus : public ::testing::Test {
     std::vector<eng::UiItem> items;
     w.ui().buildDrawItems(items);
     for (const eng::UiItem& i : items)
-      if (const auto* r = std::get_if<eng::UiRect>(&i); r && r->color == glm::vec4(1.f, 0.86f, 0.3f, 1.f))
+      if (const auto* r = std::get_if<eng::UiRect>(&i);
+          r && r->color == glm::vec4(1.f, 0.86f, 0.3f, 1.f))
         return true;
     return false;
   }
@@ -141,8 +142,8 @@ TEST_F(SliderAndFocus, TheFirstKeyShowsTheFocusThenTheArrowsWalkAndWrapSkippingT
   const struct {
     const char* key;
     const char* then;
-  } walk[] = {{"Down", "Level"}, {"Down", "One"}, {"Down", "Three"}, {"Up", "One"}, {"Up", "Level"},
-              {"Up", "Three"}, {"Tab", "Level"}};
+  } walk[] = {{"Down", "Level"}, {"Down", "One"}, {"Down", "Three"}, {"Up", "One"},
+              {"Up", "Level"},   {"Up", "Three"}, {"Tab", "Level"}};
   for (const auto& step : walk) {
     key(step.key);
     EXPECT_EQ(focused(), step.then) << step.key;
