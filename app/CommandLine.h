@@ -19,6 +19,7 @@ struct CommandLine {
   std::string replay;
   std::string trace;
   std::string audio;  // "openal", "silent" or empty for the default
+  std::string advertUnit;  // "house", "none" or empty for the unit the game was built with
   bool verbose = false;
   bool help = false;
 

@@ -8,6 +8,7 @@
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
+#include "platform/ads/Advertising.h"
 #include "platform/audio/AudioDeviceFactory.h"
 #include "platform/audio/AudioSystem.h"
 #include "game_flow/GameOptions.h"
@@ -41,7 +42,10 @@ int runGame(const CommandLine& cl) {
   GameOptions::get().autoStart = cl.autostart;
   GameOptions::get().devEditor = cl.devEditor;
   eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory() : std::filesystem::path(cl.dataDir));
-  eng::Random::seed(cl.seedGiven ? cl.seed : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const unsigned seed = cl.seedGiven ? cl.seed : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+  eng::Random::seed(seed);
+  eng::Advertising::setSeed(seed);
+  if (!cl.advertUnit.empty()) eng::Advertising::setUnitId(cl.advertUnit);
   eng::registerEngineTypes();
   game::registerGameTypes();
 

@@ -16,6 +16,7 @@
 #include "runner/Controller.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
+#include "tutorial/TutorialController.h"
 
 namespace {
 void number(std::string& out, double v) {
@@ -157,4 +158,10 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     o += std::to_string(a ? a->totalCoins : eng::Prefs::getInt("totalCoins", 0));
   });
   trace.addColumn("character", [](std::string& o) { o += installedCharacter(); });
+  // The tutorial board's text while it is on screen (commas would split the cell: none in it).
+  trace.addColumn("message", [](std::string& o) {
+    TutorialController* t = TutorialController::Instance();
+    if (!t) return;
+    for (char ch : t->shownMessage()) o += ch == ',' ? ';' : ch;
+  });
 }
