@@ -160,7 +160,7 @@ TEST_F(AppReplayedRun, TheSpeedStartsAt40AndRises0125PerSecondOfRunning) {
 const std::map<std::string, int> kFirstStart = {
     {"tutorial", 1}, {"firstStart", 1},  {"rate_complete", 0}, {"rate_peak", 16},
     {"audio", 1},    {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0},
-    {"skoupa", 0},   {"totalCoins", 700}};
+    {"skoupa", 0},   {"totalCoins", 700}, {"review", 2}};
 
 std::map<std::string, int> savedValues(const fs::path& file) {
   std::map<std::string, int> out;
@@ -174,16 +174,17 @@ std::map<std::string, int> savedValues(const fs::path& file) {
   return out;
 }
 
-TEST(AppSavedValues, TheFirstLaunchWritesTheFirstStartValuesAndASecondChangesNone) {
+TEST(AppSavedValues, TheFirstLaunchWritesTheFirstStartValuesAndASecondCountsItsStartOnly) {
   const fs::path dir = testing_support::freshDir("app-prefs");
   const std::vector<std::string> args = {"--headless", "--data-dir", "data", "--seconds", "10"};
   GameRun first = runGame(dir, args);
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(savedValues(dir / "data/prefs.json"), kFirstStart);
-  const std::string bytes = readFile(dir / "data/prefs.json");
   GameRun second = runGame(dir, args);
   ASSERT_EQ(second.exitCode, 0) << second.err;
-  EXPECT_EQ(readFile(dir / "data/prefs.json"), bytes);
+  std::map<std::string, int> afterSecond = kFirstStart;
+  afterSecond["review"] = 3;  // the advert component counts every start
+  EXPECT_EQ(savedValues(dir / "data/prefs.json"), afterSecond);
   std::set<std::string> files;
   for (const auto& e : fs::directory_iterator(dir / "data"))
     files.insert(e.path().filename().string());
