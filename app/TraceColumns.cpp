@@ -158,7 +158,7 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     o += std::to_string(a ? a->totalCoins : eng::Prefs::getInt("totalCoins", 0));
   });
   trace.addColumn("character", [](std::string& o) { o += installedCharacter(); });
-  // The tutorial board's text while it is on screen (commas would split the cell: none in it).
+  // The tutorial board's text while it is on screen; a comma would split the cell, so it reads ';'.
   trace.addColumn("message", [](std::string& o) {
     TutorialController* t = TutorialController::Instance();
     if (!t) return;

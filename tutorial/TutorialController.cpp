@@ -161,8 +161,8 @@ void TutorialController::step(const std::string& zone) {
       {"great2", Kind::Praise, "GREAT !", true, "UICharacterSelect", nullptr},
       {"great3", Kind::Praise, "AWESOME !", true, "UICharacterSelect", nullptr},
       {"great4", Kind::Praise, "WOW! FANTASTIC!", true, "UICharacterUnlock", nullptr},
-      {"ready", Kind::Ready, "That's it ! Now you're ready to play!", true,
-       "PowerupLetterComplete", nullptr},
+      {"ready", Kind::Ready, "That's it ! Now you're ready to play!", true, "PowerupLetterComplete",
+       nullptr},
   };
   for (const Step& s : kSteps) {
     if (zone != s.zone) continue;

@@ -3,9 +3,8 @@
 // move a hand that mimics the swipe to make, praise the player after each obstacle and finally
 // mark the tutorial done. While it runs no score or coins are counted. It sits on the tutorial
 // piece, whose child "tutorialTriggers" holds the zones.
-#include <string>
-
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -61,7 +60,8 @@ class TutorialController : public eng::Component {
   void hideTheHand();
   void resetRoll();
   void step(const std::string& zone);
-  eng::TweenPosition* addGesture(eng::GameObject* icon, glm::vec3 from, glm::vec3 to, float duration);
+  eng::TweenPosition* addGesture(eng::GameObject* icon, glm::vec3 from, glm::vec3 to,
+                                 float duration);
   eng::Routine messageHider();
   eng::Routine delayedMessage(std::string msg, float delay);
 

@@ -1,10 +1,10 @@
 #include "tutorial/TutorialLauncher.h"
 
 #include "game_flow/GameGlobals.h"
-#include "tutorial/TutorialController.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene_file/SceneManager.h"
+#include "tutorial/TutorialController.h"
 
 void TutorialLauncher::awake() {
   if (!runPending_ || !GameGlobals::Instance()) return;  // the loading screen comes first
@@ -40,5 +40,6 @@ void TutorialLauncher::playTutorial() {
 }
 
 void TutorialLauncher::describe(eng::TypeBuilder<TutorialLauncher>& b) {
-  b.field<&TutorialLauncher::sceneName>("sceneName").op<&TutorialLauncher::playTutorial>("playTutorial");
+  b.field<&TutorialLauncher::sceneName>("sceneName")
+      .op<&TutorialLauncher::playTutorial>("playTutorial");
 }

@@ -12,14 +12,13 @@
 
 namespace eng {
 
-
 class HouseAdvertProvider : public AdvertProvider {
  public:
   struct Settings {
     std::string templateName = "ui/house_advert";
-    float loadSeconds = 1.f;    // mean time a load takes
-    float loadJitter = 0.25f;   // a load takes loadSeconds +- this much
-    float failChance = 0.15f;   // share of loads that never finish
+    float loadSeconds = 1.f;   // mean time a load takes
+    float loadJitter = 0.25f;  // a load takes loadSeconds +- this much
+    float failChance = 0.15f;  // share of loads that never finish
   };
 
   explicit HouseAdvertProvider(uint32_t seed);

@@ -31,9 +31,17 @@ TraceTable runAfterRun(const std::string& name, const std::vector<std::string>& 
   for (double t = app_test::menuTime() + 0.5; t < kSeconds; t += 0.5)
     replay += app_test::tapLine(t, play) + app_test::tapLine(t + 0.25, close);
   writeFile(dir / "taps.replay", replay);
-  std::vector<std::string> args = {"--headless", "--seed", "3", "--data-dir", "data", "--seconds",
-                                   std::to_string(static_cast<int>(kSeconds)), "--replay",
-                                   "taps.replay", "--trace", "run.csv"};
+  std::vector<std::string> args = {"--headless",
+                                   "--seed",
+                                   "3",
+                                   "--data-dir",
+                                   "data",
+                                   "--seconds",
+                                   std::to_string(static_cast<int>(kSeconds)),
+                                   "--replay",
+                                   "taps.replay",
+                                   "--trace",
+                                   "run.csv"};
   args.insert(args.end(), extra.begin(), extra.end());
   GameRun r = runGame(dir, args);
   EXPECT_EQ(r.exitCode, 0) << r.err;

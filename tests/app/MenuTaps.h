@@ -2,9 +2,8 @@
 // Where the end-to-end tests tap: the window-pixel centres (540 x 960, y down) of the main
 // scene's buttons and of the house advert's close button, laid out as the game lays them, and
 // the moment the menu first comes up.
-#include <string>
-
 #include <glm/vec2.hpp>
+#include <string>
 
 namespace app_test {
 

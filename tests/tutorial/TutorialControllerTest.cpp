@@ -24,8 +24,8 @@ TEST(TutorialStartUp, LocksTheScoreAndPreparesTheBoardTheHandAndItsGestures) {
   EXPECT_FALSE(m.board()->activeSelf()) << "the board waits for the first zone";
   EXPECT_FALSE(m.hand()->activeSelf());
   EXPECT_EQ(t->handIcon.get(), m.hand());
-  EXPECT_EQ(t->lblMessage.get(), m.world.find("UI/TutorialPanel/MessageBoxPanel/lblMessage")
-                                     ->getComponent<eng::Text>());
+  EXPECT_EQ(t->lblMessage.get(),
+            m.world.find("UI/TutorialPanel/MessageBoxPanel/lblMessage")->getComponent<eng::Text>());
   struct Gesture {
     eng::TweenPosition* tween;
     glm::vec3 from, to;

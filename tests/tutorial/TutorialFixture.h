@@ -12,8 +12,8 @@
 #include "platform/ads/Advertising.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/physics/CharacterMover.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterMover.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/tween/TweenPosition.h"
 #include "platform/ui/Text.h"
@@ -65,7 +65,8 @@ struct MainScene {
   eng::GameObject* board() { return world.find("UI/TutorialPanel/MessageBoxPanel"); }
   bool startedNow(const std::string& sound) {
     AudioItem* item = AudioController::Instance()->getAudoClip(sound);
-    return item && item->audioSource && item->audioSource->startedFrame() == eng::Time::frameCount();
+    return item && item->audioSource &&
+           item->audioSource->startedFrame() == eng::Time::frameCount();
   }
   // Keeps the runner where it stands (the run goes on), so that only the test enters zones.
   void holdRunner() { runner().setEnabled(false); }

@@ -65,8 +65,8 @@ TEST(TutorialRun, HowToPlayLoadsTheGameAgainAndRunsTheTutorialWithTheScoreLocked
   shop_test::tap(m.world, "UI/Menu/HowToPlayButton");
   EXPECT_EQ(eng::Prefs::getInt("tutorial", -1), 0);
   EXPECT_TRUE(TutorialLauncher::runPending());
-  ASSERT_TRUE(m.runUntil(
-      [&] { return GameGlobals::Instance() && m.state() == "OnGameRunning"; }, 15.0));
+  ASSERT_TRUE(
+      m.runUntil([&] { return GameGlobals::Instance() && m.state() == "OnGameRunning"; }, 15.0));
   EXPECT_FALSE(TutorialLauncher::runPending());
   ASSERT_NE(m.tutorial(), nullptr);
   EXPECT_TRUE(m.score().scoresLock);

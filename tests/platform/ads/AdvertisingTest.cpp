@@ -26,7 +26,9 @@ struct AdsTest : ::testing::Test {
   testing_support::TestWorld world{"ads"};
   AdsTest() { eng::Advertising::reset(); }
   ~AdsTest() override { eng::Advertising::reset(); }
-  void SetUp() override { ASSERT_TRUE(world.loadSceneText(R"({"objects": [{"name": "Ground"}]})")); }
+  void SetUp() override {
+    ASSERT_TRUE(world.loadSceneText(R"({"objects": [{"name": "Ground"}]})"));
+  }
   // Steps frames of 1/60 s whatever the time scale says.
   void frames(double seconds) { world.step(static_cast<int>(seconds * 60 + 0.5)); }
   eng::GameObject* advert() { return world.find("HouseAdvertCanvas"); }
@@ -106,8 +108,8 @@ TEST_F(AdsTest, SomeLoadsFailAsTheSeedSaysAndAFailedLoadNeverFinishes) {
   const long failed = std::count(a.begin(), a.end(), false);
   EXPECT_GE(failed, 12) << "now and then";
   EXPECT_LE(failed, 52);
-  EXPECT_EQ(world.log().count("will not load"), failed + std::count(b.begin(), b.end(), false) +
-                                                    std::count(c.begin(), c.end(), false));
+  EXPECT_EQ(world.log().count("will not load"),
+            failed + std::count(b.begin(), b.end(), false) + std::count(c.begin(), c.end(), false));
 }
 
 TEST_F(AdsTest, TheCloseButtonComesAfterTwoSecondsEvenWhileTheGameStandsStill) {
