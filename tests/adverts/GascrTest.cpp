@@ -18,6 +18,7 @@
 #include "platform/prefs/Prefs.h"
 #include "scoring/Achievements.h"
 #include "shop/DialogWindow.h"
+#include "tests/shop/ShopFixtures.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -116,6 +117,7 @@ TEST_F(GascrTest, OnTheGameAHouseAdvertComesAfterEveryThirdGameOverAndTheBackKey
   GameOptions::get() = GameOptions{};
   eng::Prefs::setInt("firstStart", 1);
   eng::Prefs::setInt("tutorial", 1);
+  world.setScreenSize(540, 960);
   ASSERT_TRUE(world.loadScene("Main"));
   world.step(3);
   ASSERT_EQ(GameGlobals::Instance()->currentGameState, "OnOpeningScene");
@@ -127,6 +129,10 @@ TEST_F(GascrTest, OnTheGameAHouseAdvertComesAfterEveryThirdGameOverAndTheBackKey
     world.step();
     EXPECT_EQ(showing(), gameOver % 3 == 0);
     if (!showing()) continue;
+    // It covers the menu: a press on PLAY lands on the advert.
+    shop_test::tap(world, "UI/Menu/PlayButton");
+    world.step();
+    EXPECT_EQ(GameGlobals::Instance()->currentGameState, "OnOpeningScene");
     // The back key on the menu closes the advert and asks nothing.
     world.pressKey("Escape");
     world.step();
