@@ -4,14 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/DecimalNumber.h"
+#include "platform/scene_file/SafeText.h"
+
 namespace {
-bool parseDouble(std::string_view s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  std::string tmp(s);
-  out = std::strtod(tmp.c_str(), &end);
-  return end && *end == '\0';
-}
 bool parseUnsigned(std::string_view s, unsigned& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -29,11 +25,12 @@ const char* CommandLine::usage() {
          "  --mute              start with the sound output muted (the saved setting is kept)\n"
          "  --audio openal|silent  sound output (default: openal with a window, silent headless)\n"
          "  --advert-unit house|none  adverts between runs (default: the build's setting)\n"
-         "  --screenshot FILE   write a PNG of the frame at --seconds\n"
+         "  --screenshot FILE   write a PNG of the frame at --seconds (needs the window)\n"
          "  --autostart         skip the opening scene and start a run\n"
          "  --dev-editor        development start-up values (as in the authoring editor)\n"
          "  --replay FILE       play timed input from FILE\n"
          "  --trace FILE        write one CSV row per frame to FILE\n"
+         "  --wall-clock        add a wallTime column to the trace: real seconds since launch\n"
          "  --verbose           echo the game's diagnostic lines\n"
          "  --help              show this text\n";
 }
@@ -59,6 +56,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       c.autostart = true;
     } else if (a == "--dev-editor") {
       c.devEditor = true;
+    } else if (a == "--wall-clock") {
+      c.wallClock = true;
     } else if (a == "--verbose") {
       c.verbose = true;
     } else if (a == "--help" || a == "-h") {
@@ -69,8 +68,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       std::string_view s = v;
       size_t x = s.find('x');
       unsigned w = 0, h = 0;
-      if (x == std::string_view::npos || !parseUnsigned(s.substr(0, x), w) || !parseUnsigned(s.substr(x + 1), h) ||
-          w < 64 || h < 64 || w > 16384 || h > 16384) {
+      if (x == std::string_view::npos || !parseUnsigned(s.substr(0, x), w) ||
+          !parseUnsigned(s.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
         error = "--windowed expects WIDTHxHEIGHT (64..16384), got \"" + std::string(s) + "\"";
         return std::nullopt;
       }
@@ -79,8 +78,9 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
     } else if (a == "--seconds") {
       const char* v = value("--seconds");
       if (!v) return std::nullopt;
-      if (!parseDouble(v, c.seconds) || c.seconds < 0 || c.seconds > 1e7) {
-        error = std::string("--seconds expects a non-negative number, got \"") + v + "\"";
+      if (!parseDecimal(v, c.seconds) || c.seconds < 0 || c.seconds > 1e7) {
+        error = "--seconds expects a non-negative number, got " + eng::quotedText(v) +
+                " (plain decimal seconds, at most 10000000)";
         return std::nullopt;
       }
     } else if (a == "--seed") {
@@ -124,8 +124,16 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       return std::nullopt;
     }
   }
+  if (c.wallClock && c.trace.empty()) {
+    error = "--wall-clock needs --trace (it adds a column to the trace)";
+    return std::nullopt;
+  }
   if (!c.screenshot.empty() && c.seconds < 0) {
     error = "--screenshot needs --seconds (the moment of the picture)";
+    return std::nullopt;
+  }
+  if (!c.screenshot.empty() && c.headless) {
+    error = "--screenshot needs a window to draw in; it cannot be used with --headless";
     return std::nullopt;
   }
   return c;

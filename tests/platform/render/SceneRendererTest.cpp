@@ -201,6 +201,69 @@ TEST_F(SceneRendererTest, CullsBehindTheCameraAndPastTheFogButKeepsWhatReachesIn
   }
 }
 
+TEST_F(SceneRendererTest, WhatLiesWhollyCloseToTheEyeIsNotDrawnUnlessItIsTheCamerasOwn) {
+  Camera* cam = find("Main Camera")->getComponent<Camera>();
+  cam->hideCloserThan = 7.f;
+  struct Case {
+    const char* what;
+    glm::vec3 position;  // the camera is at (0, 3, -10)
+    bool underCamera;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"a coin just in front of the lens", {0, 2, -6}, false, false},
+      {"far enough", {0, 3, 0}, false, true},
+      {"close but reaching past the limit", {0, 3, -3.6f}, false, true},
+      {"the camera's own effect", {0, 2, -7}, true, true},
+  };
+  for (const Case& c : cases) {
+    GameObject* o = world.engine().createObject("Probe", c.underCamera ? find("Main Camera") : nullptr);
+    o->transform().setPosition(c.position);
+    o->addComponent<MeshRenderer>()->size = {1, 1, 1};
+    build();
+    EXPECT_EQ(drawsOf(list, o).size(), c.drawn ? 1u : 0u) << c.what;
+    world.engine().destroyImmediate(o);
+  }
+  cam->hideCloserThan = 0.f;
+  GameObject* o = world.engine().createObject("Probe");
+  o->transform().setPosition({0, 2, -6});
+  o->addComponent<MeshRenderer>();
+  build();
+  EXPECT_EQ(drawsOf(list, o).size(), 1u) << "off by default";
+}
+
+TEST_F(SceneRendererTest, CullsWhatLiesWhollyBesideOrAboveTheViewOnceBent) {
+  struct Case {
+    const char* what;
+    glm::vec3 position;
+    glm::vec3 size;
+    float horizontalBend;
+    bool drawn;
+  };
+  // The camera at z = -10 sees about 16 degrees either side and 17 degrees above its axis.
+  const Case cases[] = {
+      {"in view", {0, 0, 40}, {1, 1, 1}, 0.0f, true},
+      {"beside the view", {30, 0, 40}, {1, 1, 1}, 0.0f, false},
+      {"beside it but wide enough to reach in", {30, 0, 40}, {40, 1, 1}, 0.0f, true},
+      {"above the view", {0, 60, 40}, {1, 1, 1}, 0.0f, false},
+      {"far beside the view", {-60, 0, 140}, {1, 1, 1}, 0.0f, false},
+      // 150 ahead the bend moves it 0.0015 * 150^2 = 34 units right, into view.
+      {"far beside the view, bent into it", {-60, 0, 140}, {1, 1, 1}, 0.0015f, true},
+  };
+  for (const Case& c : cases) {
+    ShaderGlobals::clear();
+    ShaderGlobals::setFloat("horizontalBendSize", c.horizontalBend);
+    GameObject* o = world.engine().createObject("Probe");
+    o->transform().setPosition(c.position);
+    auto* r = o->addComponent<MeshRenderer>();
+    r->size = c.size;
+    build();
+    EXPECT_EQ(drawsOf(list, o).size(), c.drawn ? 1u : 0u) << c.what;
+    world.engine().destroyImmediate(o);
+  }
+  ShaderGlobals::clear();
+}
+
 TEST_F(SceneRendererTest, BendComesFromTheShaderGlobalsAndCullingFollowsIt) {
   ShaderGlobals::setFloat("horizontalBendSize", 0.0015f);
   ShaderGlobals::setFloat("verticalBendSize", -0.0008f);
