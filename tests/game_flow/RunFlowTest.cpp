@@ -287,3 +287,20 @@ TEST_F(RunFlowTest, TheLetterAndFruitCountersEachHaveAnIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RunFlowTest, ARunStartedStraightAfterAGameOverLeavesTheLastRunsCountDownBehind) {
+  startRun();
+  world.run(1.0);
+  runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
+  ASSERT_EQ(state(), "onGameOver");
+  world.find("States/StartRun")->getComponent<GameState>()->ExecuteAll();  // a restart
+  ASSERT_EQ(state(), "OnGameRunning");
+  world.run(1.5);
+  EXPECT_FALSE(Achievements::Instance()->scoring.running()) << "no count-down in the new run";
+  EXPECT_FALSE(playing("MusicScore"));
+  EXPECT_EQ(state(), "OnGameRunning");
+}
+
+}  // namespace
