@@ -198,7 +198,7 @@ TEST(AppLoading, TheMenuIsUpWithin06SecondsInTheSameFramesEveryLaunch) {
 const std::map<std::string, int> kFirstStart = {
     {"tutorial", 1}, {"firstStart", 1},  {"rate_complete", 0}, {"rate_peak", 16},
     {"audio", 1},    {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0},
-    {"skoupa", 0},   {"totalCoins", 700}};
+    {"skoupa", 0},   {"totalCoins", 700}, {"review", 2}};
 
 std::map<std::string, int> savedValues(const fs::path& file) {
   std::map<std::string, int> out;
@@ -212,16 +212,17 @@ std::map<std::string, int> savedValues(const fs::path& file) {
   return out;
 }
 
-TEST(AppSavedValues, TheFirstLaunchWritesTheFirstStartValuesAndASecondChangesNone) {
+TEST(AppSavedValues, TheFirstLaunchWritesTheFirstStartValuesAndASecondCountsItsStartOnly) {
   const fs::path dir = testing_support::freshDir("app-prefs");
   const std::vector<std::string> args = {"--headless", "--data-dir", "data", "--seconds", "10"};
   GameRun first = runGame(dir, args);
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(savedValues(dir / "data/prefs.json"), kFirstStart);
-  const std::string bytes = readFile(dir / "data/prefs.json");
   GameRun second = runGame(dir, args);
   ASSERT_EQ(second.exitCode, 0) << second.err;
-  EXPECT_EQ(readFile(dir / "data/prefs.json"), bytes);
+  std::map<std::string, int> afterSecond = kFirstStart;
+  afterSecond["review"] = 3;  // the advert component counts every start
+  EXPECT_EQ(savedValues(dir / "data/prefs.json"), afterSecond);
   std::set<std::string> files;
   for (const auto& e : fs::directory_iterator(dir / "data"))
     files.insert(e.path().filename().string());
@@ -308,7 +309,13 @@ TEST(AppSavedValues, ASecondCopyOnTheSameDataDirSaysSoExits1AndChangesNothing) {
     return args;
   };
   ASSERT_EQ(runGame(dir, with({"--seconds", "10"})).exitCode, 0);
-  const std::string bytes = readFile(dir / "data/prefs.json");
+  // Every start that gets going counts itself in "review"; nothing else may change.
+  auto values = [&] {
+    std::map<std::string, int> v = savedValues(dir / "data/prefs.json");
+    v.erase("review");
+    return v;
+  };
+  const std::map<std::string, int> before = values();
 
   // The first copy plays on (a later launch writes nothing) until it is killed.
   std::string cmd = "cd '" + dir.string() +
@@ -324,7 +331,7 @@ TEST(AppSavedValues, ASecondCopyOnTheSameDataDirSaysSoExits1AndChangesNothing) {
   EXPECT_NE(second.err.find("another copy of the game is already using data"), std::string::npos)
       << second.err;
   EXPECT_FALSE(fs::exists(dir / "second.csv")) << "it stopped before starting anything";
-  EXPECT_EQ(readFile(dir / "data/prefs.json"), bytes);
+  EXPECT_EQ(values(), before);
   std::set<std::string> files;
   for (const auto& e : fs::directory_iterator(dir / "data"))
     files.insert(e.path().filename().string());
@@ -335,7 +342,7 @@ TEST(AppSavedValues, ASecondCopyOnTheSameDataDirSaysSoExits1AndChangesNothing) {
   for (int i = 0; i < 200 && ::kill(first, 0) == 0; ++i) usleep(50000);
   GameRun third = runGame(dir, with({"--seconds", "10"}));
   EXPECT_EQ(third.exitCode, 0) << third.err;
-  EXPECT_EQ(readFile(dir / "data/prefs.json"), bytes);
+  EXPECT_EQ(values(), before);
 }
 
 // ---------------------------------------------------------------------------------------
