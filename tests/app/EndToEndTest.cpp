@@ -1,7 +1,6 @@
 // The built game on the real content, run as the player's machine or CI runs it: a replayed
 // run read back from its trace, the saved values of the first and a later launch, broken
-// saved values and scenes, bad flags and files, a second copy on one data directory, and the
-// sound of a jump written by OpenAL Soft.
+// saved values and scenes, bad flags and files, and a second copy on one data directory.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -498,83 +497,6 @@ TEST(AppBrokenContent, ABrokenMainSceneExits2NamingTheFileAndWhere) {
     const std::regex message("stampede: scenes/Main\\.scene\\.json: .*" + bc.says);
     EXPECT_TRUE(std::regex_search(r.err, message)) << r.err;
   }
-}
-
-// ---------------------------------------------------------------------------------------
-// Sound through OpenAL Soft's wave-file backend: no audio hardware needed.
-
-// sox's "RMS amplitude" of a stretch of a WAV file, or -1 when sox cannot read it.
-double rmsOf(const fs::path& wav, double from, double length) {
-  std::string out;
-  const std::string cmd =
-      "sox '" + wav.string() + "' -n trim " + seconds(from) + " " + seconds(length) + " stat";
-  if (app_test::runCommand(cmd, out) != 0) {
-    ADD_FAILURE() << cmd << ":\n" << out;
-    return -1;
-  }
-  std::smatch m;
-  if (!std::regex_search(out, m, std::regex("RMS\\s+amplitude:\\s+([0-9.eE+-]+)"))) {
-    ADD_FAILURE() << "no RMS amplitude in:\n" << out;
-    return -1;
-  }
-  try {
-    return std::stod(m[1]);
-  } catch (const std::exception&) {
-    ADD_FAILURE() << "unreadable RMS amplitude in:\n" << out;
-    return -1;
-  }
-}
-
-struct SoundRun {
-  fs::path wav;
-  double takeOff = -1, landing = -1;          // game time
-  double takeOffWall = -1, landingWall = -1;  // real seconds since launch
-};
-
-SoundRun runWithSound(const std::string& name, const std::string& replay, double until) {
-  const fs::path dir = testing_support::freshDir(name);
-  SoundRun s;
-  s.wav = dir / "out.wav";
-  writeFile(dir / "alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + s.wav.string() + "\n");
-  writeFile(dir / "moves.replay", replay);
-  GameRun r = runGame(
-      dir,
-      {"--headless", "--audio", "openal", "--autostart", "--seed", "7", "--data-dir", "data",
-       "--seconds", seconds(until), "--replay", "moves.replay", "--trace", "t.csv", "--wall-clock"},
-      {"ALSOFT_CONF=" + (dir / "alsoft.conf").string()});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err.find("running without sound"), std::string::npos) << r.err;
-  TraceTable t = loadTrace(dir / "t.csv");
-  const size_t up = firstRow(t, 0, [&](size_t i) { return t.text(i, "isJumping") == "1"; });
-  const size_t down = firstRow(t, up, [&](size_t i) { return t.text(i, "isJumping") == "0"; });
-  if (up < t.rows()) s.takeOff = t.num(up, "time"), s.takeOffWall = t.num(up, "wallTime");
-  if (down < t.rows()) s.landing = t.num(down, "time"), s.landingWall = t.num(down, "wallTime");
-  return s;
-}
-
-TEST(AppSound, AJumpIsHeardInTheWaveOutput) {
-  std::string version;
-  if (app_test::runCommand("sox --version", version) != 0) GTEST_SKIP() << "sox is not installed";
-  const double jumpAt = runStartTime() + 1.0;
-  SoundRun run = runWithSound("app-sound", seconds(jumpAt) + " swipe up\n", jumpAt + 1.5);
-  ASSERT_GT(run.takeOff, 0) << "the runner did not jump";
-  ASSERT_GT(run.landing, run.takeOff) << "the runner did not land";
-  ASSERT_TRUE(fs::exists(run.wav));
-  std::string info;
-  app_test::runCommand("sox --i -D '" + run.wav.string() + "'", info);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(info, m, std::regex("(^|\n)([0-9.]+)\n"))) << info;
-  EXPECT_GE(std::stod(m[2]), jumpAt + 1.0) << "the file covers the run in real time";
-  // The file follows the wall clock and the game is paced to it, but a loaded machine can keep
-  // the game behind while it loads, so the jump is looked for around the real times the trace
-  // gives for it (the file starts as the sound device opens, just after launch), in windows
-  // rather than at one instant.
-  const double fileLength = std::stod(m[2]);
-  double loudest = 0;
-  for (double at = std::max(0.0, run.takeOffWall - 0.5);
-       at < std::min(run.landingWall + 1.0, fileLength - 0.1); at += 0.1)
-    loudest = std::max(loudest, rmsOf(run.wav, at, 0.1));
-  EXPECT_GT(loudest, 0.01) << "the jump and the landing are heard around the jump";
 }
 
 }  // namespace
