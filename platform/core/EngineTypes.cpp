@@ -1,5 +1,6 @@
 #include "platform/core/EngineTypes.h"
 
+#include "platform/ads/HouseAdvert.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
@@ -62,6 +63,7 @@ void registerEngineTypes() {
   r.add<Button>("Button");
   r.add<Slider>("Slider");
   r.add<FocusScope>("FocusScope");
+  r.add<HouseAdvert>("HouseAdvert");
 }
 
 }  // namespace eng
