@@ -47,7 +47,7 @@ void MissionsPanel::refresh() {
     setText(row, "Progress",
             s->done ? "DONE"
                     : std::to_string(shown) + " / " + std::to_string(target) +
-                          (g->perRun() ? "  (this run)" : ""));
+                          (g->perRun() ? " in this run" : ""));
     setText(row, "Reward", "+" + std::to_string(g->rewardAt(s->level)));
     if (eng::GameObject* fill = row->findChild("Bar/Fill"))
       if (eng::Image* img = fill->getComponent<eng::Image>())

@@ -118,6 +118,9 @@ void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt) {
       item.rect = {px.x - w, px.y - w, px.width + 2 * w, px.height + 2 * w};
       item.color = toVec4(scope->focusColor);
       const Image* img = o.getComponent<Image>();
+      // Around an image the ring shows as its edge; an object without one (a slider's frame)
+      // gets a faint plate instead, so that what lies on it stays readable.
+      if (!img || !img->enabled()) item.color.a *= 0.3f;
       item.shape =
           img && img->shape == Image::Shape::Circle ? UiShape::Circle : UiShape::RoundedRect;
       item.cornerRadius =
