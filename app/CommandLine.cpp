@@ -4,14 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/DecimalNumber.h"
+#include "platform/scene_file/SafeText.h"
+
 namespace {
-bool parseDouble(std::string_view s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  std::string tmp(s);
-  out = std::strtod(tmp.c_str(), &end);
-  return end && *end == '\0';
-}
 bool parseUnsigned(std::string_view s, unsigned& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -28,7 +24,7 @@ const char* CommandLine::usage() {
          "  --data-dir DIR      where the saved values live (default $XDG_DATA_HOME/stampede)\n"
          "  --mute              start with the sound output muted (the saved setting is kept)\n"
          "  --audio openal|silent  sound output (default: openal with a window, silent headless)\n"
-         "  --screenshot FILE   write a PNG of the frame at --seconds\n"
+         "  --screenshot FILE   write a PNG of the frame at --seconds (needs the window)\n"
          "  --autostart         skip the opening scene and start a run\n"
          "  --dev-editor        development start-up values (as in the authoring editor)\n"
          "  --replay FILE       play timed input from FILE\n"
@@ -68,8 +64,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       std::string_view s = v;
       size_t x = s.find('x');
       unsigned w = 0, h = 0;
-      if (x == std::string_view::npos || !parseUnsigned(s.substr(0, x), w) || !parseUnsigned(s.substr(x + 1), h) ||
-          w < 64 || h < 64 || w > 16384 || h > 16384) {
+      if (x == std::string_view::npos || !parseUnsigned(s.substr(0, x), w) ||
+          !parseUnsigned(s.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
         error = "--windowed expects WIDTHxHEIGHT (64..16384), got \"" + std::string(s) + "\"";
         return std::nullopt;
       }
@@ -78,8 +74,9 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
     } else if (a == "--seconds") {
       const char* v = value("--seconds");
       if (!v) return std::nullopt;
-      if (!parseDouble(v, c.seconds) || c.seconds < 0 || c.seconds > 1e7) {
-        error = std::string("--seconds expects a non-negative number, got \"") + v + "\"";
+      if (!parseDecimal(v, c.seconds) || c.seconds < 0 || c.seconds > 1e7) {
+        error = "--seconds expects a non-negative number, got " + eng::quotedText(v) +
+                " (plain decimal seconds, at most 10000000)";
         return std::nullopt;
       }
     } else if (a == "--seed") {
@@ -117,6 +114,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
   }
   if (!c.screenshot.empty() && c.seconds < 0) {
     error = "--screenshot needs --seconds (the moment of the picture)";
+    return std::nullopt;
+  }
+  if (!c.screenshot.empty() && c.headless) {
+    error = "--screenshot needs a window to draw in; it cannot be used with --headless";
     return std::nullopt;
   }
   return c;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/Replay.h"
+#include "app/ReplayActions.h"
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
 #include "platform/audio/AudioDeviceFactory.h"
@@ -40,7 +41,8 @@ int runGame(const CommandLine& cl) {
   eng::Log::setMinimumEchoLevel(cl.verbose ? eng::LogLevel::Info : eng::LogLevel::Warn);
   GameOptions::get().autoStart = cl.autostart;
   GameOptions::get().devEditor = cl.devEditor;
-  eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory() : std::filesystem::path(cl.dataDir));
+  if (!eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory() : std::filesystem::path(cl.dataDir)))
+    return 1;  // another copy of the game holds the data directory; it said so
   eng::Random::seed(cl.seedGiven ? cl.seed : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   eng::registerEngineTypes();
   game::registerGameTypes();
@@ -98,6 +100,7 @@ int runGame(const CommandLine& cl) {
 
   const double fixedDt = 1.0 / 60.0;
   std::vector<eng::AppEvent> events;
+  std::vector<ReplayAction> actions;
   auto last = std::chrono::steady_clock::now();
   // Sound comes out in real time, so a headless run that plays through a real device keeps
   // pace with the clock; otherwise its sounds would pile up in the first moments.
@@ -122,12 +125,16 @@ int runGame(const CommandLine& cl) {
       if (replay || !cl.screenshot.empty() || cl.seconds >= 0) dt = fixedDt;
     }
 #endif
-    if (replay)
-      replay->due(engine.timeState().time + dt, services.input().screenWidth(), services.input().screenHeight(), events);
+    if (replay) {
+      actions.clear();
+      replay->due(engine.timeState().time + dt, services.input().screenWidth(),
+                  services.input().screenHeight(), events, actions);
+      for (const ReplayAction& a : actions) carryOut(a, engine, services.ui(), events);
+    }
     for (const eng::AppEvent& e : events) services.input().push(e);
     engine.frame(dt);
     if (scenes.failed()) return fail(scenes.error());
-    trace.writeRow();
+    if (!trace.writeRow()) return fail(trace.error());
     if (paceToClock) {
       deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(dt));

@@ -3,5 +3,6 @@
 // headless or in a window until the time is up or the game quits.
 #include "app/CommandLine.h"
 
-// Returns the process exit status: 0 after a clean run, 2 for bad content or input.
+// Returns the process exit status: 0 after a clean run, 1 when another copy of the game holds
+// the data directory, 2 for bad content or input.
 int runGame(const CommandLine& options);

@@ -1,25 +1,41 @@
 #include "app/Replay.h"
 
-#include <fstream>
+#include <cmath>
 #include <sstream>
 
+#include "app/DecimalNumber.h"
+#include "platform/scene_file/BoundedFile.h"
+#include "platform/scene_file/SafeText.h"
+#include "track/TrackObject.h"
+
 namespace {
-constexpr int kSwipeFrames = 4;      // movement frames between press and release
+constexpr int kSwipeFrames = 4;       // movement frames between press and release
 constexpr float kSwipeLength = 0.3f;  // share of the window width
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
+  size_t first = s.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+bool isObjectType(const std::string& name) {
+  for (const auto& [type, typeName] : eng::EnumNames<TrackObject::ObjectType>::list())
+    if (name == typeName) return true;
+  return false;
+}
 }  // namespace
 
 std::optional<Replay> Replay::load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
+  std::string text, why;
+  if (!eng::readBoundedFile(path, kMaxBytes, text, why)) {
+    error = eng::printable(path) + ": " + why;
     return std::nullopt;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  return parse(buf.str(), path, error);
+  return parse(text, path, error);
 }
 
-std::optional<Replay> Replay::parse(const std::string& text, const std::string& label, std::string& error) {
+std::optional<Replay> Replay::parse(const std::string& text, const std::string& label,
+                                    std::string& error) {
   Replay r;
   std::istringstream lines(text);
   std::string line;
@@ -32,21 +48,17 @@ std::optional<Replay> Replay::parse(const std::string& text, const std::string& 
     std::string timeText;
     if (!(words >> timeText)) continue;  // blank or comment
     auto fail = [&](const std::string& expected) {
-      error = label + ":" + std::to_string(number) + ": expected " + expected;
+      error = eng::printable(label) + ":" + std::to_string(number) + ": expected " + expected;
       return std::nullopt;
     };
     Step s{};
-    try {
-      size_t used = 0;
-      s.time = std::stod(timeText, &used);
-      if (used != timeText.size() || s.time < 0) return fail("a time in game seconds at the start of the line");
-    } catch (...) {
-      return fail("a time in game seconds at the start of the line");
-    }
+    if (!parseDecimal(timeText, s.time) || s.time < 0)
+      return fail("a time in game seconds at the start of the line (a plain decimal number, not " +
+                  eng::quotedText(timeText) + ")");
     if (s.time < last) return fail("times in increasing order");
     last = s.time;
     std::string verb;
-    if (!(words >> verb)) return fail("swipe, key, tap or back after the time");
+    if (!(words >> verb)) return fail("swipe, key, tap, back, press or pickup after the time");
     if (verb == "swipe") {
       std::string dir;
       words >> dir;
@@ -64,34 +76,60 @@ std::optional<Replay> Replay::parse(const std::string& text, const std::string& 
       }
     } else if (verb == "key") {
       s.kind = Kind::Key;
-      std::getline(words >> std::ws, s.key);
-      while (!s.key.empty() && (s.key.back() == ' ' || s.key.back() == '\r')) s.key.pop_back();
-      if (s.key.empty()) return fail("a key name after \"key\" (SDL names: W, Up, Space, Escape)");
+      std::getline(words >> std::ws, s.text);
+      s.text = trimmed(s.text);
+      if (s.text.empty()) return fail("a key name after \"key\" (SDL names: W, Up, Space, Escape)");
     } else if (verb == "tap") {
       s.kind = Kind::Tap;
-      if (!(words >> s.x >> s.y)) return fail("tap <x> <y> in window pixels");
+      std::string xs, ys;
+      double x = 0, y = 0;
+      if (!(words >> xs >> ys) || !parseDecimal(xs, x) || !parseDecimal(ys, y) ||
+          std::abs(x) > 1e6 || std::abs(y) > 1e6)
+        return fail("tap <x> <y> in window pixels (plain decimal numbers)");
+      s.x = static_cast<float>(x);
+      s.y = static_cast<float>(y);
     } else if (verb == "back") {
       s.kind = Kind::Back;
+    } else if (verb == "press") {
+      s.kind = Kind::Press;
+      std::getline(words >> std::ws, s.text);
+      s.text = trimmed(s.text);
+      if (s.text.empty()) return fail("a button's name path or caption after \"press\"");
+    } else if (verb == "pickup") {
+      s.kind = Kind::Pickup;
+      if (!(words >> s.text) || !isObjectType(s.text))
+        return fail(
+            "pickup <TrackObjectType> such as PowerupVacuum" +
+            (s.text.empty() ? std::string() : " (" + eng::quotedText(s.text) + " is not one)"));
     } else {
-      return fail("swipe, key, tap or back, not \"" + verb + "\"");
+      return fail("swipe, key, tap, back, press or pickup, not " + eng::quotedText(verb));
     }
     std::string extra;
-    if (words >> extra) return fail("nothing more on the line, found \"" + extra + "\"");
-    r.steps_.push_back(s);
+    if (words >> extra) return fail("nothing more on the line, found " + eng::quotedText(extra));
+    r.steps_.push_back(std::move(s));
   }
   return r;
 }
 
 void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEvent>& out) {
-  // Events spread over frames (swipe movement, key releases) continue first.
-  for (size_t i = 0; i < pending_.size();) {
+  dropped_.clear();
+  due(frameEnd, width, height, out, dropped_);
+}
+
+void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEvent>& out,
+                 std::vector<ReplayAction>& actions) {
+  // Events spread over frames (swipe movement, key releases) continue first, in the order
+  // they were queued; what is still waiting is packed to the front in the same pass.
+  size_t kept = 0;
+  for (size_t i = 0; i < pending_.size(); ++i) {
     if (--pending_[i].framesLeft <= 0) {
-      out.push_back(pending_[i].event);
-      pending_.erase(pending_.begin() + static_cast<long>(i));
+      out.push_back(std::move(pending_[i].event));
     } else {
-      ++i;
+      if (kept != i) pending_[kept] = std::move(pending_[i]);
+      ++kept;
     }
   }
+  pending_.resize(kept);
   while (next_ < steps_.size() && steps_[next_].time <= frameEnd + 1e-9) {
     const Step& s = steps_[next_++];
     eng::AppEvent e;
@@ -120,7 +158,7 @@ void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEve
       case Kind::Key:
       case Kind::Back: {
         e.kind = eng::AppEventKind::KeyDown;
-        e.key = s.kind == Kind::Back ? "Escape" : s.key;
+        e.key = s.kind == Kind::Back ? "Escape" : s.text;
         out.push_back(e);
         eng::AppEvent up = e;
         up.kind = eng::AppEventKind::KeyUp;
@@ -137,6 +175,12 @@ void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEve
         pending_.push_back({1, up});
         break;
       }
+      case Kind::Press:
+        actions.push_back({ReplayAction::Kind::Press, s.text, s.time});
+        break;
+      case Kind::Pickup:
+        actions.push_back({ReplayAction::Kind::Pickup, s.text, s.time});
+        break;
     }
   }
 }

@@ -4,31 +4,52 @@
 //   <s> key <SDL key name>      (pressed for one frame)
 //   <s> tap <x> <y>             (window pixels, y down)
 //   <s> back
-// A swipe is a real pointer press, a few frames of movement and a release.
+//   <s> press <name path or caption>   (a button; the rest of the line, e.g. press HOW TO PLAY)
+//   <s> pickup <TrackObjectType>       (a pickup ahead in the runner's lane, e.g. PowerupVacuum)
+// A swipe is a real pointer press, a few frames of movement and a release. Press and pickup
+// are not input events: they come out as actions for the game to carry out.
+// Times are plain decimal seconds in increasing order; a file is at most kMaxBytes long.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/app/AppEvent.h"
 
+// A replay line that asks the game to do something rather than to feel input.
+struct ReplayAction {
+  enum class Kind { Press, Pickup };
+  Kind kind;
+  std::string text;  // the button's name path or caption, or the TrackObjectType name
+  double time;       // as written in the replay
+};
+
 class Replay {
  public:
-  // Reads a replay; nullopt with `error` = "file:line: what was expected" for a bad line.
-  static std::optional<Replay> load(const std::string& path, std::string& error);
-  static std::optional<Replay> parse(const std::string& text, const std::string& label, std::string& error);
+  static constexpr size_t kMaxBytes = 16u << 20;
 
-  // Events due before the frame that ends at game time `frameEnd`, in order.
-  // `width`/`height` are the window size the pointer events refer to.
+  // Reads a replay; nullopt with `error` = "file:line: what was expected" for a bad line, or
+  // "file: why" for a file that cannot be read, is a directory or is larger than kMaxBytes.
+  static std::optional<Replay> load(const std::string& path, std::string& error);
+  static std::optional<Replay> parse(const std::string& text, const std::string& label,
+                                     std::string& error);
+
+  // Events due before the frame that ends at game time `frameEnd`, in order, and the actions
+  // due by then. `width`/`height` are the window size the pointer events refer to. The cost
+  // is linear in what is due and what is under way, however many lines share one time.
+  void due(double frameEnd, int width, int height, std::vector<eng::AppEvent>& out,
+           std::vector<ReplayAction>& actions);
+  // As above, for callers that carry out no actions (they are dropped).
   void due(double frameEnd, int width, int height, std::vector<eng::AppEvent>& out);
   bool finished() const { return next_ >= steps_.size() && pending_.empty(); }
 
  private:
-  enum class Kind { Swipe, Key, Tap, Back };
+  enum class Kind { Swipe, Key, Tap, Back, Press, Pickup };
   struct Step {
     double time;
     Kind kind;
     int dx = 0, dy = 0;  // swipe direction (window pixels, y down)
-    std::string key;
+    std::string text;    // key name, button or pickup type
     float x = 0, y = 0;
   };
   struct Pending {
@@ -38,4 +59,5 @@ class Replay {
   std::vector<Step> steps_;
   size_t next_ = 0;
   std::vector<Pending> pending_;
+  std::vector<ReplayAction> dropped_;
 };

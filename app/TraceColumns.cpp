@@ -5,6 +5,7 @@
 
 #include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
+#include "pickups/PowerupController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"
@@ -157,4 +158,14 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     o += std::to_string(a ? a->totalCoins : eng::Prefs::getInt("totalCoins", 0));
   });
   trace.addColumn("character", [](std::string& o) { o += installedCharacter(); });
+  // The power-ups running now (the records set active), in record order.
+  trace.addColumn("powerups", [](std::string& o) {
+    PowerupController* p = PowerupController::Instance();
+    if (!p) return;
+    bool first = true;
+    for (const PowerUp& r : p->powerUps)
+      if (r.active)
+        for (const auto& [type, name] : eng::EnumNames<PowerUpType>::list())
+          if (type == r.powerUpType) item(o, first, name);
+  });
 }

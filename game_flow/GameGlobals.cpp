@@ -1,6 +1,8 @@
 #include "game_flow/GameGlobals.h"
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "game_flow/GameOptions.h"
 #include "obstacles/CharacterObstacle.h"
@@ -70,17 +72,16 @@ void GameGlobals::start() {
 }
 
 void GameGlobals::writeFirstStartValues() {
-  if (Prefs::getInt("firstStart", 0) == 0) {
-    Prefs::setInt("tutorial", 1);
-    Prefs::setInt("firstStart", 1);
-    Prefs::setInt("rate_complete", 0);
-    Prefs::setInt("rate_peak", 16);
-    Prefs::setInt("audio", 1);
-    Prefs::setInt("highscore", 100);
-    Prefs::setInt("ads_unitypeak", 5);
-    Prefs::setInt("ads_chartboostpeak", 0);
-    Prefs::setInt("skoupa", 0);
-  } else if (GameOptions::get().devEditor) {
+  static constexpr std::pair<const char*, int> kFirstStartValues[] = {
+      {"tutorial", 1},  {"firstStart", 1},    {"rate_complete", 0},      {"rate_peak", 16}, {"audio", 1},
+      {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0}, {"skoupa", 0}};
+  // A first start writes every value; a key already saved keeps its value, so a start after
+  // a save that was cut short or held a bad "firstStart" fills in only what is missing and
+  // never puts a default over the player's high score or settings.
+  const bool firstStart = Prefs::getInt("firstStart", 0) == 0;
+  for (const auto& [key, value] : kFirstStartValues)
+    if (!Prefs::hasKey(key) || (firstStart && std::string_view(key) == "firstStart")) Prefs::setInt(key, value);
+  if (!firstStart && GameOptions::get().devEditor) {
     if (testTutorial) Prefs::setInt("tutorial", 0);
     Prefs::setInt("skoupa", 1);
     Prefs::setInt("highscore", 0);

@@ -59,10 +59,10 @@ void DecorAnimation::fixedUpdate() {
 }
 
 void DecorAnimation::activeTrackDecors(const std::string& trackID, bool active) {
-  // A copy: play and stop never add decor, but keep the walk independent of the list.
-  const std::vector<eng::Ref<DecorAnimation>> all = decorAnimations;
-  for (const eng::Ref<DecorAnimation>& r : all) {
-    DecorAnimation* d = r.get();
+  // Called each time a piece is laid or recycled: walk the list in place (a copy would
+  // allocate on every piece). By index, so that decor made meanwhile cannot upset the walk.
+  for (size_t i = 0; i < decorAnimations.size(); ++i) {
+    DecorAnimation* d = decorAnimations[i].get();
     if (!d || !sameIgnoringCase(d->trackID, trackID)) continue;
     if (active)
       d->play();

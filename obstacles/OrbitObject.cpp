@@ -15,11 +15,22 @@ void OrbitObject::start() {
   std::stable_sort(points.begin(), points.end(), [](eng::Transform* a, eng::Transform* b) {
     return a->gameObject()->name() < b->gameObject()->name();
   });
+  waypoints_.clear();
+  for (eng::Transform* p : points) waypoints_.push_back(p->gameObject());
+  readPath();
+}
+
+void OrbitObject::readPath() {
   circlePath.clear();
-  for (eng::Transform* p : points) circlePath.push_back(p->position());
+  for (const eng::Ref<eng::GameObject>& w : waypoints_)
+    if (eng::GameObject* o = w.get()) circlePath.push_back(o->transform().position());
+  pathOrigin_ = transform().position();
 }
 
 void OrbitObject::fixedUpdate() {
+  // An orbit on a pooled track piece is laid somewhere new each time its piece comes round;
+  // its waypoints went with it, so the path is read again.
+  if (transform().position() != pathOrigin_) readPath();
   for (size_t i = 0; i < orbitedObjects.size() && i < pathPercents.size(); ++i) {
     eng::GameObject* o = orbitedObjects[i].get();
     if (!o) continue;

@@ -14,11 +14,21 @@ class OrbitObject : public eng::Component {
   std::vector<eng::Ref<eng::GameObject>> orbitedObjects;
   // Each object's place along the path, 0 to 1.
   std::vector<float> pathPercents;
-  // The waypoints' world positions, in name order (filled at start).
+  // The waypoints' world positions, in name order (filled at start, and again whenever the
+  // orbit has been carried somewhere else).
   std::vector<glm::vec3> circlePath;
 
   void start() override;
   void fixedUpdate() override;
 
   static void describe(eng::TypeBuilder<OrbitObject>& b);
+
+ private:
+  // Reads the waypoints' world positions into circlePath.
+  void readPath();
+
+  // The waypoints in name order, found once at start.
+  std::vector<eng::Ref<eng::GameObject>> waypoints_;
+  // Where the orbit stood when circlePath was read.
+  glm::vec3 pathOrigin_{0.f};
 };

@@ -71,7 +71,7 @@ void BM_BatchDrawList(benchmark::State& state) {
   std::string error;
   const auto font = eng::Font::loadDefault(false, &error);
   for (auto _ : state) {
-    batcher.build(f.scene.list.meshes);
+    batcher.build(f.scene.list.meshes, glm::vec3(0.0f, 9.5f, -13.0f));
     ui.build(f.scene.list.ui, font.get(), font.get(), atlas);
     benchmark::DoNotOptimize(batcher.instances().data());
   }

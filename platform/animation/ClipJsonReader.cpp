@@ -1,6 +1,7 @@
 #include "platform/animation/ClipJsonReader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/scene_file/ContentError.h"
 
@@ -44,8 +45,7 @@ float ClipJsonReader::number(const Json& j, const char* key, float fallback, boo
     return fallback;
   }
   push(key);
-  if (!j[key].is_number()) fail("a number");
-  float v = j[key].get<float>();
+  float v = finiteFloat(j[key]);
   pop();
   return v;
 }
@@ -72,15 +72,20 @@ std::string ClipJsonReader::string(const Json& j, const char* key, const std::st
   return v;
 }
 
+float ClipJsonReader::finiteFloat(const Json& j) {
+  if (!j.is_number()) fail("a number");
+  const float v = j.get<float>();
+  if (!std::isfinite(v)) fail("a number within the range of a float (about 3.4e38)");
+  return v;
+}
+
 glm::vec3 ClipJsonReader::vec3(const Json& j) {
   if (!j.is_array() || j.size() != 3) fail("an array of 3 numbers");
   glm::vec3 v;
   for (int i = 0; i < 3; ++i) {
-    if (!j[i].is_number()) {
-      push(std::to_string(i));
-      fail("a number");
-    }
-    v[i] = j[i].get<float>();
+    push(std::to_string(i));
+    v[i] = finiteFloat(j[i]);
+    pop();
   }
   return v;
 }

@@ -31,6 +31,8 @@ class ClipJsonReader {
   bool boolean(const Json& j, const char* key, bool fallback);
   std::string string(const Json& j, const char* key, const std::string& fallback, bool required);
   glm::vec3 vec3(const Json& j);
+  // A number that fits a float (1e39 does not).
+  float finiteFloat(const Json& j);
 
  private:
   std::string file_;

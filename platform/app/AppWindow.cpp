@@ -29,8 +29,10 @@ std::unique_ptr<AppWindow> AppWindow::create(const AppWindowOptions& options, st
     if (reason) *reason = what + ": " + SDL_GetError();
     return nullptr;
   };
-  // Prefer EGL for the ES context; Mesa provides it on X11 and Wayland alike.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // On X11 SDL makes the ES context through GLX where GLX offers ES (Mesa does) and through EGL
+  // otherwise; EGL is not forced. With a software renderer, Mesa's GLX shows each frame through
+  // shared memory, where its EGL sends all of it over the X connection, which costs the X server
+  // ten times as much a frame.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot open a display");
   // With no display SDL falls back to drawing off screen, which no player would see; that is
   // only wanted when asked for by name.

@@ -5,6 +5,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
 
 namespace eng {
 
@@ -17,6 +18,7 @@ constexpr double kTimeEpsilon = 1e-7;
 Engine::Engine() { g_current = this; }
 
 Engine::~Engine() {
+  Prefs::flush();
   // Tear down without hooks: what remains at exit is simply freed.
   routines_.stopAll();
   for (auto& o : objects_)
@@ -304,6 +306,9 @@ void Engine::frame(double dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();  // systems may join meanwhile
   flushDestroyQueue();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();  // systems may join meanwhile
+
+  // 13
+  Prefs::flush();
 }
 
 void Engine::addSystem(EngineSystem* system) {
@@ -324,6 +329,7 @@ void Engine::notifyApplicationQuit() {
       Component* c = objects_[i]->components_[k].get();
       if (c->live_) c->onApplicationQuit();
     }
+  Prefs::flush();
 }
 
 GameObject* Engine::find(std::string_view name) const {

@@ -16,6 +16,8 @@
 //  10. systems' render
 //  11. the destroy queue
 //  12. systems' endFrame (scene loading)
+//  13. the saved values written during the frame, as one save (Prefs::flush); again after
+//      onApplicationQuit and when the engine ends
 #include <memory>
 #include <string>
 #include <string_view>

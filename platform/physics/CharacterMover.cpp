@@ -25,9 +25,17 @@ CharacterMover::~CharacterMover() {
   release();
 }
 
+// The mover is a body for the colliders on its object and below, those enabled before it
+// included.
+void CharacterMover::awake() {
+  Collider::awake();
+  PhysicsSystem::of(*gameObject()->engine()).addBody(*gameObject());
+}
+
 void CharacterMover::onDestroy() {
   motor_.reset();
   Collider::onDestroy();
+  if (PhysicsSystem* s = PhysicsSystem::find(*gameObject()->engine())) s->removeBody(*gameObject());
 }
 
 void CharacterMover::validate() {

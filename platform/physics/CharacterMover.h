@@ -37,6 +37,7 @@ class CharacterMover : public Collider {
   // Steepest walkable ground, in degrees.
   void setSlopeLimit(float degrees);
 
+  void awake() override;
   void onDestroy() override;
   static void describe(TypeBuilder<CharacterMover>& b);
 

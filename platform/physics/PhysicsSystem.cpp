@@ -8,7 +8,6 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionWorld.h"
-#include "platform/physics/Rigidbody.h"
 
 namespace eng {
 
@@ -19,23 +18,8 @@ std::unordered_map<const Engine*, std::unique_ptr<PhysicsSystem>>& systems() {
   return all;
 }
 
-struct BodyInfo {
-  bool body = false;
-  uint32_t family = 0;
-};
-
-// A collider belongs to the nearest rigid body or character mover at or above it.
-BodyInfo bodyOf(const Collider& c, const Component* leaving) {
-  for (const Transform* t = &c.transform(); t; t = t->parent()) {
-    const GameObject* o = t->gameObject();
-    for (const auto& comp : o->components()) {
-      if (comp.get() == leaving || o->destroyQueued()) continue;
-      if (dynamic_cast<const Rigidbody*>(comp.get()) ||
-          dynamic_cast<const CharacterMover*>(comp.get()))
-        return BodyInfo{true, o->handleSlot()};
-    }
-  }
-  return {};
+uint64_t handleKey(const GameObject& o) {
+  return (uint64_t(o.handleSlot()) << 32) | o.handleGeneration();
 }
 
 }  // namespace
@@ -80,9 +64,30 @@ void PhysicsSystem::detachAll() {
   world_.reset();
 }
 
+PhysicsSystem::BodyInfo PhysicsSystem::bodyOf(const Collider& c) const {
+  if (bodies_.empty()) return {};
+  for (const Transform* t = &c.transform(); t; t = t->parent()) {
+    const GameObject* o = t->gameObject();
+    if (!o->destroyQueued() && bodies_.count(handleKey(*o))) return BodyInfo{true, o->handleSlot()};
+  }
+  return {};
+}
+
+void PhysicsSystem::addBody(GameObject& object) {
+  ++bodies_[handleKey(object)];
+  refreshBodies(object);
+}
+
+void PhysicsSystem::removeBody(GameObject& object) {
+  auto it = bodies_.find(handleKey(object));
+  if (it == bodies_.end()) return;
+  if (--it->second == 0) bodies_.erase(it);
+  refreshBodies(object);
+}
+
 void PhysicsSystem::enable(Collider& c) {
   CollisionWorld& w = world();
-  const BodyInfo body = bodyOf(c, nullptr);
+  const BodyInfo body = bodyOf(c);
   if (!c.system_ || !w.contains(c.shape_)) {
     c.system_ = this;
     c.attachedIndex_ = int32_t(attached_.size());
@@ -193,13 +198,13 @@ void PhysicsSystem::deliver(const ContactPair& pair, bool enter) {
   if (ra && rb && b->liveIndex_ >= 0) send(b, a);
 }
 
-void PhysicsSystem::refreshBodies(GameObject& root, const Component* leaving) {
+void PhysicsSystem::refreshBodies(GameObject& root) {
   if (!world_) return;
   scratch_.clear();
   root.getComponentsInChildren(scratch_, true);
   for (Collider* c : scratch_) {
     if (c->system_ != this) continue;
-    const BodyInfo body = bodyOf(*c, leaving);
+    const BodyInfo body = bodyOf(*c);
     world_->setFlags(c->shape_, c->isTrigger_, body.body);
     world_->setFamily(c->shape_, body.family);
   }

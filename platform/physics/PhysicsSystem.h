@@ -4,7 +4,9 @@
 // contacts and tells both objects of each pair (exits first, then enters).
 // Made on first use by the first collider of an engine.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -39,15 +41,25 @@ class PhysicsSystem : public EngineSystem {
   // Brings every moved collider's shape to its transform.
   void syncTransforms();
   void afterFixedStep() override;
-  // Re-evaluates which body each collider at and below `root` belongs to;
-  // `leaving` is a body that is going away.
-  void refreshBodies(GameObject& root, const Component* leaving = nullptr);
+  // Re-evaluates which body each collider at and below `root` belongs to.
+  void refreshBodies(GameObject& root);
+  // A rigid body or character mover arrives on `object` (at its awake) or leaves it (at its
+  // destruction); the colliders at and below it are re-evaluated.
+  void addBody(GameObject& object);
+  void removeBody(GameObject& object);
   // The collider a shape stands for.
   Collider* colliderOf(ShapeId shape) const;
 
  private:
   friend class Collider;
+  struct BodyInfo {
+    bool body = false;
+    uint32_t family = 0;
+  };
   PhysicsSystem() = default;
+  // The nearest body at or above the collider: one look per ancestor, however many
+  // components each one holds.
+  BodyInfo bodyOf(const Collider& c) const;
   void enable(Collider& c);
   void disable(Collider& c);
   void remove(Collider& c);
@@ -62,6 +74,9 @@ class PhysicsSystem : public EngineSystem {
   std::vector<Collider*> attached_;  // colliders holding a shape, in or out of the world
   bool dispatching_ = false;
   std::vector<Collider*> scratch_;
+  // How many bodies each object holds, by its handle (slot and generation), so that an entry
+  // left by an object freed without hooks can never be taken for a new object.
+  std::unordered_map<uint64_t, uint32_t> bodies_;
 };
 
 }  // namespace eng

@@ -35,14 +35,10 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
 }
 
 // Colliders that were enabled before the body arrived become part of it.
-void Rigidbody::awake() {
-  if (PhysicsSystem* s = PhysicsSystem::find(*gameObject()->engine()))
-    s->refreshBodies(*gameObject());
-}
+void Rigidbody::awake() { PhysicsSystem::of(*gameObject()->engine()).addBody(*gameObject()); }
 
 void Rigidbody::onDestroy() {
-  if (PhysicsSystem* s = PhysicsSystem::find(*gameObject()->engine()))
-    s->refreshBodies(*gameObject(), this);
+  if (PhysicsSystem* s = PhysicsSystem::find(*gameObject()->engine())) s->removeBody(*gameObject());
 }
 
 }  // namespace eng

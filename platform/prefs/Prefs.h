@@ -1,9 +1,13 @@
 #pragma once
 // The saved key-value store: integers only, kept in <dir>/prefs.json.
-// Every write replaces the file atomically (temporary file, flush, rename), so a
-// crash at any moment leaves the old or the new value. A corrupt or unreadable
-// file is reported, kept aside under a new name, and the game goes on from what
-// could be read (nothing, for a broken file).
+// Writes change the values at once and reach the file together: flush() replaces the file
+// atomically (a temporary file of its own name, flushed, then renamed), and the engine
+// flushes once at the end of every frame and when it ends, so the writes of one frame
+// land as one save and a crash at any moment leaves the old or the new values, never a mix.
+// A corrupt or unreadable file is reported, kept aside under a new name, and the game
+// goes on from what could be read (nothing, for a broken file).
+// One game at a time owns a data directory: open() takes an advisory lock on it, which the
+// system drops when the process ends however it ends.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,9 +19,12 @@ namespace eng {
 
 class Prefs {
  public:
-  // Opens the store in `dir` (created when missing). Replaces any open store.
-  static void open(const std::filesystem::path& dir);
-  // Forgets the open store (tests); reads then return defaults and writes stay in memory.
+  // Opens the store in `dir` (created when missing), after saving and closing any open
+  // store. False, with a logged message and the store left closed, when another process
+  // holds the directory's lock.
+  static bool open(const std::filesystem::path& dir);
+  // Saves what is pending and forgets the store; reads then return defaults and writes
+  // stay in memory (tests).
   static void close();
   static const std::filesystem::path& filePath();
 
@@ -27,6 +34,14 @@ class Prefs {
   // Accepts a value from outside C++ (JSON, command line): refuses anything that is
   // not a 32-bit integer with a logged message and returns false.
   static bool setIntChecked(std::string_view key, long long value);
+  // A sum or product of saved values, computed wider, held to the 32-bit range.
+  static int saturate(long long value);
+
+  // Writes the pending values to the file, when there are any. False when the save failed;
+  // the values stay pending and the next flush tries again.
+  static bool flush();
+  // True while values written since the last save wait for a flush.
+  static bool pending();
 
   static const std::map<std::string, int32_t, std::less<>>& values();
 

@@ -19,10 +19,19 @@ void Camera::describe(TypeBuilder<Camera>& b) {
       .field<&Camera::overInterface>("overInterface");
 }
 
-void Camera::onEnable() { RenderRegistry::of(*gameObject()->engine()).add(this); }
+Camera::~Camera() {
+  // The engine frees what is left at exit without calling onDisable; a camera left listed would
+  // be read by the next engine made at the same address.
+  if (registry_) registry_->remove(this);
+}
+
+void Camera::onEnable() {
+  registry_ = &RenderRegistry::of(*gameObject()->engine());
+  registry_->add(this);
+}
 
 void Camera::onDisable() {
-  if (RenderRegistry* r = RenderRegistry::find(*gameObject()->engine())) r->remove(this);
+  if (registry_) registry_->remove(this);
 }
 
 glm::mat4 Camera::projection(float aspect) const {

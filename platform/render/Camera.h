@@ -12,6 +12,8 @@
 
 namespace eng {
 
+class RenderRegistry;
+
 class Camera : public Component {
  public:
   float fieldOfView = 60.f;  // vertical, degrees
@@ -33,10 +35,14 @@ class Camera : public Component {
   // World-to-view matrix from the object's world pose.
   glm::mat4 view() const;
 
+  ~Camera() override;
   void onEnable() override;
   void onDisable() override;
 
   static void describe(TypeBuilder<Camera>& b);
+
+ private:
+  RenderRegistry* registry_ = nullptr;
 };
 
 }  // namespace eng

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #define STBTT_STATIC
@@ -33,13 +32,20 @@ Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::loadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     if (error) *error = "cannot open font " + path;
     return nullptr;
   }
+  // Read at its size in one go: the font stays in memory as long as the game runs.
+  const std::streamoff size = in.tellg();
   auto impl = std::make_unique<Impl>();
-  impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  impl->data.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(impl->data.data()), size)) {
+    if (error) *error = "cannot read font " + path;
+    return nullptr;
+  }
   const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
   if (impl->data.size() < 12 || offset < 0 ||
       !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {

@@ -67,6 +67,12 @@ const GpuMeshCache::Entry* GpuMeshCache::get(const Mesh& mesh, uint64_t frame, b
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+  // The per-instance attributes (InstanceData: four matrix columns, then the tint) read one
+  // element per instance; the renderer points them at each frame's instance buffer.
+  for (GLuint i = 0; i < kInstanceAttributeCount; ++i) {
+    glEnableVertexAttribArray(kFirstInstanceAttribute + i);
+    glVertexAttribDivisor(kFirstInstanceAttribute + i, 1);
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),

@@ -10,6 +10,10 @@
 
 namespace eng {
 
+// Attribute locations of the world shader's per-instance data (see InstanceData).
+constexpr GLuint kFirstInstanceAttribute = 3;
+constexpr GLuint kInstanceAttributeCount = 5;
+
 class GpuMeshCache {
  public:
   struct Entry {

@@ -1,47 +1,68 @@
 #include "platform/render/InstanceBatcher.h"
 
+#include <algorithm>
+
 namespace eng {
 
-void InstanceBatcher::build(const std::vector<MeshDraw>& draws) {
+void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const glm::vec3& eye) {
   groups_.clear();
   instances_.clear();
   groupOf_[0].clear();
   groupOf_[1].clear();
   drawGroup_.assign(draws.size(), UINT32_MAX);
+  opaqueOrder_.clear();
+  opaque_.clear();
+  translucent_.clear();
 
-  // Count instances per (translucency, mesh), creating groups in first-seen order.
-  std::vector<InstanceGroup>& opaque = opaque_;
-  std::vector<InstanceGroup>& translucent = translucent_;
-  opaque.clear();
-  translucent.clear();
+  auto drawable = [](const MeshDraw& d) {
+    return d.mesh && !d.mesh->indices.empty() && d.tint.a > 0.0f;
+  };
+  // Opaque draws nearest first (ties in list order, so the order is the same every frame).
   for (size_t i = 0; i < draws.size(); ++i) {
     const MeshDraw& d = draws[i];
-    if (!d.mesh || d.mesh->indices.empty() || d.tint.a <= 0.0f) continue;
-    const int t = d.tint.a < 1.0f ? 1 : 0;
-    std::vector<InstanceGroup>& list = t ? translucent : opaque;
-    auto [it, added] = groupOf_[t].try_emplace(d.mesh, static_cast<uint32_t>(list.size()));
-    if (added) list.push_back(InstanceGroup{d.mesh, 0, 0, t == 1});
+    if (!drawable(d) || d.tint.a < 1.0f) continue;
+    const glm::vec3 offset = glm::vec3(d.world[3]) - eye;
+    opaqueOrder_.push_back({glm::dot(offset, offset), static_cast<uint32_t>(i)});
+  }
+  std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), [](const Near& a, const Near& b) {
+    return a.distance2 < b.distance2 || (a.distance2 == b.distance2 && a.draw < b.draw);
+  });
+
+  // Count instances per (translucency, mesh), creating groups in first-seen order: by nearest
+  // instance for opaque groups, by list order for translucent ones.
+  auto count = [&](uint32_t i, int t) {
+    std::vector<InstanceGroup>& list = t ? translucent_ : opaque_;
+    auto [it, added] = groupOf_[t].try_emplace(draws[i].mesh, static_cast<uint32_t>(list.size()));
+    if (added) list.push_back(InstanceGroup{draws[i].mesh, 0, 0, t == 1});
     ++list[it->second].count;
     drawGroup_[i] = it->second + (t ? 0x80000000u : 0u);
+  };
+  for (const Near& n : opaqueOrder_) count(n.draw, 0);
+  for (size_t i = 0; i < draws.size(); ++i) {
+    if (drawable(draws[i]) && draws[i].tint.a < 1.0f) count(static_cast<uint32_t>(i), 1);
   }
+
   // Lay groups out contiguously: opaque ones, then translucent ones.
   uint32_t offset = 0;
-  for (InstanceGroup& g : opaque) g.first = offset, offset += g.count;
-  for (InstanceGroup& g : translucent) g.first = offset, offset += g.count;
+  for (InstanceGroup& g : opaque_) g.first = offset, offset += g.count;
+  for (InstanceGroup& g : translucent_) g.first = offset, offset += g.count;
   instances_.resize(offset);
-  std::vector<uint32_t>& cursor = cursor_;
-  cursor.clear();
-  for (const InstanceGroup& g : opaque) cursor.push_back(g.first);
-  for (const InstanceGroup& g : translucent) cursor.push_back(g.first);
-  const auto translucentBase = static_cast<uint32_t>(opaque.size());
-  for (size_t i = 0; i < draws.size(); ++i) {
+  cursor_.clear();
+  for (const InstanceGroup& g : opaque_) cursor_.push_back(g.first);
+  for (const InstanceGroup& g : translucent_) cursor_.push_back(g.first);
+  const auto translucentBase = static_cast<uint32_t>(opaque_.size());
+  auto place = [&](uint32_t i) {
     const uint32_t tagged = drawGroup_[i];
-    if (tagged == UINT32_MAX) continue;
     const uint32_t g = (tagged & 0x7FFFFFFFu) + ((tagged & 0x80000000u) ? translucentBase : 0u);
-    instances_[cursor[g]++] = InstanceData{draws[i].world, draws[i].tint};
+    instances_[cursor_[g]++] = InstanceData{draws[i].world, draws[i].tint};
+  };
+  for (const Near& n : opaqueOrder_) place(n.draw);
+  for (size_t i = 0; i < draws.size(); ++i) {
+    if (drawGroup_[i] != UINT32_MAX && (drawGroup_[i] & 0x80000000u))
+      place(static_cast<uint32_t>(i));
   }
-  groups_.assign(opaque.begin(), opaque.end());
-  groups_.insert(groups_.end(), translucent.begin(), translucent.end());
+  groups_.assign(opaque_.begin(), opaque_.end());
+  groups_.insert(groups_.end(), translucent_.begin(), translucent_.end());
 }
 
 }  // namespace eng

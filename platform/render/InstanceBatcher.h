@@ -1,6 +1,8 @@
 #pragma once
 // Groups a frame's mesh draws by mesh so that each mesh is drawn once, instanced. Opaque groups
-// come first, then the groups with some translucent tint, each group keeping list order.
+// come first, nearest first and each nearest instance first, so that the depth test rejects
+// what lies behind before it is shaded; then the groups with some translucent tint, in list
+// order (they blend over what is already drawn, as the scene laid them out).
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <unordered_map>
@@ -26,17 +28,25 @@ struct InstanceGroup {
 
 class InstanceBatcher {
  public:
-  // Rebuilds the groups from `draws`; null or empty meshes and invisible tints are skipped.
-  void build(const std::vector<MeshDraw>& draws);
+  // Rebuilds the groups from `draws` seen from `eye` (world space); null or empty meshes and
+  // invisible tints are skipped.
+  void build(const std::vector<MeshDraw>& draws, const glm::vec3& eye);
 
   const std::vector<InstanceGroup>& groups() const { return groups_; }
   const std::vector<InstanceData>& instances() const { return instances_; }
 
  private:
+  // An opaque draw and its squared distance from the eye, for the front-to-back order.
+  struct Near {
+    float distance2;
+    uint32_t draw;
+  };
+
   std::unordered_map<const Mesh*, uint32_t> groupOf_[2];
   std::vector<InstanceGroup> groups_;
   std::vector<InstanceData> instances_;
   // Scratch lists kept between frames so that steady frames do not allocate.
+  std::vector<Near> opaqueOrder_;
   std::vector<uint32_t> drawGroup_;
   std::vector<InstanceGroup> opaque_, translucent_;
   std::vector<uint32_t> cursor_;

@@ -12,6 +12,7 @@
 #include "platform/render/GpuMeshCache.h"
 #include "platform/render/InstanceBatcher.h"
 #include "platform/render/ShaderSources.h"
+#include "platform/render/SkyPass.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/UiBatch.h"
 
@@ -53,18 +54,23 @@ void streamBuffer(GLenum target, GLuint buffer, GLsizeiptr* capacity, const void
 }  // namespace
 
 struct Renderer::Impl {
-  GlProgram world, shadow, sky, ui;
+  GlProgram world, shadow;
+  SkyPass sky;
+  // The interface's programs by UiPass, each with the size its uUiSize last received.
+  struct UiProgram {
+    GlProgram program;
+    GLint size = -1;
+    glm::vec2 sizeSet{0.0f};
+  };
+  UiProgram ui[3];
   WorldUniforms worldU{}, shadowU{};
-  GLint skyInvViewProj = -1, skyCameraPos = -1, skyColor = -1, skyHaze = -1, skyLightDir = -1,
-        skyLightColor = -1;
-  GLint uiSize = -1, uiAtlas = -1;
+  GLint atlasFilter = GL_LINEAR;
 
   GLuint instanceBuffer = 0;
   GLsizeiptr instanceCapacity = 0;
-  GLuint quadBuffer = 0;  // the unit quad of shadows and the sky triangle
+  GLuint quadBuffer = 0;  // the unit quad of shadows
   GLuint shadowVao = 0, shadowInstances = 0;
   GLsizeiptr shadowCapacity = 0;
-  GLuint skyVao = 0, skyBuffer = 0;
   GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
   GLsizeiptr uiVertexCapacity = 0, uiIndexCapacity = 0;
   GLuint atlasTexture = 0;
@@ -81,42 +87,44 @@ struct Renderer::Impl {
   int width = 0, height = 0;
 
   ~Impl() {
-    const GLuint buffers[] = {instanceBuffer, quadBuffer, shadowInstances,
-                              skyBuffer,      uiVertices, uiIndices};
-    glDeleteBuffers(6, buffers);
-    const GLuint vaos[] = {shadowVao, skyVao, uiVao};
-    glDeleteVertexArrays(3, vaos);
+    const GLuint buffers[] = {instanceBuffer, quadBuffer, shadowInstances, uiVertices, uiIndices};
+    glDeleteBuffers(5, buffers);
+    const GLuint vaos[] = {shadowVao, uiVao};
+    glDeleteVertexArrays(2, vaos);
     if (atlasTexture) glDeleteTextures(1, &atlasTexture);
   }
 
   bool init(std::string* error);
   void setWorldUniforms(const WorldUniforms& u, const FrameDrawList& list, const glm::mat4& vp,
                         const glm::vec3& cameraPos);
-  void drawSky(const FrameDrawList& list, const glm::mat4& vp, const glm::vec3& cameraPos);
   void drawMeshes(const FrameDrawList& list, bool translucent);
   void drawShadows(const FrameDrawList& list);
   void drawUi(const FrameDrawList& list);
   void drawUiRange(const FrameDrawList& list, size_t first, size_t end);
+  // The size of the interface's coordinate space in pixels.
+  glm::vec2 uiScreen(const FrameDrawList& list) const;
   void drawOverlay(const FrameDrawList& list);
 };
 
 bool Renderer::Impl::init(std::string* error) {
   if (!world.build("world", shaders::kWorldVertex, shaders::kWorldFragment, error) ||
       !shadow.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
-      !sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
-      !ui.build("interface", shaders::kUiVertex, shaders::kUiFragment, error)) {
+      !sky.init(error) ||
+      !ui[0].program.build("interface glyphs", shaders::kUiVertex, shaders::kUiGlyphFragment,
+                           error) ||
+      !ui[1].program.build("interface shapes", shaders::kUiVertex, shaders::kUiShapeFragment,
+                           error) ||
+      !ui[2].program.build("interface filled shapes", shaders::kUiVertex,
+                           shaders::kUiFilledShapeFragment, error)) {
     return false;
   }
   worldU.resolve(world);
   shadowU.resolve(shadow);
-  skyInvViewProj = sky.uniform("uInvViewProj");
-  skyCameraPos = sky.uniform("uCameraPos");
-  skyColor = sky.uniform("uSkyColor");
-  skyHaze = sky.uniform("uHazeColor");
-  skyLightDir = sky.uniform("uLightDir");
-  skyLightColor = sky.uniform("uLightColor");
-  uiSize = ui.uniform("uUiSize");
-  uiAtlas = ui.uniform("uAtlas");
+  static_assert(static_cast<int>(UiPass::Glyph) == 0 && static_cast<int>(UiPass::Shape) == 1 &&
+                static_cast<int>(UiPass::FilledShape) == 2);
+  for (UiProgram& p : ui) p.size = p.program.uniform("uUiSize");
+  ui[0].program.use();
+  glUniform1i(ui[0].program.uniform("uAtlas"), 0);
 
   glGenBuffers(1, &instanceBuffer);
   glGenBuffers(1, &shadowInstances);
@@ -134,16 +142,6 @@ bool Renderer::Impl::init(std::string* error) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
   glVertexAttribDivisor(1, 1);
-
-  // Sky: one triangle covering the screen.
-  const float tri[] = {-1, -1, 3, -1, -1, 3};
-  glGenBuffers(1, &skyBuffer);
-  glGenVertexArrays(1, &skyVao);
-  glBindVertexArray(skyVao);
-  glBindBuffer(GL_ARRAY_BUFFER, skyBuffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
   glGenVertexArrays(1, &uiVao);
   glGenBuffers(1, &uiVertices);
@@ -173,6 +171,20 @@ bool Renderer::Impl::init(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  // State that never changes: the meshes' winding (see render()), the depth test that lets the
+  // sky through only where the meshes left the far plane, one blend for everything blended, and
+  // the shadows' pull towards the camera. The renderer is the context's only user.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glDepthFunc(GL_LEQUAL);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glPolygonOffset(-1.0f, -2.0f);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+  // Every program is built, so the compiler's own tables can go (Mesa's built-in function
+  // library alone is several megabytes); the driver keeps what it needs for draw-time variants.
+  glReleaseShaderCompiler();
 
   std::string fontError;
   regular = Font::loadDefault(false, &fontError);
@@ -205,28 +217,6 @@ void Renderer::Impl::setWorldUniforms(const WorldUniforms& u, const FrameDrawLis
   glUniform1f(u.shadowStrength, 0.45f);
 }
 
-void Renderer::Impl::drawSky(const FrameDrawList& list, const glm::mat4& vp,
-                             const glm::vec3& cameraPos) {
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);  // the last frame's mesh pass left it on, and this triangle winds CCW
-  sky.use();
-  const glm::mat4 inv = glm::inverse(vp);
-  glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-  glUniform3fv(skyCameraPos, 1, glm::value_ptr(cameraPos));
-  glUniform3fv(skyColor, 1, glm::value_ptr(list.skyColor));
-  glUniform3fv(skyHaze, 1, glm::value_ptr(list.fog.color));
-  const float len = glm::length(list.light.direction);
-  const glm::vec3 dir = len > 1e-6f ? list.light.direction / len : glm::vec3(0, -1, 0);
-  glUniform3fv(skyLightDir, 1, glm::value_ptr(dir));
-  glUniform3fv(skyLightColor, 1, glm::value_ptr(list.light.color));
-  glBindVertexArray(skyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
-  stats.triangles += 1;
-}
-
 void Renderer::Impl::drawMeshes(const FrameDrawList& list, bool translucent) {
   const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
   for (const InstanceGroup& g : batcher.groups()) {
@@ -240,16 +230,13 @@ void Renderer::Impl::drawMeshes(const FrameDrawList& list, bool translucent) {
     // slice of the shared buffer.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const size_t base = static_cast<size_t>(g.first) * sizeof(InstanceData);
+    // (The mesh's vertex array enabled them with a divisor of one when it was made.)
     for (GLuint column = 0; column < 4; ++column) {
-      glEnableVertexAttribArray(3 + column);
-      glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+      glVertexAttribPointer(kFirstInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(base + column * sizeof(glm::vec4)));
-      glVertexAttribDivisor(3 + column, 1);
     }
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kFirstInstanceAttribute + 4, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
-    glVertexAttribDivisor(7, 1);
     glDrawElementsInstanced(GL_TRIANGLES, e->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(g.count));
     ++stats.drawCalls;
@@ -286,6 +273,17 @@ void Renderer::Impl::drawUi(const FrameDrawList& list) {
                     atlas.pixels().data() + static_cast<size_t>(atlas.dirtyBegin()) * atlas.size());
     atlas.markUploaded();
   }
+  // Glyphs sit on whole pixels at the atlas's own scale, where nearest sampling reads exactly
+  // what linear would, for a quarter of the texel reads; a scaled interface needs linear.
+  const GLint filter =
+      uiScreen(list) == glm::vec2(static_cast<float>(width), static_cast<float>(height))
+          ? GL_NEAREST
+          : GL_LINEAR;
+  if (filter != atlasFilter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    atlasFilter = filter;
+  }
   glBindVertexArray(uiVao);
   streamBuffer(GL_ARRAY_BUFFER, uiVertices, &uiVertexCapacity, uiBatch.vertices().data(),
                static_cast<GLsizeiptr>(uiBatch.vertices().size() * sizeof(UiVertex)));
@@ -294,52 +292,55 @@ void Renderer::Impl::drawUi(const FrameDrawList& list) {
   drawUiRange(list, 0, uiBatch.splitIndex());
 }
 
+glm::vec2 Renderer::Impl::uiScreen(const FrameDrawList& list) const {
+  return list.uiSize.x > 0.0f && list.uiSize.y > 0.0f
+             ? list.uiSize
+             : glm::vec2(static_cast<float>(width), static_cast<float>(height));
+}
+
 void Renderer::Impl::drawUiRange(const FrameDrawList& list, size_t first, size_t end) {
   if (end <= first) return;
   glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  ui.use();
-  const glm::vec2 size = list.uiSize.x > 0.0f && list.uiSize.y > 0.0f
-                             ? list.uiSize
-                             : glm::vec2(static_cast<float>(width), static_cast<float>(height));
-  glUniform2f(uiSize, size.x, size.y);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlasTexture);
-  glUniform1i(uiAtlas, 0);
   glBindVertexArray(uiVao);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(first * sizeof(uint32_t)));
-  ++stats.drawCalls;
-  stats.triangles += static_cast<int64_t>((end - first) / 3);
+  const glm::vec2 size = uiScreen(list);
+  for (const UiRun& run : uiBatch.runs()) {
+    if (run.firstIndex < first || run.firstIndex >= end) continue;
+    UiProgram& p = ui[static_cast<int>(run.pass)];
+    p.program.use();
+    if (p.sizeSet != size) {
+      glUniform2f(p.size, size.x, size.y);
+      p.sizeSet = size;
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(run.firstIndex) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += run.indexCount / 3;
+  }
 }
 
 void Renderer::Impl::drawOverlay(const FrameDrawList& list) {
   if (!list.overlay.active || list.overlay.meshes.empty()) return;
-  batcher.build(list.overlay.meshes);
+  const glm::mat4 vp = list.overlay.camera.projection * list.overlay.camera.view;
+  const glm::vec3 cameraPos = glm::vec3(glm::inverse(list.overlay.camera.view)[3]);
+  batcher.build(list.overlay.meshes, cameraPos);
   const auto& instances = batcher.instances();
   streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, &instanceCapacity, instances.data(),
                static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)));
+  // Depth writes were off since the sky; a clear obeys that mask, so it goes back on first.
+  glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   world.use();
-  const glm::mat4 vp = list.overlay.camera.projection * list.overlay.camera.view;
-  const glm::vec3 cameraPos = glm::vec3(glm::inverse(list.overlay.camera.view)[3]);
   setWorldUniforms(worldU, list, vp, cameraPos);
   // Menu models stand in no landscape: no bend, and the fog starts beyond any clip plane.
   glUniform4f(worldU.bend, 0.0f, 0.0f, 0.0f, 0.0f);
   glUniform2f(worldU.fogRange, 1.0e8f, 2.0e8f);
   drawMeshes(list, false);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   drawMeshes(list, true);
 }
@@ -364,37 +365,36 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
   r.width = std::max(width, 1);
   r.height = std::max(height, 1);
   glViewport(0, 0, r.width, r.height);
+  // Clearing colour too costs little and tells a tiled GPU it need not load the last frame.
   glDepthMask(GL_TRUE);
   glClearColor(list.fog.color.r, list.fog.color.g, list.fog.color.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   const glm::mat4 vp = list.camera.projection * list.camera.view;
   const glm::vec3 cameraPos = glm::vec3(glm::inverse(list.camera.view)[3]);
-  r.drawSky(list, vp, cameraPos);
 
-  // Opaque meshes. Faces wind so that cross(b - a, c - a) points out; in a left-handed world
-  // seen through a left-handed projection those appear clockwise on screen.
-  r.batcher.build(list.meshes);
+  // Opaque meshes, nearest first. Faces wind so that cross(b - a, c - a) points out; in a
+  // left-handed world seen through a left-handed projection those appear clockwise on screen.
+  r.batcher.build(list.meshes, cameraPos);
   const auto& instances = r.batcher.instances();
   streamBuffer(GL_ARRAY_BUFFER, r.instanceBuffer, &r.instanceCapacity, instances.data(),
                static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)));
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   r.world.use();
   r.setWorldUniforms(r.worldU, list, vp, cameraPos);
   r.drawMeshes(list, false);
 
-  // Shadows over the ground, then translucent meshes, both blended without writing depth.
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // The sky behind them, only where they left the far plane; nothing later in the world writes
+  // depth.
   glDepthMask(GL_FALSE);
+  r.stats.triangles += r.sky.draw(list, vp, cameraPos);
+  ++r.stats.drawCalls;
+
+  // Shadows over the ground, then translucent meshes, both blended.
+  glEnable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1.0f, -2.0f);
   r.shadow.use();
   r.setWorldUniforms(r.shadowU, list, vp, cameraPos);
   r.drawShadows(list);
@@ -406,7 +406,6 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
   r.drawOverlay(list);
   r.drawUiRange(list, r.uiBatch.splitIndex(), r.uiBatch.indices().size());
   glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
 
   if (r.frame % 60 == 0) r.meshes.evictUnused(r.frame, kMeshMaxIdleFrames);
 }
@@ -426,7 +425,6 @@ PixelImage Renderer::readPixels() const {
   image.width = impl_->width;
   image.height = impl_->height;
   image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   // GL rows run bottom to top.
   const size_t row = static_cast<size_t>(image.width) * 4;

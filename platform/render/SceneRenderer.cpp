@@ -122,6 +122,19 @@ void SceneRenderer::fillBend(FrameDrawList& out) const {
   out.bend.cameraOffset = read(cameraOffsetKey_);
 }
 
+void SceneRenderer::fillPlanes(const CameraMatrices& camera) {
+  // Each side of the clip volume (-w <= x, y <= w) is a plane of the view-projection's rows.
+  const glm::mat4 m = camera.projection * camera.view;
+  const glm::vec4 x(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const glm::vec4 y(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const glm::vec4 w(m[0][3], m[1][3], m[2][3], m[3][3]);
+  const glm::vec4 sides[4] = {w + x, w - x, w + y, w - y};
+  for (int i = 0; i < 4; ++i) {
+    const float len = glm::length(glm::vec3(sides[i]));
+    planes_[i] = len > 1e-12f ? sides[i] / len : glm::vec4(0, 0, 0, 1);  // degenerate: keeps all
+  }
+}
+
 bool SceneRenderer::visible(const glm::vec3& centre, float radius, const WorldBend& bend) const {
   if (glm::dot(centre - eye_, forward_) < -radius) return false;
   // Bend the centre as the shader bends vertices, so the distance is the one the fog sees.
@@ -132,7 +145,14 @@ bool SceneRenderer::visible(const glm::vec3& centre, float radius, const WorldBe
                          bend.forward * beyond * beyond);
   const float reach = drawDistance_ + radius;
   const glm::vec3 d = bent - eye_;
-  return glm::dot(d, d) <= reach * reach;
+  if (glm::dot(d, d) > reach * reach) return false;
+  // Points of the sphere bend by up to size * (2 * ahead * radius + radius^2) more or less than
+  // its centre, so the bent object lies within that much more of the bent centre.
+  const float sizes = std::abs(bend.horizontal) + std::abs(bend.vertical) + std::abs(bend.forward);
+  const float bentRadius = radius + sizes * (2.0f * ahead * radius + radius * radius);
+  for (const glm::vec4& p : planes_)
+    if (glm::dot(glm::vec3(p), bent) + p.w < -bentRadius) return false;
+  return true;
 }
 
 void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int height) {
@@ -157,6 +177,7 @@ void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int hei
     RenderSettings::applyDefaults(out);
   }
   fillCamera(engine, out, width, height);
+  fillPlanes(out.camera);
   fillBend(out);
   Camera* over = overlayCamera(registry);
   Camera* world = camera_.get();

@@ -45,8 +45,10 @@ class SceneRenderer {
   Camera* overlayCamera(RenderRegistry* registry) const;
   void fillOverlay(const Camera& cam, FrameDrawList& out, int width, int height) const;
   void addOverlayMesh(MeshRenderer& r, FrameDrawList& out) const;
-  // True when a sphere at world `centre` can be seen: not behind the camera and, once bent,
-  // not beyond the fog's end.
+  // Keeps the frustum's side planes of `camera` for visible().
+  void fillPlanes(const CameraMatrices& camera);
+  // True when a sphere at world `centre` can be seen: not behind the camera and, once bent, not
+  // beyond the fog's end nor wholly outside the frustum's sides.
   bool visible(const glm::vec3& centre, float radius, const WorldBend& bend) const;
 
   UiSystem* ui_ = nullptr;
@@ -56,6 +58,8 @@ class SceneRenderer {
   glm::vec3 eye_{0.0f};
   glm::vec3 forward_{0.0f, 0.0f, 1.0f};
   float drawDistance_ = 0.0f;
+  // Left, right, bottom and top planes of the view (normal inwards, unit length, in .xyz).
+  glm::vec4 planes_[4];
   int visited_ = 0;
   int culled_ = 0;
   // Names of the bend globals, made once so that reading them allocates nothing.

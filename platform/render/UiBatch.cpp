@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace eng {
 
@@ -9,9 +10,13 @@ void UiBatch::build(const std::vector<UiItem>& items, const Font* regular, const
                     GlyphAtlas& atlas, size_t splitItem) {
   vertices_.clear();
   indices_.clear();
-  splitIndex_ = 0;
+  runs_.clear();
+  runBounds_.clear();
+  quadRun_.clear();
+  firstOpenRun_ = 0;
+  size_t splitRun = SIZE_MAX;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i == splitItem) splitIndex_ = indices_.size();
+    if (i == splitItem) firstOpenRun_ = splitRun = runs_.size();
     const UiItem& item = items[i];
     if (const auto* rect = std::get_if<UiRect>(&item)) {
       addRect(*rect);
@@ -20,7 +25,24 @@ void UiBatch::build(const std::vector<UiItem>& items, const Font* regular, const
       if (font) addText(*text, *font, font == bold ? 1 : 0, atlas);
     }
   }
-  if (splitItem >= items.size()) splitIndex_ = indices_.size();
+
+  // Lay the quads' indices out run after run.
+  uint32_t offset = 0;
+  cursor_.clear();
+  for (UiRun& run : runs_) {
+    run.firstIndex = offset;
+    cursor_.push_back(offset);
+    offset += run.indexCount;
+  }
+  indices_.resize(offset);
+  for (size_t q = 0; q < quadRun_.size(); ++q) {
+    const auto base = static_cast<uint32_t>(q * 4);
+    uint32_t* out = indices_.data() + cursor_[quadRun_[q]];
+    const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    std::copy(quad, quad + 6, out);
+    cursor_[quadRun_[q]] += 6;
+  }
+  splitIndex_ = splitRun < runs_.size() ? runs_[splitRun].firstIndex : indices_.size();
 }
 
 void UiBatch::addRect(const UiRect& r) {
@@ -34,8 +56,8 @@ void UiBatch::addRect(const UiRect& r) {
   const float method = r.fillMethod == FillMethod::Radial ? 1.0f : 0.0f;
   const glm::vec2 min(r.rect.x, r.rect.y);
   const glm::vec2 max = min + glm::vec2(r.rect.width, r.rect.height);
-  addQuad(min, max, glm::vec2(0.0f), glm::vec2(0.0f), r.color,
-          glm::vec4(std::max(r.cornerRadius, 0.0f), kind, fill, method));
+  addQuad(fill < 1.0f ? UiPass::FilledShape : UiPass::Shape, min, max, glm::vec2(0.0f),
+          glm::vec2(0.0f), r.color, glm::vec4(std::max(r.cornerRadius, 0.0f), kind, fill, method));
 }
 
 void UiBatch::addText(const UiText& text, const Font& font, int fontId, GlyphAtlas& atlas) {
@@ -54,14 +76,33 @@ void UiBatch::addText(const UiText& text, const Font& font, int fontId, GlyphAtl
       const glm::vec2 min = glm::round(p.pen) + g->offset + shift;
       glm::vec4 color = pass == 0 ? text.shadowColor : p.color;
       if (pass == 0) color.a *= p.color.a;
-      addQuad(min, min + g->size, g->uvMin, g->uvMax, color, params);
+      addQuad(UiPass::Glyph, min, min + g->size, g->uvMin, g->uvMax, color, params);
     }
   }
 }
 
-void UiBatch::addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+void UiBatch::addQuad(UiPass pass, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
                       const glm::vec4& color, const glm::vec4& params) {
-  const auto base = static_cast<uint32_t>(vertices_.size());
+  // The last open run of this program, unless a later run has something under the quad.
+  size_t target = SIZE_MAX;
+  for (size_t r = runs_.size(); r-- > firstOpenRun_;) {
+    if (runs_[r].pass == pass) {
+      target = r;
+      break;
+    }
+    const glm::vec4& b = runBounds_[r];
+    if (min.x < b.z && max.x > b.x && min.y < b.w && max.y > b.y) break;
+  }
+  if (target == SIZE_MAX) {
+    target = runs_.size();
+    runs_.push_back(UiRun{pass, 0, 0});
+    runBounds_.emplace_back(min, max);
+  } else {
+    glm::vec4& b = runBounds_[target];
+    b = glm::vec4(glm::min(glm::vec2(b), min), glm::max(glm::vec2(b.z, b.w), max));
+  }
+  runs_[target].indexCount += 6;
+  quadRun_.push_back(static_cast<uint32_t>(target));
   const glm::vec2 half = (max - min) * 0.5f;
   const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const glm::vec2& c : corners) {
@@ -73,7 +114,6 @@ void UiBatch::addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 u
     v.params = params;
     vertices_.push_back(v);
   }
-  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 }  // namespace eng

@@ -24,6 +24,18 @@ struct UiVertex {
 // Shape kinds as the shader numbers them.
 enum class UiVertexKind { Rect = 0, RoundedRect = 1, Circle = 2, Glyph = 3 };
 
+// The program that draws a quad: glyphs only sample the atlas, shapes only work out their edge,
+// and only partly filled shapes pay for the fill's edge (a software rasteriser runs every branch
+// of a shader, so one program for all three would make each pixel pay for all three).
+enum class UiPass { Glyph, Shape, FilledShape };
+
+// Quads drawn by one program in one call: `indexCount` indices from `firstIndex`.
+struct UiRun {
+  UiPass pass = UiPass::Shape;
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
 class UiBatch {
  public:
   // Rebuilds the quads for `items`; text uses `regular` or `bold` (null fonts draw no text).
@@ -35,18 +47,27 @@ class UiBatch {
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
+  // The quads in runs of one program each, drawn in this order. A quad joins the last run of its
+  // program when it overlaps nothing drawn after that run, so the picture is the one list order
+  // gives, in fewer calls. No run spans splitIndex.
+  const std::vector<UiRun>& runs() const { return runs_; }
   size_t quadCount() const { return indices_.size() / 6; }
 
  private:
   void addRect(const UiRect& rect);
   void addText(const UiText& text, const Font& font, int fontId, GlyphAtlas& atlas);
-  void addQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+  void addQuad(UiPass pass, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
                const glm::vec4& color, const glm::vec4& params);
 
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
+  std::vector<UiRun> runs_;
+  std::vector<glm::vec4> runBounds_;  // per run: the union of its quads (min.xy, max.xy)
+  std::vector<uint32_t> quadRun_;     // per quad: its run
+  std::vector<uint32_t> cursor_;      // scratch for laying the indices out by run
   std::vector<PlacedGlyph> placed_;
   size_t splitIndex_ = 0;
+  size_t firstOpenRun_ = 0;  // runs before this one are closed (they lie before the split)
 };
 
 }  // namespace eng

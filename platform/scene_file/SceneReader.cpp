@@ -1,12 +1,17 @@
 #include "platform/scene_file/SceneReader.h"
 
-#include <fstream>
-#include <sstream>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/scene_file/AssetLoaders.h"
+#include "platform/scene_file/BoundedFile.h"
+#include "platform/scene_file/BoundedJson.h"
 #include "platform/scene_file/ContentError.h"
+#include "platform/scene_file/ContentPaths.h"
+#include "platform/scene_file/SafeText.h"
 #include "platform/scene_file/TemplateStore.h"
 
 namespace eng {
@@ -26,11 +31,53 @@ std::string escapePointer(const std::string& s) {
 }
 
 bool isNodeKey(const std::string& k) {
-  static const char* keys[] = {"name",     "tag",        "layer",     "active", "position", "rotation",
-                               "scale",    "components", "children",  "template", "overrides"};
+  static const char* keys[] = {"name",     "tag",      "layer",    "active",
+                               "position", "rotation", "scale",    "components",
+                               "children", "template", "overrides"};
   for (const char* key : keys)
     if (k == key) return true;
   return !k.empty() && k[0] == '$';
+}
+
+std::string templateNameExpected(const std::string& name) {
+  return "the name of a template file under templates/ (" +
+         ContentPaths::templateNameProblem(name) + ": " + quotedText(name) + ")";
+}
+
+// Every "template" name in a parsed file is checked where it was written, before anything is
+// loaded from it (scene loading collects the names first). Walks in file order (members in
+// key order) without recursion.
+void checkTemplateNames(const Json& root, const std::string& label) {
+  std::unordered_set<std::string_view> distinct;
+  std::vector<std::pair<const Json*, std::string>> todo{{&root, ""}};
+  std::vector<std::pair<const Json*, std::string>> children;
+  while (!todo.empty()) {
+    auto [j, pointer] = std::move(todo.back());
+    todo.pop_back();
+    children.clear();
+    if (j->is_object()) {
+      for (auto it = j->begin(); it != j->end(); ++it) {
+        std::string at = pointer + "/" + escapePointer(it.key());
+        if (it.key() == "template" && it->is_string()) {
+          const std::string& name = it->get_ref<const std::string&>();
+          if (!ContentPaths::templateNameProblem(name).empty())
+            throw ContentError(label, at, templateNameExpected(name));
+          if (distinct.insert(name).second && distinct.size() > SceneReader::kMaxTemplateNames)
+            throw ContentError(label, at,
+                               "at most " + std::to_string(SceneReader::kMaxTemplateNames) +
+                                   " different template names in one file");
+        } else if (it->is_structured()) {
+          children.emplace_back(&*it, std::move(at));
+        }
+      }
+    } else if (j->is_array()) {
+      for (size_t i = 0; i < j->size(); ++i)
+        if ((*j)[i].is_structured())
+          children.emplace_back(&(*j)[i], pointer + "/" + std::to_string(i));
+    }
+    todo.insert(todo.end(), std::make_move_iterator(children.rbegin()),
+                std::make_move_iterator(children.rend()));
+  }
 }
 }  // namespace
 
@@ -43,37 +90,32 @@ std::string SceneReader::pointer() const {
   return p;
 }
 
-void SceneReader::fail(const std::string& expected) { throw ContentError(file_, pointer(), expected); }
+void SceneReader::fail(const std::string& expected) {
+  throw ContentError(file_, pointer(), expected);
+}
 
 Json SceneReader::parseFile(const std::string& label, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(label, "cannot be read (missing or unreadable file " + path + ")", 0);
-  std::stringstream buf;
-  buf << in.rdbuf();
-  std::string text = buf.str();
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    size_t pos = std::min(static_cast<size_t>(e.byte > 0 ? e.byte - 1 : 0), text.size());
-    int line = 1, col = 1;
-    for (size_t i = 0; i < pos; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    std::string what = e.what();
-    if (auto k = what.find("parse error"); k != std::string::npos) what = what.substr(k);
-    throw ContentError(label, "line " + std::to_string(line) + ", column " + std::to_string(col) +
-                                  ": malformed JSON (" + what + ")",
-                       0);
-  }
+  std::string text, error;
+  if (!readBoundedFile(path, BoundedJson::kContent.maxBytes, text, error))
+    throw ContentError(label, error + ": " + path, 0);
+  Json j;
+  if (!BoundedJson::parse(text, BoundedJson::kContent, j, error))
+    throw ContentError(label, error, 0);
+  checkTemplateNames(j, label);
+  return j;
+}
+
+void SceneReader::countObjects(size_t n) {
+  objectsBuilt_ += n;
+  if (objectsBuilt_ > kMaxObjects)
+    fail("at most " + std::to_string(kMaxObjects) +
+         " objects built from one file, template copies included");
 }
 
 GameObject* SceneReader::create(const std::string& name, GameObject* parent) {
-  return target_ == Target::Template ? engine_.createTemplate(name, parent) : engine_.createDetached(name, parent);
+  countObjects(1);
+  return target_ == Target::Template ? engine_.createTemplate(name, parent)
+                                     : engine_.createDetached(name, parent);
 }
 
 GameObject* SceneReader::buildNode(const Json& node, GameObject* parent, const std::string& key) {
@@ -85,11 +127,14 @@ GameObject* SceneReader::buildNode(const Json& node, GameObject* parent, const s
       if (on) r->pop();
     }
   } popOnExit{this, !key.empty()};
-  if (!node.is_object()) fail("an object node {\"name\": ..., \"components\": [...], \"children\": [...]}");
+  if (!node.is_object())
+    fail("an object node {\"name\": ..., \"components\": [...], \"children\": [...]}");
   for (auto it = node.begin(); it != node.end(); ++it) {
     if (!isNodeKey(it.key())) {
       ScopedPush q(*this, it.key());
-      fail("one of name, tag, layer, active, position, rotation, scale, components, children, template, overrides");
+      fail(
+          "one of name, tag, layer, active, position, rotation, scale, components, children, "
+          "template, overrides");
     }
   }
   GameObject* obj = nullptr;
@@ -98,7 +143,9 @@ GameObject* SceneReader::buildNode(const Json& node, GameObject* parent, const s
     ScopedPush q(*this, "template");
     if (!node["template"].is_string()) fail("the name of a template file under templates/");
     const std::string name = node["template"].get<std::string>();
+    if (!ContentPaths::templateNameProblem(name).empty()) fail(templateNameExpected(name));
     GameObject* tmpl = templates_.get(name);
+    countObjects(templates_.objectCount(name));
     obj = target_ == Target::Template ? engine_.instantiateTemplate(*tmpl, parent)
                                       : engine_.instantiateDetached(*tmpl, parent);
   } else {
@@ -157,7 +204,8 @@ void SceneReader::applyCommon(GameObject* obj, const Json& node, bool isInstance
       t.setLocalRotation(glm::normalize(glm::quat(v.w, v.x, v.y, v.z)));
     } else {
       glm::vec3 v;
-      if (!r.is_array() || r.size() != 3) fail("Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
+      if (!r.is_array() || r.size() != 3)
+        fail("Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
       FieldCodec<glm::vec3>::read(v, r, *this);
       t.setLocalEulerAngles(v);
     }
@@ -202,7 +250,7 @@ void SceneReader::readComponents(GameObject* obj, const Json& list) {
     const TypeInfo* type = Registry::instance().find(typeName);
     if (!type || !type->create) {
       ScopedPush q(*this, "type");
-      fail("a registered component type (\"" + typeName + "\" is unknown)");
+      fail("a registered component type (" + quotedText(typeName) + " is unknown)");
     }
     Component* c = obj->addComponent(*type);
     GameObject* saved = current_;
@@ -226,23 +274,27 @@ void SceneReader::readComponents(GameObject* obj, const Json& list) {
 }
 
 void SceneReader::applyOverrides(GameObject* obj, const Json& overrides) {
-  if (!overrides.is_object()) fail("an object {\"Type.field\": value} or {\"child/path:Type.field\": value}");
+  if (!overrides.is_object())
+    fail("an object {\"Type.field\": value} or {\"child/path:Type.field\": value}");
   for (auto it = overrides.begin(); it != overrides.end(); ++it) {
     ScopedPush q(*this, it.key());
     std::string key = it.key();
     GameObject* target = obj;
     if (size_t colon = key.find(':'); colon != std::string::npos) {
       target = obj->findChild(key.substr(0, colon));
-      if (!target) fail("an existing child path before ':' (\"" + key.substr(0, colon) + "\" not found)");
+      if (!target)
+        fail("an existing child path before ':' (" + quotedText(key.substr(0, colon)) +
+             " not found)");
       key = key.substr(colon + 1);
     }
-    auto applyField = [&](const std::string& typeName, const std::string& fieldName, const Json& value) {
+    auto applyField = [&](const std::string& typeName, const std::string& fieldName,
+                          const Json& value) {
       const TypeInfo* type = Registry::instance().find(typeName);
-      if (!type) fail("a registered component type (\"" + typeName + "\" is unknown)");
+      if (!type) fail("a registered component type (" + quotedText(typeName) + " is unknown)");
       Component* c = target->getComponent(typeName);
       if (!c) fail("a " + typeName + " component on '" + target->name() + "'");
       const FieldInfo* f = c->type()->findField(fieldName);
-      if (!f) fail("a field of " + typeName + " (\"" + fieldName + "\" is unknown)");
+      if (!f) fail("a field of " + typeName + " (" + quotedText(fieldName) + " is unknown)");
       GameObject* saved = current_;
       current_ = target;
       f->read(f->access(c), value, *this);
@@ -265,14 +317,15 @@ void SceneReader::deferRef(const Json& refJson, std::function<std::string(GameOb
   deferred_.push_back({refJson, current_, pointer(), std::move(assign)});
 }
 
-std::shared_ptr<const void> SceneReader::loadAsset(const std::string& kind, const std::string& name) {
+std::shared_ptr<const void> SceneReader::loadAsset(const std::string& kind,
+                                                   const std::string& name) {
   std::string error;
   auto asset = AssetLoaders::load(kind, name, error);
-  if (!asset) fail("an existing " + kind + " (\"" + name + "\": " + error + ")");
+  if (!asset) fail("an existing " + kind + " (" + quotedText(name) + ": " + error + ")");
   return asset;
 }
 
-GameObject* SceneReader::resolvePath(const std::string& path, GameObject* base) const {
+GameObject* SceneReader::resolvePath(const std::string& path, GameObject* base) {
   if (!path.empty() && path[0] == '/') {
     std::string rest = path.substr(1);
     if (target_ == Target::Template) {
@@ -281,10 +334,13 @@ GameObject* SceneReader::resolvePath(const std::string& path, GameObject* base) 
     }
     size_t slash = rest.find('/');
     std::string first = rest.substr(0, slash);
-    for (GameObject* top : tops_) {
-      if (top->name() != first) continue;
-      if (slash == std::string::npos) return top;
-      if (GameObject* g = top->findChild(rest.substr(slash + 1))) return g;
+    if (topsByName_.empty())
+      for (GameObject* top : tops_) topsByName_[top->name()].push_back(top);
+    if (auto it = topsByName_.find(first); it != topsByName_.end()) {
+      for (GameObject* top : it->second) {
+        if (slash == std::string::npos) return top;
+        if (GameObject* g = top->findChild(rest.substr(slash + 1))) return g;
+      }
     }
     return engine_.findPath(rest);  // objects kept from an earlier scene
   }
@@ -299,19 +355,26 @@ void SceneReader::resolve() {
     if (d.refJson.contains("template")) {
       if (!d.refJson["template"].is_string())
         throw ContentError(file_, d.pointer, "the name of a template file under templates/");
-      described = "template \"" + d.refJson["template"].get<std::string>() + "\"";
-      target = templates_.get(d.refJson["template"].get<std::string>());
+      const std::string& name = d.refJson["template"].get_ref<const std::string&>();
+      if (!ContentPaths::templateNameProblem(name).empty())
+        throw ContentError(file_, d.pointer + "/template", templateNameExpected(name));
+      described = "template " + quotedText(name);
+      target = templates_.get(name);
     } else {
-      if (!d.refJson["ref"].is_string()) throw ContentError(file_, d.pointer, "a path string in \"ref\"");
+      if (!d.refJson["ref"].is_string())
+        throw ContentError(file_, d.pointer, "a path string in \"ref\"");
       std::string path = d.refJson["ref"].get<std::string>();
-      described = "\"" + path + "\"";
+      described = quotedText(path);
       target = resolvePath(path, d.base);
-      if (!target) throw ContentError(file_, d.pointer, "a path to an existing object (" + described + " not found)");
+      if (!target)
+        throw ContentError(file_, d.pointer,
+                           "a path to an existing object (" + described + " not found)");
     }
     std::string problem = d.assign(target);
     if (!problem.empty()) throw ContentError(file_, d.pointer, problem + " at " + described);
   }
   deferred_.clear();
+  topsByName_.clear();
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 // ContentError naming the file, the JSON pointer and what was expected.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/FieldCodec.h"
@@ -35,8 +36,15 @@ class SceneReader : public FieldReadContext {
   std::shared_ptr<const void> loadAsset(const std::string& kind, const std::string& name) override;
 
   std::string pointer() const;
-  // Parses a file's text; throws ContentError with line and column for malformed JSON.
+  // Reads and parses a content file within the content limits (size, nesting, elements) and
+  // checks every template name in it; throws ContentError with the line and column, or the
+  // JSON pointer of a bad template name.
   static Json parseFile(const std::string& label, const std::string& path);
+
+  // The most objects one file may build (its own and those of the template copies it makes).
+  static constexpr size_t kMaxObjects = 100000;
+  // The most different template names one file may use.
+  static constexpr size_t kMaxTemplateNames = 4096;
 
  private:
   struct Deferred {
@@ -48,8 +56,10 @@ class SceneReader : public FieldReadContext {
   void applyCommon(GameObject* obj, const Json& node, bool isInstance);
   void readComponents(GameObject* obj, const Json& list);
   void applyOverrides(GameObject* obj, const Json& overrides);
-  GameObject* resolvePath(const std::string& path, GameObject* base) const;
+  GameObject* resolvePath(const std::string& path, GameObject* base);
   GameObject* create(const std::string& name, GameObject* parent);
+  // Counts objects about to be built; fails past kMaxObjects.
+  void countObjects(size_t n);
 
   Engine& engine_;
   TemplateStore& templates_;
@@ -60,6 +70,9 @@ class SceneReader : public FieldReadContext {
   std::vector<GameObject*> tops_;
   GameObject* fileRoot_ = nullptr;
   GameObject* current_ = nullptr;
+  size_t objectsBuilt_ = 0;
+  // Top-level objects by name, in file order, made for the first absolute path resolved.
+  std::unordered_map<std::string, std::vector<GameObject*>> topsByName_;
 };
 
 }  // namespace eng

@@ -3,19 +3,41 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/scene_file/ContentError.h"
 #include "platform/scene_file/ContentPaths.h"
+#include "platform/scene_file/SafeText.h"
 #include "platform/scene_file/SceneReader.h"
 
 namespace eng {
 
+namespace {
+size_t treeSize(const GameObject& root) {
+  size_t n = 0;
+  std::vector<const Transform*> todo{&root.transform()};
+  while (!todo.empty()) {
+    const Transform* t = todo.back();
+    todo.pop_back();
+    ++n;
+    for (const Transform* c : t->children()) todo.push_back(c);
+  }
+  return n;
+}
+}  // namespace
+
 GameObject* TemplateStore::get(const std::string& name) {
-  if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second.root;
+  if (std::string problem = ContentPaths::templateNameProblem(name); !problem.empty())
+    throw ContentError("templates/",
+                       "no template can be named " + quotedText(name) + ": " + problem, 0);
   std::string label = "templates/" + name + ".json";
-  if (name.empty() || name.find("..") != std::string::npos || name[0] == '/')
-    throw ContentError(label, "is not a valid template name", 0);
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
     throw ContentError(label, "refers back to itself through its templates", 0);
+  if (loading_.size() >= kMaxDepth)
+    throw ContentError(label,
+                       "is reached through more than " + std::to_string(kMaxDepth) +
+                           " templates inside one another",
+                       0);
   loading_.push_back(name);
   struct Pop {
     std::vector<std::string>& v;
@@ -31,8 +53,13 @@ GameObject* TemplateStore::get(const std::string& name) {
     if (root) engine_.destroyImmediate(root);
     throw;
   }
-  templates_[name] = root;
+  templates_[name] = Entry{root, treeSize(*root)};
   return root;
+}
+
+size_t TemplateStore::objectCount(const std::string& name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? 0 : it->second.objects;
 }
 
 GameObject* TemplateStore::tryGet(const std::string& name, std::string* error) {

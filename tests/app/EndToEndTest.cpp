@@ -1,6 +1,7 @@
 // The built game on the real content, run as the player's machine or CI runs it: a replayed
 // run read back from its trace, the saved values of the first and a later launch, broken
-// saved values and scenes, bad flags, and the sound of a jump written by OpenAL Soft.
+// saved values and scenes, bad flags and files, a second copy on one data directory, and the
+// sound of a jump written by OpenAL Soft.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "tests/app/GameProcess.h"
 #include "tests/support/TestDirs.h"
@@ -194,6 +198,7 @@ struct BrokenPrefsCase {
   const char* label;
   std::function<std::string(const std::string&)> spoil;  // from a good file's text
   const char* says;                                      // part of the report
+  int highscore = 100;                                   // what the game goes on with
 };
 
 TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
@@ -207,6 +212,22 @@ TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
          return j.dump(2);
        },
        "\"highscore\""},
+      // Once a crash at every start, the file never kept aside.
+      {"a value nested 100,000 deep",
+       [](const std::string&) {
+         return "{\"highscore\": 500, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+       },
+       "nested deeper than"},
+      // Once taken for a first start that put 100 over the player's 5000.
+      {"\"firstStart\" written as a fraction",
+       [](const std::string& good) {
+         json j = json::parse(good);
+         j["highscore"] = 5000;
+         std::string text = j.dump(2);
+         const std::string key = "\"firstStart\": 1";
+         return text.replace(text.find(key), key.size(), key + ".0");
+       },
+       "\"firstStart\" holds 1.0", 5000},
   };
   for (const BrokenPrefsCase& bc : cases) {
     SCOPED_TRACE(bc.label);
@@ -231,7 +252,53 @@ TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
               t.rows())
         << "the game started a run";
     EXPECT_EQ(savedValues(dir / "data/prefs.json").at("firstStart"), 1) << "a readable file again";
+    EXPECT_EQ(savedValues(dir / "data/prefs.json").at("highscore"), bc.highscore);
   }
+}
+
+TEST(AppSavedValues, ALeftoverTemporaryDirectoryBlocksNoSave) {
+  const fs::path dir = testing_support::freshDir("app-leftover");
+  fs::create_directories(dir / "data/prefs.json.tmp/inside");
+  GameRun r = runGame(dir, {"--headless", "--data-dir", "data", "--seconds", "10"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(savedValues(dir / "data/prefs.json"), kFirstStart);
+}
+
+TEST(AppSavedValues, ASecondCopyOnTheSameDataDirSaysSoExits1AndChangesNothing) {
+  const fs::path dir = testing_support::freshDir("app-twocopies");
+  const std::vector<std::string> game = {"--headless", "--data-dir", "data"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = game;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  ASSERT_EQ(runGame(dir, with({"--seconds", "10"})).exitCode, 0);
+  const std::string bytes = readFile(dir / "data/prefs.json");
+
+  // The first copy plays on (a later launch writes nothing) until it is killed.
+  std::string cmd = "cd '" + dir.string() + "' && { '" STAMPEDE_EXE "' --headless --data-dir data " +
+                    "--seconds 1000000 --trace first.csv >first.out 2>&1 & echo $! >first.pid; }";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  for (int i = 0; i < 600 && !fs::exists(dir / "first.csv"); ++i) usleep(50000);
+  const pid_t first = std::stoi(readFile(dir / "first.pid"));
+  ASSERT_TRUE(fs::exists(dir / "first.csv")) << "the first copy did not start";
+
+  GameRun second = runGame(dir, with({"--seconds", "10", "--trace", "second.csv"}));
+  EXPECT_EQ(second.exitCode, 1) << second.err;
+  EXPECT_NE(second.err.find("another copy of the game is already using data"), std::string::npos)
+      << second.err;
+  EXPECT_FALSE(fs::exists(dir / "second.csv")) << "it stopped before starting anything";
+  EXPECT_EQ(readFile(dir / "data/prefs.json"), bytes);
+  std::set<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir / "data")) files.insert(e.path().filename().string());
+  EXPECT_EQ(files, std::set<std::string>{"prefs.json"});
+
+  // However the first copy ends, the system lets go of its lock.
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  for (int i = 0; i < 200 && ::kill(first, 0) == 0; ++i) usleep(50000);
+  GameRun third = runGame(dir, with({"--seconds", "10"}));
+  EXPECT_EQ(third.exitCode, 0) << third.err;
+  EXPECT_EQ(readFile(dir / "data/prefs.json"), bytes);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -253,6 +320,11 @@ TEST(AppCommandLine, BadFlagsPrintUsageAndExit2) {
       {{"--windowed", "10x10"}, "--windowed expects WIDTHxHEIGHT"},
       {{"--trace", ""}, "--trace expects a path"},
       {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
+      // Once taken as 16 seconds, or as a time that never comes.
+      {{"--headless", "--seconds", "0x10"}, "--seconds expects a non-negative number, got \"0x10\""},
+      {{"--headless", "--seconds", "nan"}, "--seconds expects a non-negative number, got \"nan\""},
+      // Once a silent success that wrote nothing.
+      {{"--headless", "--seconds", "1", "--screenshot", "a.png"}, "--screenshot needs a window"},
   };
   const fs::path dir = testing_support::freshDir("app-flags");
   for (const BadFlagCase& bc : cases) {
@@ -266,6 +338,39 @@ TEST(AppCommandLine, BadFlagsPrintUsageAndExit2) {
   GameRun help = runGame(dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("usage: stampede"), std::string::npos);
+}
+
+struct BadFileCase {
+  const char* label;
+  std::vector<std::string> args;  // after --headless --data-dir data --seconds 2
+  const char* says;
+};
+
+// Each of these once ran to the end and exited 0.
+TEST(AppCommandLine, FilesThatCannotBeReadOrWrittenAreNamedAndExit2) {
+  const fs::path dir = testing_support::freshDir("app-badfiles");
+  fs::create_directories(dir / "moves");
+  writeFile(dir / "nan.replay", "1.0 swipe up\nnan swipe left\n");
+  writeFile(dir / "inf.replay", "inf tap 10 10\n");
+  const BadFileCase cases[] = {
+      {"a directory as the replay", {"--replay", "moves"}, "stampede: moves: is a directory, not a file"},
+      {"a replay without end", {"--replay", "/dev/zero"},
+       "stampede: /dev/zero: is larger than the limit of 16777216 bytes"},
+      {"a replay time that is not a number", {"--replay", "nan.replay"},
+       "stampede: nan.replay:2: expected a time in game seconds"},
+      {"a replay time that never comes", {"--replay", "inf.replay"},
+       "stampede: inf.replay:1: expected a time in game seconds"},
+      {"a trace on a full disk", {"--trace", "/dev/full"},
+       "stampede: --trace: writing /dev/full failed (No space left on device)"},
+  };
+  for (const BadFileCase& bc : cases) {
+    SCOPED_TRACE(bc.label);
+    std::vector<std::string> args = {"--headless", "--data-dir", "data", "--seconds", "2"};
+    args.insert(args.end(), bc.args.begin(), bc.args.end());
+    GameRun r = runGame(dir, args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(bc.says), std::string::npos) << r.err;
+  }
 }
 
 TEST(AppCommandLine, ABadReplayLineIsNamedAndExits2) {
@@ -306,6 +411,28 @@ TEST(AppBrokenContent, ABrokenMainSceneExits2NamingTheFileAndWhere) {
        "at /objects/0/components/[0-9]+/type.*NoSuchThing"},
       {"cut short", [](const std::string& good) { return good.substr(0, good.size() / 2); },
        "line [0-9]+, column [0-9]+"},
+      // Once "internal error", exit 3 and no file named.
+      {"a number past the double range",
+       [](const std::string& good) {
+         json j = json::parse(good);
+         j["objects"][1]["position"] = {12345, 0, 0};
+         std::string text = j.dump(1);
+         return text.replace(text.find("12345"), 5, "1e999");
+       },
+       "line [0-9]+, column [0-9]+: number overflow parsing '1e999'"},
+      // Once reported as a made-up path.
+      {"a template name climbing out of the content",
+       [](const std::string& good) {
+         json j = json::parse(good);
+         for (json& o : j["objects"])
+           if (o.contains("template")) {
+             o["template"] = "../../..";
+             break;
+           }
+         return j.dump(1);
+       },
+       "at /objects/[0-9]+/template: expected the name of a template file under templates/ \\(the "
+       "name has a \"\\.\\.\" part"},
   };
   for (const BrokenSceneCase& bc : cases) {
     SCOPED_TRACE(bc.label);

@@ -1,6 +1,8 @@
 // The coordinator: first-start values, game states, the back key, auto start,
 // the world-bending parameters and the lane-return glide.
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -68,10 +70,54 @@ TEST_F(GameFlowTest, FirstStartWritesTheNineValuesOnceAndLaterStartsChangeNothin
                                    {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0}, {"skoupa", 0}};
   EXPECT_EQ(saved, expected);
   eng::Prefs::setInt("highscore", 345);
+  world.step();  // the write reaches the file at the end of the frame
   std::string before = fileText(world.dataDir() / "prefs.json");
   world.loadSceneText(kScene);  // a second start
   world.step();
   EXPECT_EQ(fileText(world.dataDir() / "prefs.json"), before);
+}
+
+struct EarlierSave {
+  const char* what;
+  const char* file;  // prefs.json before the start; null for none
+  std::map<std::string, int> after;
+};
+
+TEST_F(GameFlowTest, AStartKeepsEverySavedValueAndFillsInOnlyMissingFirstStartKeys) {
+  const std::map<std::string, int> firstStart = {
+      {"tutorial", 1},  {"firstStart", 1},    {"rate_complete", 0},      {"rate_peak", 16}, {"audio", 1},
+      {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0}, {"skoupa", 0}};
+  auto with = [&](std::map<std::string, int> changes) {
+    std::map<std::string, int> m = firstStart;
+    for (auto& [k, v] : changes) m[k] = v;
+    return m;
+  };
+  const EarlierSave cases[] = {
+      {"a fresh install", nullptr, firstStart},
+      {"\"firstStart\" written as a fraction",
+       R"({"firstStart": 1.0, "highscore": 5000, "tutorial": 0, "audio": 0, "totalCoins": 90})",
+       with({{"highscore", 5000}, {"tutorial", 0}, {"audio", 0}, {"totalCoins", 90}})},
+      {"\"firstStart\" holding text", R"({"firstStart": "yes", "highscore": 5000, "skoupa": 1})",
+       with({{"highscore", 5000}, {"skoupa", 1}})},
+      {"a first start cut short after three writes", R"({"tutorial": 1, "firstStart": 1, "rate_complete": 0})",
+       firstStart},
+      {"\"firstStart\" 0 beside a player's values", R"({"firstStart": 0, "highscore": 5000, "audio": 0})",
+       with({{"highscore", 5000}, {"audio", 0}})},
+  };
+  for (const EarlierSave& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(world.dataDir());
+    std::filesystem::create_directories(world.dataDir());
+    if (c.file) std::ofstream(world.dataDir() / "prefs.json") << c.file;
+    ASSERT_TRUE(eng::Prefs::open(world.dataDir()));
+    world.loadSceneText(kScene);
+    if (!c.file) EXPECT_FALSE(std::filesystem::exists(world.dataDir() / "prefs.json")) << "no save before the frame ends";
+    world.step();
+    std::map<std::string, int> values(eng::Prefs::values().begin(), eng::Prefs::values().end());
+    EXPECT_EQ(values, c.after);
+    std::map<std::string, int> saved = nlohmann::json::parse(fileText(world.dataDir() / "prefs.json"));
+    EXPECT_EQ(saved, c.after) << "every write of the start is in the one save at the frame's end";
+  }
 }
 
 TEST_F(GameFlowTest, TheDevelopmentEditorBranchAppliesOnLaterStartsOnly) {

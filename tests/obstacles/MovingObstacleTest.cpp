@@ -408,6 +408,32 @@ TEST(Orbit, ObjectsStayEvenlySpacedAlongTheWaypointsInNameOrder) {
   }
 }
 
+// A pooled piece is laid somewhere new each time it comes round: its orbit flies round the
+// waypoints where they are now, not where they stood when the orbit first started.
+TEST(Orbit, AnOrbitCarriedElsewhereFliesRoundItsNewPlace) {
+  World w(R"(, {"name": "Piece", "children": [
+      {"name": "Orbit", "position": [20, 15, 0], "components": [
+        {"type": "OrbitObject", "orbitedObjects": [{"ref": "/Piece/Bird"}]}],
+        "children": [{"name": "w0", "position": [5, 0, 0]}, {"name": "w1", "position": [0, 0, 5]},
+                     {"name": "w2", "position": [-5, 0, 0]}, {"name": "w3", "position": [0, 0, -5]},
+                     {"name": "w4", "position": [5, 0, 0]}]},
+      {"name": "Bird"}]})");
+  eng::GameObject* piece = w.world.find("Piece");
+  eng::GameObject* bird = w.world.find("Piece/Bird");
+  w.world.step(10);
+  EXPECT_LT(glm::distance(bird->transform().position(), glm::vec3(20, 15, 0)), 6.f);
+  // Parked, then laid 700 on.
+  piece->setActive(false);
+  piece->transform().setPosition({0, 0, -5000});
+  w.world.step(5);
+  piece->transform().setPosition({0, 0, 700});
+  piece->setActive(true);
+  w.world.step(10);
+  auto* o = w.get<OrbitObject>("Piece/Orbit");
+  EXPECT_EQ(o->circlePath[0], glm::vec3(25, 15, 700));
+  EXPECT_LT(glm::distance(bird->transform().position(), glm::vec3(20, 15, 700)), 6.f);
+}
+
 // The game flow's entry points reach the moving obstacles and the sign boards.
 TEST(MovingObstacleGameFlow, PauseReleaseAndResetGoThroughTheGameGlobals) {
   World w(R"(, {"name": "Flow", "components": [{"type": "GameGlobals"}]})" +

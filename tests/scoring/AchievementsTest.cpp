@@ -148,31 +148,39 @@ struct SaveCase {
   const char* what;
   int savedHigh;
   std::vector<std::pair<std::string, int>> writes;
+  int totalScore = 5000, totalCoins = 300;
+  int runCoins = 40;  // bonusCoins (2) each at the end
 };
 
 TEST(AchievementsEnd, SaveScoresWritesTheTotalsInOrderAndTheHighScoreOnlyWhenBeaten) {
+  constexpr int kMax = 2147483647;
   const SaveCase cases[] = {
       {"beaten", 500, {{"totalCoins", 340}, {"totalScore", 6080}, {"highscore", 1080}}},
       // The coin bonus does not count towards beating it: 1000 < 1050 < 1080.
       {"not beaten", 1050, {{"totalCoins", 340}, {"totalScore", 6080}}},
+      // Sums of saved values stop at the largest integer instead of wrapping round.
+      {"totals at the top", 500, {{"totalCoins", kMax}, {"totalScore", kMax}, {"highscore", 1080}}, kMax, kMax},
+      {"a run's coin bonus past the top", 500,
+       {{"totalCoins", 2000000300}, {"totalScore", kMax}, {"highscore", kMax}}, 5000, 300, 2000000000},
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.what);
     Game g;
-    eng::Prefs::setInt("totalScore", 5000);
-    eng::Prefs::setInt("totalCoins", 300);
+    eng::Prefs::setInt("totalScore", c.totalScore);
+    eng::Prefs::setInt("totalCoins", c.totalCoins);
     eng::Prefs::setInt("highscore", c.savedHigh);
     g.a->Reset();
     g.enterState("OnGameRunning");
     g.a->increaseScore(1000);
     g.a->increasePoints(40);
     g.steps(1);
+    g.a->currentCoins = c.runCoins;
     g.enterState("onGameOver");
     WriteLog log;
     g.a->saveScores();
     EXPECT_EQ(log.writes, c.writes);
-    EXPECT_EQ(eng::Prefs::getInt("highscore", 0), c.writes.size() == 3 ? 1080 : c.savedHigh);
-    EXPECT_EQ(g.a->totalScore, 5000) << "the fields wait for the next reset";
+    EXPECT_EQ(eng::Prefs::getInt("highscore", 0), c.writes.size() == 3 ? c.writes[2].second : c.savedHigh);
+    EXPECT_EQ(g.a->totalScore, c.totalScore) << "the fields wait for the next reset";
     EXPECT_EQ(g.a->currentScore, 1000);
   }
 }

@@ -41,6 +41,9 @@ TEST(AnimationFiles, BadClipsAreReportedWithFileAndPointer) {
        "at /bones/0/path: expected a non-empty string"},
       {R"({"name": "other", "length": 1, "bones": []})",
        "at /name: expected the file's own name \"bad\""},
+      {R"({"length": 1e39, "bones": []})", "at /length: expected a number within the range of a float"},
+      {R"({"length": 1, "bones": [{"path": "A", "position": [[0, [0, -1e300, 0]]]}]})",
+       "at /bones/0/position/0/1/1: expected a number within the range of a float"},
   };
   for (const BadClip& c : cases) {
     SCOPED_TRACE(c.json);
@@ -79,6 +82,19 @@ TEST_F(AnimationFileDirTest, MalformedAndMissingFilesAreReported) {
   EXPECT_EQ(error.rfind("animations/broken.clip.json: line 3, column", 0), 0u) << error;
   EXPECT_FALSE(eng::AnimationClip::load("absent", error));
   EXPECT_EQ(error.rfind("animations/absent.clip.json: cannot be read", 0), 0u) << error;
+
+  // Hostile files are refused where the fault is, never by a crash or a silent infinity.
+  const std::pair<std::string, std::string> hostile[] = {
+      {"{\"length\": 1, \"bones\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "animations/deep.clip.json: line 1, column 87: values nested deeper than 64 levels"},
+      {"{\"length\": 1e999, \"bones\": []}", "animations/deep.clip.json: line 1, column 12: number overflow"},
+  };
+  for (const auto& [text, says] : hostile) {
+    write("deep.clip.json", text);
+    eng::AssetLoaders::clearCache();
+    EXPECT_FALSE(eng::AnimationClip::load("deep", error));
+    EXPECT_EQ(error.rfind(says, 0), 0u) << error;
+  }
 }
 
 TEST_F(AnimationFileDirTest, ControllerErrorsNameTheStateAndTheClipsOwnError) {

@@ -153,12 +153,17 @@ TEST_F(RendererTest, IdenticalMeshesDrawInOneCallAndUploadOnce) {
     const glm::vec3 p((i % 20) * 2.0f - 19.0f, 0.5f, (i / 20) * 4.0f);
     l.meshes.push_back({&box, glm::translate(glm::mat4(1.0f), p), glm::vec4(1)});
   }
+  FrameDrawList empty = l;
+  empty.meshes.clear();
+  renderer().render(empty, kWidth, kHeight);
+  const int64_t sky = renderer().stats().triangles;
+  EXPECT_EQ(renderer().stats().drawCalls, 1);  // the sky alone
   renderer().render(l, kWidth, kHeight);
   RenderStats s = renderer().stats();
   EXPECT_EQ(s.meshDrawCalls, 1);
   EXPECT_EQ(s.drawCalls, 2);  // the sky and the boxes
   EXPECT_EQ(s.instances, 200);
-  EXPECT_EQ(s.triangles, 1 + 200 * 12);
+  EXPECT_EQ(s.triangles, sky + 200 * 12);
   EXPECT_EQ(s.meshUploads, 1);
 
   renderer().render(l, kWidth, kHeight);
@@ -166,7 +171,28 @@ TEST_F(RendererTest, IdenticalMeshesDrawInOneCallAndUploadOnce) {
   box.append(Primitives::box({1, 1, 1}, glm::vec4(1)), glm::mat4(1.0f));  // changes the version
   renderer().render(l, kWidth, kHeight);
   EXPECT_EQ(renderer().stats().meshUploads, 1);
-  EXPECT_EQ(renderer().stats().triangles, 1 + 200 * 24);
+  EXPECT_EQ(renderer().stats().triangles, sky + 200 * 24);
+  renderer().releaseMesh(&box);
+}
+
+TEST_F(RendererTest, OverlayModelsDrawOverTheWorldWhateverItsDepth) {
+  // A wall just in front of the camera fills the view; the overlay's box stands far off through
+  // its own camera. The overlay starts on a cleared depth buffer, so the box shows.
+  FrameDrawList l;
+  l.camera.view = makeView(glm::vec3(0, 0, -5), glm::vec3(0, 0, 0));
+  l.camera.projection = makePerspective(60, kWidth / float(kHeight), 0.3f, 400);
+  const Mesh wall = Primitives::box({100, 100, 1}, glm::vec4(0, 0, 1, 1));
+  const Mesh box = Primitives::box({4, 4, 4}, glm::vec4(1, 0, 0, 1));
+  l.meshes.push_back({&wall, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -3)), glm::vec4(1)});
+  l.overlay.active = true;
+  l.overlay.camera = l.camera;
+  l.overlay.meshes.push_back(
+      {&box, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 60)), glm::vec4(1)});
+  renderer().render(l, kWidth, kHeight);
+  const glm::vec3 centre = rgbAt(renderer().readPixels(), {kWidth / 2.0f, kHeight / 2.0f});
+  EXPECT_GT(centre.r, 0.3f);
+  EXPECT_LT(centre.b, 0.2f);
+  renderer().releaseMesh(&wall);
   renderer().releaseMesh(&box);
 }
 

@@ -201,6 +201,38 @@ TEST_F(SceneRendererTest, CullsBehindTheCameraAndPastTheFogButKeepsWhatReachesIn
   }
 }
 
+TEST_F(SceneRendererTest, CullsWhatLiesWhollyBesideOrAboveTheViewOnceBent) {
+  struct Case {
+    const char* what;
+    glm::vec3 position;
+    glm::vec3 size;
+    float horizontalBend;
+    bool drawn;
+  };
+  // The camera at z = -10 sees about 16 degrees either side and 17 degrees above its axis.
+  const Case cases[] = {
+      {"in view", {0, 0, 40}, {1, 1, 1}, 0.0f, true},
+      {"beside the view", {30, 0, 40}, {1, 1, 1}, 0.0f, false},
+      {"beside it but wide enough to reach in", {30, 0, 40}, {40, 1, 1}, 0.0f, true},
+      {"above the view", {0, 60, 40}, {1, 1, 1}, 0.0f, false},
+      {"far beside the view", {-60, 0, 140}, {1, 1, 1}, 0.0f, false},
+      // 150 ahead the bend moves it 0.0015 * 150^2 = 34 units right, into view.
+      {"far beside the view, bent into it", {-60, 0, 140}, {1, 1, 1}, 0.0015f, true},
+  };
+  for (const Case& c : cases) {
+    ShaderGlobals::clear();
+    ShaderGlobals::setFloat("horizontalBendSize", c.horizontalBend);
+    GameObject* o = world.engine().createObject("Probe");
+    o->transform().setPosition(c.position);
+    auto* r = o->addComponent<MeshRenderer>();
+    r->size = c.size;
+    build();
+    EXPECT_EQ(drawsOf(list, o).size(), c.drawn ? 1u : 0u) << c.what;
+    world.engine().destroyImmediate(o);
+  }
+  ShaderGlobals::clear();
+}
+
 TEST_F(SceneRendererTest, BendComesFromTheShaderGlobalsAndCullingFollowsIt) {
   ShaderGlobals::setFloat("horizontalBendSize", 0.0015f);
   ShaderGlobals::setFloat("verticalBendSize", -0.0008f);

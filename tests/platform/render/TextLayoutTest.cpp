@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/Font.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/TextLayout.h"
@@ -124,16 +126,68 @@ TEST_F(TextLayoutTest, UiBatchDrawsShapesAndGlyphsInListOrder) {
   UiText label = text("Hi", PixelRect{10, 10, 100, 40});
   label.shadowColor = glm::vec4(0, 0, 0, 0.5f);
   items.push_back(label);
+  UiRect bar = back;
+  bar.fillAmount = 0.4f;
+  items.push_back(bar);
+  items.push_back(back);
 
   UiBatch batch;
   batch.build(items, font_.get(), nullptr, atlas);
-  // One shape, then two glyph shadows and two glyphs.
-  ASSERT_EQ(batch.quadCount(), 5u);
+  // One shape, then two glyph shadows and two glyphs, then the part-filled bar and a shape.
+  ASSERT_EQ(batch.quadCount(), 7u);
   EXPECT_EQ(batch.vertices()[0].params.y, static_cast<float>(UiVertexKind::RoundedRect));
   EXPECT_EQ(batch.vertices()[4].params.y, static_cast<float>(UiVertexKind::Glyph));
   EXPECT_EQ(batch.vertices()[4].color.a, 0.5f);
   EXPECT_EQ(batch.vertices()[12].color, glm::vec4(1.0f));
   EXPECT_GT(atlas.dirtyEnd(), atlas.dirtyBegin());
+
+  // Each run is drawn by one program, and the runs keep the list's order.
+  struct Expected {
+    UiPass pass;
+    uint32_t firstIndex, indexCount;
+  };
+  const Expected expected[] = {{UiPass::Shape, 0, 6},
+                               {UiPass::Glyph, 6, 24},
+                               {UiPass::FilledShape, 30, 6},
+                               {UiPass::Shape, 36, 6}};
+  ASSERT_EQ(batch.runs().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(batch.runs()[i].pass, expected[i].pass) << i;
+    EXPECT_EQ(batch.runs()[i].firstIndex, expected[i].firstIndex) << i;
+    EXPECT_EQ(batch.runs()[i].indexCount, expected[i].indexCount) << i;
+  }
+
+  // A shape clear of the text joins the first shape's run; every quad is still drawn once.
+  std::vector<UiItem> apart = {back, label, bar};
+  UiRect below = back;
+  below.rect.y = 300;
+  apart.push_back(below);
+  batch.build(apart, font_.get(), nullptr, atlas);
+  ASSERT_EQ(batch.runs().size(), 3u);
+  EXPECT_EQ(batch.runs()[0].pass, UiPass::Shape);
+  EXPECT_EQ(batch.runs()[0].indexCount, 12u);
+  EXPECT_EQ(batch.runs()[1].pass, UiPass::Glyph);
+  EXPECT_EQ(batch.runs()[2].pass, UiPass::FilledShape);
+  EXPECT_EQ(batch.indices().size(), batch.quadCount() * 6);
+  std::vector<uint32_t> drawn = batch.indices();
+  std::sort(drawn.begin(), drawn.end());
+  drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+  EXPECT_EQ(drawn.size(), batch.vertices().size());
+  // The last shape's quad (the last four vertices) is drawn in the first run, after the first.
+  EXPECT_EQ(batch.indices()[6], static_cast<uint32_t>(batch.vertices().size() - 4));
+
+  // Split before the last shape (something is drawn between): its run starts there even though
+  // the shape before it is drawn by the same program.
+  items.pop_back();
+  items.push_back(back);
+  items.push_back(back);
+  batch.build(items, font_.get(), nullptr, atlas, items.size() - 1);
+  EXPECT_EQ(batch.splitIndex(), 42u);
+  ASSERT_EQ(batch.runs().size(), 5u);
+  EXPECT_EQ(batch.runs()[3].firstIndex, 36u);
+  EXPECT_EQ(batch.runs()[3].indexCount, 6u);
+  EXPECT_EQ(batch.runs()[4].firstIndex, 42u);
+  EXPECT_EQ(batch.runs()[4].pass, UiPass::Shape);
 }
 
 TEST_F(TextLayoutTest, AtlasReportsOverflowInsteadOfOverwriting) {

@@ -1,0 +1,18 @@
+#pragma once
+// Carries out the replay lines that are not input: a press of a shown button (through the
+// pointer, at the button's centre, as a player's finger would) and a pickup placed ahead of the
+// runner (as the track population would place it).
+#include <vector>
+
+#include "app/Replay.h"
+#include "platform/app/AppEvent.h"
+
+namespace eng {
+class Engine;
+class UiSystem;
+}  // namespace eng
+
+// Turns `action` into pointer events appended to `out` (press) or places the pickup now; a
+// press of a button that is not shown, or a pickup that cannot be placed, is logged and ignored.
+void carryOut(const ReplayAction& action, eng::Engine& engine, eng::UiSystem& ui,
+              std::vector<eng::AppEvent>& out);
