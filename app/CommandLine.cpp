@@ -29,6 +29,7 @@ const char* CommandLine::usage() {
          "  --dev-editor        development start-up values (as in the authoring editor)\n"
          "  --replay FILE       play timed input from FILE\n"
          "  --trace FILE        write one CSV row per frame to FILE\n"
+         "  --wall-clock        add a wallTime column to the trace: real seconds since launch\n"
          "  --verbose           echo the game's diagnostic lines\n"
          "  --help              show this text\n";
 }
@@ -54,6 +55,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       c.autostart = true;
     } else if (a == "--dev-editor") {
       c.devEditor = true;
+    } else if (a == "--wall-clock") {
+      c.wallClock = true;
     } else if (a == "--verbose") {
       c.verbose = true;
     } else if (a == "--help" || a == "-h") {
@@ -111,6 +114,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       error = "unknown option \"" + std::string(a) + "\"";
       return std::nullopt;
     }
+  }
+  if (c.wallClock && c.trace.empty()) {
+    error = "--wall-clock needs --trace (it adds a column to the trace)";
+    return std::nullopt;
   }
   if (!c.screenshot.empty() && c.seconds < 0) {
     error = "--screenshot needs --seconds (the moment of the picture)";

@@ -18,6 +18,7 @@ struct CommandLine {
   bool devEditor = false;
   std::string replay;
   std::string trace;
+  bool wallClock = false;  // the trace also gets a wallTime column
   std::string audio;  // "openal", "silent" or empty for the default
   bool verbose = false;
   bool help = false;

@@ -1,21 +1,28 @@
 #include "app/GameApp.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <thread>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/Replay.h"
 #include "app/ReplayActions.h"
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
-#include "platform/audio/AudioDeviceFactory.h"
-#include "platform/audio/AudioSystem.h"
 #include "game_flow/GameOptions.h"
 #include "game_flow/GameTypes.h"
+#include "platform/app/AppEvent.h"
+#include "platform/app/FrameClock.h"
+#include "platform/app/FramePacer.h"
+#include "platform/audio/AudioDeviceFactory.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineServices.h"
 #include "platform/core/EngineTypes.h"
+#include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -24,135 +31,301 @@
 
 #ifdef STAMPEDE_WITH_GRAPHICS
 #include "platform/app/AppWindow.h"
-#include "platform/app/FramePacer.h"
 #include "platform/render/SceneRenderSystem.h"
 #endif
 
 namespace {
+
+// Runs that must repeat exactly (headless, replays, timed runs, screenshots) step this much
+// game time a frame.
+constexpr double kFixedDt = 1.0 / 60;
+// Loading work a frame may do: 12 ms of the clock in a window, where the player watches the
+// bar; a run that steps fixed frames counts objects made instead (about as long in a release
+// build), so that it loads in the same frames every time.
+constexpr double kLoadSeconds = 0.012;
+constexpr int kLoadObjects = 5000;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "stampede: %s\n", message.c_str());
   return 2;
 }
 
+void number(std::string& out, double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  out += buf;
+}
+
 }  // namespace
 
-int runGame(const CommandLine& cl) {
-  eng::Log::setMinimumEchoLevel(cl.verbose ? eng::LogLevel::Info : eng::LogLevel::Warn);
-  GameOptions::get().autoStart = cl.autostart;
-  GameOptions::get().devEditor = cl.devEditor;
-  if (!eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory() : std::filesystem::path(cl.dataDir)))
-    return 1;  // another copy of the game holds the data directory; it said so
-  eng::Random::seed(cl.seedGiven ? cl.seed : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  eng::registerEngineTypes();
-  game::registerGameTypes();
+struct GameApp::Parts {
+  explicit Parts(const CommandLine& options) : cl(options), scenes(engine), services(engine) {}
 
-  std::optional<Replay> replay;
-  if (!cl.replay.empty()) {
-    std::string error;
-    replay = Replay::load(cl.replay, error);
-    if (!replay) return fail(error);
-  }
-
+  const CommandLine cl;
   eng::Engine engine;
-  eng::SceneManager scenes(engine);
-  eng::EngineServices services(engine);
-  // OpenAL with a window, silent headless, unless --audio says otherwise; a missing
-  // device is reported once and the game goes on silently.
-  const bool wantSound = cl.audio.empty() ? !cl.headless : cl.audio == "openal";
-  if (wantSound) services.setAudioDevice(eng::AudioDeviceFactory::open(true));
-  if (cl.mute) services.setMuted(true);
-
+  eng::SceneManager scenes;
+  eng::EngineServices services;
 #ifdef STAMPEDE_WITH_GRAPHICS
   std::unique_ptr<eng::AppWindow> window;
   std::unique_ptr<eng::SceneRenderSystem> renderer;
-  if (!cl.headless) {
-    eng::AppWindowOptions wo;
-    wo.width = cl.windowWidth;
-    wo.height = cl.windowHeight;
-    wo.fullscreen = cl.fullscreen;
-    std::string reason;
-    window = eng::AppWindow::create(wo, &reason);
-    if (!window) return fail("cannot open the game window: " + reason + " (use --headless to run without one)");
-    std::string error;
-    renderer = eng::SceneRenderSystem::create(engine, &error);
-    if (!renderer) return fail("cannot start the renderer: " + error);
-    renderer->setUiSystem(&services.ui());
-    renderer->setViewport(window->drawableWidth(), window->drawableHeight());
-    engine.addSystem(renderer.get());
-    services.input().setScreenSize(window->width(), window->height());
-  }
-#else
-  if (!cl.headless) return fail("this build has no window; run with --headless");
 #endif
-  // Headless runs see the same screen as the default window, so replays act alike in both.
-  if (cl.headless) services.input().setScreenSize(cl.windowWidth, cl.windowHeight);
-
+  std::optional<Replay> replay;
   Trace trace;
+  eng::FramePacer pacer{0.0};
+  eng::FrameClock clock;
+  bool fixedSteps = true;  // step kFixedDt a frame rather than the time the frame took
+  bool paced = false;      // waitForNextFrame holds frames to a rate
+  int pacedRate = 0;       // the rate the pacer and the frame clock were set for
+  std::vector<eng::AppEvent> events;
+  std::vector<ReplayAction> actions;
+  bool prefsOpen = false;
+  int status = 0;
+  bool over = false;
+  bool finished = false;
+
+  bool hasWindow() const {
+#ifdef STAMPEDE_WITH_GRAPHICS
+    return window != nullptr;
+#else
+    return false;
+#endif
+  }
+  int openWindow();
+  void addAppTraceColumns();
+  void followFrameRate();
+  void takeWindowEvents();
+  void handleAppKeys();
+  bool endOfFrame(bool timeUp);
+};
+
+int GameApp::Parts::openWindow() {
+#ifdef STAMPEDE_WITH_GRAPHICS
+  eng::AppWindowOptions wo;
+  wo.width = cl.windowWidth;
+  wo.height = cl.windowHeight;
+  wo.fullscreen = cl.fullscreen;
+  std::string reason;
+  window = eng::AppWindow::create(wo, &reason);
+  if (!window)
+    return fail("cannot open the game window: " + reason + " (use --headless to run without one)");
+  std::string error;
+  renderer = eng::SceneRenderSystem::create(engine, &error);
+  if (!renderer) return fail("cannot start the renderer: " + error);
+  renderer->setUiSystem(&services.ui());
+  renderer->setViewport(window->drawableWidth(), window->drawableHeight());
+  engine.addSystem(renderer.get());
+  services.input().setScreenSize(window->width(), window->height());
+  return 0;
+#else
+  return fail("this build has no window; run with --headless");
+#endif
+}
+
+void GameApp::Parts::addAppTraceColumns() {
+  eng::InputSystem* input = &services.input();
+  // The screen size the interface, the input and the replay lay themselves out for.
+  trace.addColumn("screenWidth",
+                  [input](std::string& o) { o += std::to_string(input->screenWidth()); });
+  trace.addColumn("screenHeight",
+                  [input](std::string& o) { o += std::to_string(input->screenHeight()); });
+  if (cl.wallClock)
+    trace.addColumn("wallTime",
+                    [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });
+}
+
+void GameApp::Parts::followFrameRate() {
+  // Frames stepped a fixed length keep game time to the clock at that length's rate; the
+  // others run at the rate the game asks for.
+  const int rate = fixedSteps ? static_cast<int>(std::lround(1.0 / kFixedDt))
+                              : engine.timeState().targetFrameRate;
+  if (rate == pacedRate) return;
+  pacedRate = rate;
+  pacer.setRate(paced ? rate : 0);
+  clock.setRate(rate);
+#ifdef STAMPEDE_WITH_GRAPHICS
+  if (!window) return;
+  // Vsync only where the display runs at the rate: a faster display would run the game fast.
+  const int hz = window->refreshRate();
+  const bool vsync = rate > 0 && std::abs(hz - rate) <= 1 && window->setVsync(true);
+  if (!vsync) window->setVsync(false);
+  pacer.setDisplayPaced(vsync);
+  eng::Log::info("Frames held to " + std::to_string(rate) + " a second by " +
+                 (vsync ? std::string("the display's vsync")
+                        : "a timer (the display reports " + std::to_string(hz) + " Hz" +
+                              (std::abs(hz - rate) <= 1 ? ", vsync refused)" : ")")));
+#endif
+}
+
+void GameApp::Parts::takeWindowEvents() {
+#ifdef STAMPEDE_WITH_GRAPHICS
+  if (!window) return;
+  for (eng::AppEvent& e : window->pollEvents()) {
+    if (e.kind == eng::AppEventKind::Quit) engine.quit();
+    if (e.kind == eng::AppEventKind::Resize)
+      renderer->setViewport(window->drawableWidth(), window->drawableHeight());
+    events.push_back(std::move(e));
+  }
+#endif
+}
+
+void GameApp::Parts::handleAppKeys() {
+  // F11 belongs to the application (from the keyboard or a replay); the game never sees it.
+  std::erase_if(events, [this](const eng::AppEvent& e) {
+    if (e.key != "F11" ||
+        (e.kind != eng::AppEventKind::KeyDown && e.kind != eng::AppEventKind::KeyUp))
+      return false;
+#ifdef STAMPEDE_WITH_GRAPHICS
+    if (window && e.kind == eng::AppEventKind::KeyDown && !e.repeat)
+      window->setFullscreen(!window->fullscreen());
+#endif
+    return true;
+  });
+}
+
+bool GameApp::Parts::endOfFrame(bool timeUp) {
+#ifdef STAMPEDE_WITH_GRAPHICS
+  if (timeUp && renderer && !cl.screenshot.empty()) {
+    std::string shotError;
+    if (!renderer->screenshot(cl.screenshot, &shotError)) {
+      status = fail(shotError);
+      return false;
+    }
+    const auto& st = renderer->stats();
+    std::printf("screenshot %s: %d draw calls, %lld triangles\n", cl.screenshot.c_str(),
+                st.drawCalls, static_cast<long long>(st.triangles));
+  }
+  if (window) window->swap();
+#endif
+  return true;
+}
+
+GameApp::GameApp(const CommandLine& cl) {
+  eng::Log::setMinimumEchoLevel(cl.verbose ? eng::LogLevel::Info : eng::LogLevel::Warn);
+  GameOptions::get().autoStart = cl.autostart;
+  GameOptions::get().devEditor = cl.devEditor;
+  const bool prefsOpen = eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory()
+                                                             : std::filesystem::path(cl.dataDir));
+  eng::Random::seed(
+      cl.seedGiven
+          ? cl.seed
+          : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  eng::registerEngineTypes();
+  game::registerGameTypes();
+  p_ = std::make_unique<Parts>(cl);
+  p_->prefsOpen = prefsOpen;
+}
+
+GameApp::~GameApp() = default;
+
+int GameApp::start() {
+  Parts& p = *p_;
+  const CommandLine& cl = p.cl;
+  if (!p.prefsOpen)
+    return p.status = 1;  // another copy of the game holds the data directory; it said so
+  if (!cl.replay.empty()) {
+    std::string error;
+    p.replay = Replay::load(cl.replay, error);
+    if (!p.replay) return p.status = fail(error);
+  }
+  // OpenAL with a window, silent headless, unless --audio says otherwise; a missing
+  // device is reported once and the game goes on silently.
+  const bool wantSound = cl.audio.empty() ? !cl.headless : cl.audio == "openal";
+  if (wantSound) p.services.setAudioDevice(eng::AudioDeviceFactory::open(true));
+  if (cl.mute) p.services.setMuted(true);
+
+  if (!cl.headless) {
+    if (int status = p.openWindow()) return p.status = status;
+  } else {
+    // Headless runs see the same screen as the default window, so replays act alike in both.
+    p.services.input().setScreenSize(cl.windowWidth, cl.windowHeight);
+  }
+  // A replay, a timed run or a screenshot steps fixed frames, exactly as headless, so that it
+  // repeats frame for frame; a player's window steps the time each frame took.
+  p.fixedSteps = cl.headless || p.replay || !cl.screenshot.empty() || cl.seconds >= 0;
+  // Sound comes out in real time, so a headless run that plays through a real device keeps
+  // pace with the clock; otherwise its sounds would pile up in the first moments.
+  p.paced = p.hasWindow() || std::string(p.services.audio().device().name()) == "openal";
+  p.pacer.setKeepToClock(!p.hasWindow());
+  p.followFrameRate();
+
+  eng::SceneLoadBudget budget;
+  if (p.fixedSteps) {
+    budget.objects = kLoadObjects;
+  } else {
+    budget.seconds = kLoadSeconds;
+  }
+  p.scenes.setLoadBudget(budget);
+
   if (!cl.trace.empty()) {
     std::string error;
-    if (!trace.open(cl.trace, error)) return fail(error);
-    addGameTraceColumns(trace, engine);
+    if (!p.trace.open(cl.trace, error)) return p.status = fail(error);
+    addGameTraceColumns(p.trace, p.engine);
+    p.addAppTraceColumns();
   }
 
   std::string error;
-  if (!scenes.loadScene("Loading", &error)) return fail(error);
-
-  const double fixedDt = 1.0 / 60.0;
-  std::vector<eng::AppEvent> events;
-  std::vector<ReplayAction> actions;
-  auto last = std::chrono::steady_clock::now();
-  // Sound comes out in real time, so a headless run that plays through a real device keeps
-  // pace with the clock; otherwise its sounds would pile up in the first moments.
-  const bool paceToClock =
-      cl.headless && std::string(services.audio().device().name()) == "openal";
-  auto deadline = last;
-  for (;;) {
-    double dt = fixedDt;
-    events.clear();
-#ifdef STAMPEDE_WITH_GRAPHICS
-    if (window) {
-      auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-      if (dt <= 0) dt = fixedDt;
-      for (eng::AppEvent& e : window->pollEvents()) {
-        if (e.kind == eng::AppEventKind::Quit) engine.quit();
-        if (e.kind == eng::AppEventKind::Resize) renderer->setViewport(window->drawableWidth(), window->drawableHeight());
-        events.push_back(e);
-      }
-      // A replay or a screenshot run steps in fixed frames, exactly as headless.
-      if (replay || !cl.screenshot.empty() || cl.seconds >= 0) dt = fixedDt;
-    }
-#endif
-    if (replay) {
-      actions.clear();
-      replay->due(engine.timeState().time + dt, services.input().screenWidth(),
-                  services.input().screenHeight(), events, actions);
-      for (const ReplayAction& a : actions) carryOut(a, engine, services.ui(), events);
-    }
-    for (const eng::AppEvent& e : events) services.input().push(e);
-    engine.frame(dt);
-    if (scenes.failed()) return fail(scenes.error());
-    if (!trace.writeRow()) return fail(trace.error());
-    if (paceToClock) {
-      deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::duration<double>(dt));
-      std::this_thread::sleep_until(deadline);
-    }
-    const bool timeUp = cl.seconds >= 0 && engine.timeState().time + 1e-9 >= cl.seconds;
-#ifdef STAMPEDE_WITH_GRAPHICS
-    if (timeUp && renderer && !cl.screenshot.empty()) {
-      std::string shotError;
-      if (!renderer->screenshot(cl.screenshot, &shotError)) return fail(shotError);
-      const auto& st = renderer->stats();
-      std::printf("screenshot %s: %d draw calls, %lld triangles\n", cl.screenshot.c_str(), st.drawCalls,
-                  static_cast<long long>(st.triangles));
-    }
-    if (window) window->swap();
-#endif
-    if (timeUp || engine.quitRequested()) break;
-  }
-  engine.notifyApplicationQuit();
+  if (!p.scenes.loadScene("Loading", &error)) return p.status = fail(error);
   return 0;
+}
+
+bool GameApp::step() {
+  Parts& p = *p_;
+  if (p.over) return false;
+  p.followFrameRate();
+  const double dt = p.fixedSteps ? kFixedDt : p.clock.tick();
+  p.events.clear();
+  p.takeWindowEvents();
+  eng::InputSystem& input = p.services.input();
+  if (p.replay) {
+    p.actions.clear();
+    p.replay->due(p.engine.timeState().time + dt, input.screenWidth(), input.screenHeight(),
+                  p.events, p.actions);
+    for (const ReplayAction& a : p.actions) carryOut(a, p.engine, p.services.ui(), p.events);
+  }
+
+  p.handleAppKeys();
+  for (const eng::AppEvent& e : p.events) input.push(e);
+  p.engine.frame(dt);
+  if (p.scenes.failed()) {
+    p.status = fail(p.scenes.error());
+    p.over = true;
+    return false;
+  }
+  if (!p.trace.writeRow()) {
+    p.status = fail(p.trace.error());
+    p.over = true;
+    return false;
+  }
+  const bool timeUp = p.cl.seconds >= 0 && p.engine.timeState().time + 1e-9 >= p.cl.seconds;
+  if (!p.endOfFrame(timeUp) || timeUp || p.engine.quitRequested()) p.over = true;
+  return !p.over;
+}
+
+void GameApp::waitForNextFrame() {
+  Parts& p = *p_;
+  if (!p.paced) return;
+  const bool wasDisplayPaced = p.pacer.displayPaced();
+  p.pacer.wait();
+#ifdef STAMPEDE_WITH_GRAPHICS
+  // A display that lets frames through under vsync is left to the timer alone: vsync and a
+  // timer together can halve the rate when the timer wakes just after a refresh.
+  if (wasDisplayPaced && !p.pacer.displayPaced() && p.window) p.window->setVsync(false);
+#endif
+}
+
+int GameApp::finish() {
+  Parts& p = *p_;
+  // A run stopped by a failure ends there, as it would have without the hooks.
+  if (!p.finished && p.status == 0) {
+    p.finished = true;
+    p.engine.notifyApplicationQuit();
+  }
+  return p.status;
+}
+
+int runGame(const CommandLine& options) {
+  GameApp app(options);
+  if (int status = app.start()) return status;
+  while (app.step()) app.waitForNextFrame();
+  return app.finish();
 }

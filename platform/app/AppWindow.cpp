@@ -64,9 +64,13 @@ std::unique_ptr<AppWindow> AppWindow::create(const AppWindowOptions& options, st
   if (!impl->context) return fail("cannot create an OpenGL ES 3.0 context");
   if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0)
     return fail("cannot make the OpenGL ES context current");
-  SDL_GL_SetSwapInterval(0);  // frames are paced by FramePacer, not the display
+  SDL_GL_SetSwapInterval(0);  // until the application asks for vsync
   auto window = std::unique_ptr<AppWindow>(new AppWindow(std::move(impl)));
   window->fullscreen_ = options.fullscreen;
+  window->windowedWidth_ = std::max(options.width, 1);
+  window->windowedHeight_ = std::max(options.height, 1);
+  window->reportedWidth_ = window->width();
+  window->reportedHeight_ = window->height();
   return window;
 }
 
@@ -74,6 +78,18 @@ std::vector<AppEvent> AppWindow::pollEvents() {
   std::vector<AppEvent> events;
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(&e, &events);
+  // The size is read from the window rather than taken from SDL's size events: leaving
+  // fullscreen without a window manager, for one, sends none for the size restored.
+  const int w = width(), h = height();
+  if (w != reportedWidth_ || h != reportedHeight_) {
+    reportedWidth_ = w;
+    reportedHeight_ = h;
+    AppEvent ev;
+    ev.kind = AppEventKind::Resize;
+    ev.width = w;
+    ev.height = h;
+    events.push_back(ev);
+  }
   return events;
 }
 
@@ -85,15 +101,6 @@ void AppWindow::translate(const void* sdlEvent, std::vector<AppEvent>* out) {
   switch (e.type) {
     case SDL_QUIT:
       out->push_back(AppEvent{});
-      break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        AppEvent ev;
-        ev.kind = AppEventKind::Resize;
-        ev.width = e.window.data1;
-        ev.height = e.window.data2;
-        out->push_back(ev);
-      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -126,10 +133,6 @@ void AppWindow::translate(const void* sdlEvent, std::vector<AppEvent>* out) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (e.key.keysym.sym == SDLK_F11) {
-        if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullscreen(!fullscreen_);
-        break;
-      }
       AppEvent ev;
       ev.kind = e.type == SDL_KEYDOWN ? AppEventKind::KeyDown : AppEventKind::KeyUp;
       ev.key = SDL_GetKeyName(e.key.keysym.sym);
@@ -145,8 +148,30 @@ void AppWindow::translate(const void* sdlEvent, std::vector<AppEvent>* out) {
 void AppWindow::swap() { SDL_GL_SwapWindow(impl_->window); }
 
 void AppWindow::setFullscreen(bool fullscreen) {
-  if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-    fullscreen_ = fullscreen;
+  if (fullscreen == fullscreen_) return;
+  if (fullscreen) {
+    windowedWidth_ = width();
+    windowedHeight_ = height();
+  }
+  if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    return;
+  fullscreen_ = fullscreen;
+  // A window manager puts the old size back by itself; without one the window keeps the
+  // screen's size, so it is set here in either case.
+  if (!fullscreen) SDL_SetWindowSize(impl_->window, windowedWidth_, windowedHeight_);
+}
+
+int AppWindow::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+bool AppWindow::setVsync(bool on) {
+  const int interval = on ? 1 : 0;
+  // Some drivers accept the call and keep their own setting, so it is read back.
+  return SDL_GL_SetSwapInterval(interval) == 0 && SDL_GL_GetSwapInterval() == interval;
 }
 
 int AppWindow::width() const {

@@ -1,6 +1,7 @@
 #pragma once
-// The game's window: SDL2 with an OpenGL ES 3.0 context (vsync off; pace frames with
-// FramePacer). Input arrives as plain AppEvents. F11 toggles fullscreen and is not reported.
+// The game's window: SDL2 with an OpenGL ES 3.0 context, vsync off until asked for. Input
+// arrives as plain AppEvents; a change of the window's size arrives as one Resize event with
+// the size the window has now (F11 is reported as a key; the application toggles fullscreen).
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ class AppWindow {
   std::vector<AppEvent> pollEvents();
   // Shows the frame just rendered.
   void swap();
-  // Switches between windowed and fullscreen.
+  // Switches between windowed and fullscreen; back in a window it has its windowed size again.
   void setFullscreen(bool fullscreen);
   bool fullscreen() const { return fullscreen_; }
   // Window size in window pixels (the units of pointer events).
@@ -39,6 +40,10 @@ class AppWindow {
   // Size of the GL framebuffer in pixels (larger than the window on high-density screens).
   int drawableWidth() const;
   int drawableHeight() const;
+  // The refresh rate of the display the window is on, in Hz; 0 when the display does not say.
+  int refreshRate() const;
+  // Turns vsync (each swap waits for the display) on or off; false when the driver refuses.
+  bool setVsync(bool on);
   // Renderer and GL version strings, for the log.
   std::string glDescription() const;
 
@@ -48,6 +53,8 @@ class AppWindow {
   void translate(const void* sdlEvent, std::vector<AppEvent>* out);
   std::unique_ptr<Impl> impl_;
   bool fullscreen_ = false;
+  int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to return to from fullscreen
+  int reportedWidth_ = 0, reportedHeight_ = 0;  // the size the last Resize event gave
 };
 
 }  // namespace eng

@@ -1,29 +1,66 @@
 #include "platform/app/FramePacer.h"
 
-#include <thread>
+#include <string>
+
+#include "platform/log/Log.h"
 
 namespace eng {
 
-FramePacer::FramePacer(double framesPerSecond) { setRate(framesPerSecond); }
+FramePacer::FramePacer(double framesPerSecond, PacingClock& clock) : clock_(clock) {
+  setRate(framesPerSecond);
+}
 
 void FramePacer::setRate(double framesPerSecond) {
-  period_ = framesPerSecond > 0.0 ? std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(1.0 / framesPerSecond))
-                                  : Clock::duration::zero();
+  rate_ = framesPerSecond > 0.0 ? framesPerSecond : 0.0;
+  period_ = rate_ > 0.0 ? std::chrono::duration_cast<PacingClock::Duration>(
+                              std::chrono::duration<double>(1.0 / rate_))
+                        : PacingClock::Duration::zero();
   started_ = false;
+  watched_ = -1;
+}
+
+void FramePacer::setDisplayPaced(bool paced) {
+  displayPaced_ = paced;
+  started_ = false;
+  watched_ = -1;
 }
 
 void FramePacer::wait() {
-  if (period_ == Clock::duration::zero()) return;
-  const Clock::time_point now = Clock::now();
-  if (!started_ || now > next_ + period_) {
+  if (period_ == PacingClock::Duration::zero()) return;
+  if (displayPaced_) {
+    watchDisplay();
+    if (displayPaced_) return;
+  }
+  const PacingClock::TimePoint now = clock_.now();
+  if (!started_ || (!keepToClock_ && now > next_ + period_)) {
     // First frame, or more than a frame late: start the schedule from now.
     started_ = true;
     next_ = now + period_;
     return;
   }
-  std::this_thread::sleep_until(next_);
+  clock_.sleepUntil(next_);
   next_ += period_;
+}
+
+void FramePacer::watchDisplay() {
+  const PacingClock::TimePoint now = clock_.now();
+  if (watched_ < 0) {
+    watchStart_ = now;
+    watched_ = 0;
+    return;
+  }
+  if (++watched_ < kWatchedFrames) return;
+  // A display that holds frames to the rate takes a period a frame; one that lets them through
+  // takes what the game needs. A quarter short on average is not the display.
+  const auto expected = period_ * watched_;
+  if (now - watchStart_ < expected * 3 / 4) {
+    displayPaced_ = false;
+    started_ = false;
+    Log::info("FramePacer: the display does not hold frames to " +
+              std::to_string(static_cast<int>(rate_)) + " a second with vsync; a timer paces them");
+  }
+  watchStart_ = now;
+  watched_ = 0;
 }
 
 }  // namespace eng

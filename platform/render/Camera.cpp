@@ -12,6 +12,7 @@ void Camera::describe(TypeBuilder<Camera>& b) {
   b.field<&Camera::fieldOfView>("fieldOfView")
       .field<&Camera::nearClip>("nearClip")
       .field<&Camera::farClip>("farClip")
+      .field<&Camera::hideCloserThan>("hideCloserThan")
       .field<&Camera::clearColor>("clearColor")
       .field<&Camera::orthographic>("orthographic")
       .field<&Camera::orthographicSize>("orthographicSize")

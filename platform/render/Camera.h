@@ -19,6 +19,9 @@ class Camera : public Component {
   float fieldOfView = 60.f;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000.f;
+  // World meshes lying wholly this close to the eye are not drawn (0: off), so that things the
+  // camera passes do not fill the picture; meshes under the camera itself are always drawn.
+  float hideCloserThan = 0.f;
   Color clearColor{0.19f, 0.3f, 0.47f, 1.f};
   bool orthographic = false;
   float orthographicSize = 5.f;  // half the view height when orthographic

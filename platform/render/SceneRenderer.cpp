@@ -155,6 +155,13 @@ bool SceneRenderer::visible(const glm::vec3& centre, float radius, const WorldBe
   return true;
 }
 
+bool SceneRenderer::tooClose(const glm::vec3& centre, float radius, const MeshRenderer& r) const {
+  const Camera* cam = camera_.get();
+  if (!cam || cam->hideCloserThan <= 0.0f) return false;
+  if (glm::distance(centre, eye_) + radius >= cam->hideCloserThan) return false;
+  return !r.transform().isChildOf(&cam->transform());
+}
+
 void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int height) {
   out.clearItems();
   visited_ = 0;
@@ -201,7 +208,8 @@ void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int hei
       if (!mesh) continue;
       const glm::mat4& objectToWorld = r->transform().localToWorld();
       const glm::vec3 centre = glm::vec3(objectToWorld * glm::vec4(r->boundsCenter(), 1.0f));
-      if (!visible(centre, r->boundsRadius() * largestScale(objectToWorld), out.bend)) {
+      const float radius = r->boundsRadius() * largestScale(objectToWorld);
+      if (!visible(centre, radius, out.bend) || tooClose(centre, radius, *r)) {
         ++culled_;
         continue;
       }

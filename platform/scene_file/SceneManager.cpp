@@ -1,5 +1,7 @@
 #include "platform/scene_file/SceneManager.h"
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 
 #include "platform/core/Engine.h"
@@ -117,6 +119,29 @@ std::shared_ptr<SceneLoadOperation> SceneManager::loadSceneAsync(const std::stri
   return op;
 }
 
+void SceneManager::setLoadBudget(SceneLoadBudget budget) { budget_ = std::move(budget); }
+
+double SceneManager::now() const {
+  if (budget_.clock) return budget_.clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool SceneManager::work(Job& job) {
+  const bool byObjects = budget_.objects > 0;
+  const double start = byObjects ? 0.0 : now();
+  const auto objectsAtStart = static_cast<std::ptrdiff_t>(engine_.objectCount());
+  for (size_t steps = 0;; ++steps) {
+    // Bringing the scene in is a frame's work of its own.
+    if (job.stage == 3 && steps > 0) return false;
+    if (step(job)) return true;
+    if (job.stage == 3 && !job.op->allowSceneActivation) return false;
+    const auto made = static_cast<std::ptrdiff_t>(engine_.objectCount()) - objectsAtStart;
+    const bool spent = byObjects ? made + static_cast<std::ptrdiff_t>(steps) + 1 >= budget_.objects
+                                 : now() - start >= budget_.seconds;
+    if (spent) return false;
+  }
+}
+
 bool SceneManager::step(Job& job) {
   switch (job.stage) {
     case 0: {
@@ -169,7 +194,7 @@ void SceneManager::endFrame() {
   if (!job_) return;
   Job& job = *job_;
   try {
-    if (step(job)) {
+    if (work(job)) {
       job.op->progress = 1.f;
       job.op->isDone = true;
       job_.reset();

@@ -3,15 +3,14 @@
 // saved values and scenes, bad flags and files, a second copy on one data directory, and the
 // sound of a jump written by OpenAL Soft.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
-
-#include <signal.h>
-#include <unistd.h>
 
 #include "tests/app/GameProcess.h"
 #include "tests/support/TestDirs.h"
@@ -159,6 +158,41 @@ TEST_F(AppReplayedRun, TheSpeedStartsAt40AndRises0125PerSecondOfRunning) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Loading: the menu within 0.6 s (0.3 s of it the loading screen's own delay), in the same
+// frames at every launch, since frames stepped a fixed length must repeat exactly.
+
+TEST(AppLoading, TheMenuIsUpWithin06SecondsInTheSameFramesEveryLaunch) {
+  const fs::path dir = testing_support::freshDir("app-loading");
+  std::string traces[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string file = "t" + std::to_string(i) + ".csv";
+    // Each launch a first start: the saved values differ after one.
+    GameRun r = runGame(dir, {"--headless", "--seed", "3", "--data-dir", "data" + std::to_string(i),
+                              "--seconds", "1", "--trace", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    traces[i] = readFile(dir / file);
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  TraceTable t = loadTrace(dir / "t0.csv");
+  const size_t menu =
+      firstRow(t, 0, [&](size_t i) { return t.text(i, "state") == "OnOpeningScene"; });
+  ASSERT_LT(menu, t.rows());
+  EXPECT_LE(t.num(menu, "time"), 0.6 + 1e-6);
+  EXPECT_GT(t.num(menu, "time"), 0.3) << "after the loading screen's delay";
+
+  // --wall-clock adds the real time since launch.
+  GameRun r = runGame(dir, {"--headless", "--data-dir", "data", "--seconds", "1", "--trace",
+                            "w.csv", "--wall-clock"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  TraceTable w = loadTrace(dir / "w.csv");
+  ASSERT_TRUE(w.has("wallTime"));
+  ASSERT_FALSE(t.has("wallTime"));
+  for (size_t i = 1; i < w.rows(); ++i) ASSERT_GE(w.num(i, "wallTime"), w.num(i - 1, "wallTime"));
+  EXPECT_GT(w.num(0, "wallTime"), 0.0);
+  EXPECT_LT(w.num(0, "wallTime"), 30.0);
+}
+
+// ---------------------------------------------------------------------------------------
 // Saved values.
 
 const std::map<std::string, int> kFirstStart = {
@@ -215,7 +249,8 @@ TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
       // Once a crash at every start, the file never kept aside.
       {"a value nested 100,000 deep",
        [](const std::string&) {
-         return "{\"highscore\": 500, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+         return "{\"highscore\": 500, \"x\": " + std::string(100000, '[') +
+                std::string(100000, ']') + "}";
        },
        "nested deeper than"},
       // Once taken for a first start that put 100 over the player's 5000.
@@ -276,7 +311,8 @@ TEST(AppSavedValues, ASecondCopyOnTheSameDataDirSaysSoExits1AndChangesNothing) {
   const std::string bytes = readFile(dir / "data/prefs.json");
 
   // The first copy plays on (a later launch writes nothing) until it is killed.
-  std::string cmd = "cd '" + dir.string() + "' && { '" STAMPEDE_EXE "' --headless --data-dir data " +
+  std::string cmd = "cd '" + dir.string() +
+                    "' && { '" STAMPEDE_EXE "' --headless --data-dir data " +
                     "--seconds 1000000 --trace first.csv >first.out 2>&1 & echo $! >first.pid; }";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (int i = 0; i < 600 && !fs::exists(dir / "first.csv"); ++i) usleep(50000);
@@ -290,7 +326,8 @@ TEST(AppSavedValues, ASecondCopyOnTheSameDataDirSaysSoExits1AndChangesNothing) {
   EXPECT_FALSE(fs::exists(dir / "second.csv")) << "it stopped before starting anything";
   EXPECT_EQ(readFile(dir / "data/prefs.json"), bytes);
   std::set<std::string> files;
-  for (const auto& e : fs::directory_iterator(dir / "data")) files.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir / "data"))
+    files.insert(e.path().filename().string());
   EXPECT_EQ(files, std::set<std::string>{"prefs.json"});
 
   // However the first copy ends, the system lets go of its lock.
@@ -321,10 +358,12 @@ TEST(AppCommandLine, BadFlagsPrintUsageAndExit2) {
       {{"--trace", ""}, "--trace expects a path"},
       {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
       // Once taken as 16 seconds, or as a time that never comes.
-      {{"--headless", "--seconds", "0x10"}, "--seconds expects a non-negative number, got \"0x10\""},
+      {{"--headless", "--seconds", "0x10"},
+       "--seconds expects a non-negative number, got \"0x10\""},
       {{"--headless", "--seconds", "nan"}, "--seconds expects a non-negative number, got \"nan\""},
       // Once a silent success that wrote nothing.
       {{"--headless", "--seconds", "1", "--screenshot", "a.png"}, "--screenshot needs a window"},
+      {{"--headless", "--wall-clock"}, "--wall-clock needs --trace"},
   };
   const fs::path dir = testing_support::freshDir("app-flags");
   for (const BadFlagCase& bc : cases) {
@@ -353,14 +392,20 @@ TEST(AppCommandLine, FilesThatCannotBeReadOrWrittenAreNamedAndExit2) {
   writeFile(dir / "nan.replay", "1.0 swipe up\nnan swipe left\n");
   writeFile(dir / "inf.replay", "inf tap 10 10\n");
   const BadFileCase cases[] = {
-      {"a directory as the replay", {"--replay", "moves"}, "stampede: moves: is a directory, not a file"},
-      {"a replay without end", {"--replay", "/dev/zero"},
+      {"a directory as the replay",
+       {"--replay", "moves"},
+       "stampede: moves: is a directory, not a file"},
+      {"a replay without end",
+       {"--replay", "/dev/zero"},
        "stampede: /dev/zero: is larger than the limit of 16777216 bytes"},
-      {"a replay time that is not a number", {"--replay", "nan.replay"},
+      {"a replay time that is not a number",
+       {"--replay", "nan.replay"},
        "stampede: nan.replay:2: expected a time in game seconds"},
-      {"a replay time that never comes", {"--replay", "inf.replay"},
+      {"a replay time that never comes",
+       {"--replay", "inf.replay"},
        "stampede: inf.replay:1: expected a time in game seconds"},
-      {"a trace on a full disk", {"--trace", "/dev/full"},
+      {"a trace on a full disk",
+       {"--trace", "/dev/full"},
        "stampede: --trace: writing /dev/full failed (No space left on device)"},
   };
   for (const BadFileCase& bc : cases) {
@@ -475,7 +520,8 @@ double rmsOf(const fs::path& wav, double from, double length) {
 
 struct SoundRun {
   fs::path wav;
-  double takeOff = -1, landing = -1;
+  double takeOff = -1, landing = -1;          // game time
+  double takeOffWall = -1, landingWall = -1;  // real seconds since launch
 };
 
 SoundRun runWithSound(const std::string& name, const std::string& replay, double until) {
@@ -484,18 +530,18 @@ SoundRun runWithSound(const std::string& name, const std::string& replay, double
   s.wav = dir / "out.wav";
   writeFile(dir / "alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + s.wav.string() + "\n");
   writeFile(dir / "moves.replay", replay);
-  GameRun r =
-      runGame(dir,
-              {"--headless", "--audio", "openal", "--autostart", "--seed", "7", "--data-dir",
-               "data", "--seconds", seconds(until), "--replay", "moves.replay", "--trace", "t.csv"},
-              {"ALSOFT_CONF=" + (dir / "alsoft.conf").string()});
+  GameRun r = runGame(
+      dir,
+      {"--headless", "--audio", "openal", "--autostart", "--seed", "7", "--data-dir", "data",
+       "--seconds", seconds(until), "--replay", "moves.replay", "--trace", "t.csv", "--wall-clock"},
+      {"ALSOFT_CONF=" + (dir / "alsoft.conf").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("running without sound"), std::string::npos) << r.err;
   TraceTable t = loadTrace(dir / "t.csv");
   const size_t up = firstRow(t, 0, [&](size_t i) { return t.text(i, "isJumping") == "1"; });
   const size_t down = firstRow(t, up, [&](size_t i) { return t.text(i, "isJumping") == "0"; });
-  if (up < t.rows()) s.takeOff = t.num(up, "time");
-  if (down < t.rows()) s.landing = t.num(down, "time");
+  if (up < t.rows()) s.takeOff = t.num(up, "time"), s.takeOffWall = t.num(up, "wallTime");
+  if (down < t.rows()) s.landing = t.num(down, "time"), s.landingWall = t.num(down, "wallTime");
   return s;
 }
 
@@ -512,12 +558,14 @@ TEST(AppSound, AJumpIsHeardInTheWaveOutput) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(info, m, std::regex("(^|\n)([0-9.]+)\n"))) << info;
   EXPECT_GE(std::stod(m[2]), jumpAt + 1.0) << "the file covers the run in real time";
-  // The file follows the wall clock and the game is paced to it; on a loaded machine the two
-  // drift by a frame or more, so the sound is looked for in windows around the jump rather
-  // than at one instant.
+  // The file follows the wall clock and the game is paced to it, but a loaded machine can keep
+  // the game behind while it loads, so the jump is looked for around the real times the trace
+  // gives for it (the file starts as the sound device opens, just after launch), in windows
+  // rather than at one instant.
   const double fileLength = std::stod(m[2]);
   double loudest = 0;
-  for (double at = std::max(0.0, run.takeOff - 0.5); at < std::min(run.landing + 1.0, fileLength - 0.1); at += 0.1)
+  for (double at = std::max(0.0, run.takeOffWall - 0.5);
+       at < std::min(run.landingWall + 1.0, fileLength - 0.1); at += 0.1)
     loudest = std::max(loudest, rmsOf(run.wav, at, 0.1));
   EXPECT_GT(loudest, 0.01) << "the jump and the landing are heard around the jump";
 }

@@ -32,8 +32,14 @@ void writeFile(const std::filesystem::path& file, const std::string& text) {
 
 GameRun runGame(const std::filesystem::path& dir, const std::vector<std::string>& args,
                 const std::vector<std::string>& env) {
+  return runGameFor(-1, dir, args, env);
+}
+
+GameRun runGameFor(double wallSeconds, const std::filesystem::path& dir,
+                   const std::vector<std::string>& args, const std::vector<std::string>& env) {
   std::string cmd = "cd " + quoted(dir.string()) + " && env";
   for (const std::string& e : env) cmd += " " + quoted(e);
+  if (wallSeconds >= 0) cmd += " timeout --preserve-status -s INT " + std::to_string(wallSeconds);
   cmd += " " + quoted(STAMPEDE_EXE);
   for (const std::string& a : args) cmd += " " + quoted(a);
   const std::filesystem::path outFile = dir / "game.stdout", errFile = dir / "game.stderr";

@@ -16,6 +16,10 @@ struct GameRun {
 // Runs the game with `args` in `dir`; `env` holds extra "NAME=value" settings.
 GameRun runGame(const std::filesystem::path& dir, const std::vector<std::string>& args,
                 const std::vector<std::string>& env = {});
+// The same, interrupted after `wallSeconds` of real time (the window closes as when the player
+// closes it; the exit status is the game's).
+GameRun runGameFor(double wallSeconds, const std::filesystem::path& dir,
+                   const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
 // Runs a shell command line; returns its exit status and fills `out` with its stdout and stderr.
 int runCommand(const std::string& command, std::string& out);

@@ -12,10 +12,12 @@
 #include "game_flow/GameState.h"
 #include "obstacles/CombatZone.h"
 #include "obstacles/CriticalModeController.h"
+#include "obstacles/MovingObstacle.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "runner/Controller.h"
 #include "scoring/Achievements.h"
@@ -252,6 +254,53 @@ TEST_F(RunFlowTest, TheGameOverPanelSaysHowTheRunEndedAndItsButtonWaitsForIt) {
     ASSERT_EQ(state(), "OnOpeningScene");
     if (how == "fell") runner().characterController->setEnabled(true);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunFlowTest, TheEndOfARunReleasesTheMovingObstaclesNearby) {
+  startRun();
+  world.run(0.5);
+  eng::GameObject* herd = TrackGenerator::Instance()->placeAhead(TrackObject::ObjectType::MovingZebra, 50.f);
+  ASSERT_NE(herd, nullptr);
+  MovingObstacle* m = herd->getComponent<MovingObstacle>();
+  ASSERT_NE(m, nullptr);
+  world.step();
+  EXPECT_FALSE(m->resumeMotion) << "coming towards the runner with it";
+  runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
+  ASSERT_EQ(state(), "onGameOver");
+  EXPECT_TRUE(m->resumeMotion) << "released to run on at its own pace";
+  eng::GameObject* part = herd->findChild("movingMesh");
+  const float z = part->transform().position().z;
+  world.run(0.5);
+  EXPECT_LT(part->transform().position().z, z - 5.f) << "it keeps coming although the runner stopped";
+}
+
+TEST_F(RunFlowTest, TheLetterAndFruitCountersEachHaveAnIcon) {
+  for (const char* icon : {"UI/HUD/Collections/LetterIcon", "UI/HUD/Collections/FruitIcon"}) {
+    eng::GameObject* o = world.find(icon);
+    ASSERT_NE(o, nullptr) << icon;
+    EXPECT_NE(o->getComponent<eng::Image>(), nullptr) << icon;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunFlowTest, ARunStartedStraightAfterAGameOverLeavesTheLastRunsCountDownBehind) {
+  startRun();
+  world.run(1.0);
+  runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
+  ASSERT_EQ(state(), "onGameOver");
+  world.find("States/StartRun")->getComponent<GameState>()->ExecuteAll();  // a restart
+  ASSERT_EQ(state(), "OnGameRunning");
+  world.run(1.5);
+  EXPECT_FALSE(Achievements::Instance()->scoring.running()) << "no count-down in the new run";
+  EXPECT_FALSE(playing("MusicScore"));
+  EXPECT_EQ(state(), "OnGameRunning");
 }
 
 }  // namespace

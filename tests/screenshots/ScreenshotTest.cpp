@@ -58,7 +58,10 @@ eng::PixelImage load(const std::filesystem::path& p) {
 
 TEST(Screenshot, ARunShowsTheTrackSceneryAndTheRunnerFromBehind) {
   auto dir = testing_support::freshDir("shot-run");
-  ASSERT_EQ(run("--data-dir " + (dir / "data").string() + " --autostart --seed 3 --audio silent --seconds 6 --screenshot " +
+  // 3.95 s into the run (it starts at 0.4 s, once the main scene is in), before the sky bonus
+  // that seed 3 meets a second later.
+  ASSERT_EQ(run("--data-dir " + (dir / "data").string() +
+                " --autostart --seed 3 --audio silent --seconds 4.35 --screenshot " +
                 (dir / "run.png").string()),
             0);
   eng::PixelImage img = load(dir / "run.png");

@@ -135,6 +135,9 @@ TEST_F(SceneFileTest, AsyncLoadReportsProgressAcrossFramesThenActivates) {
   write("templates/props/crate.json", R"({"name": "Crate", "components": [{"type": "Recorder", "label": "crate"}]})");
   write("scenes/T.scene.json", R"({"scene": "T", "objects": [{"name": "A"}, {"template": "props/crate"},
       {"name": "B", "components": [{"type": "Recorder", "label": "b"}]}]})");
+  eng::SceneLoadBudget oneStepAFrame;
+  oneStepAFrame.objects = 1;
+  world.scenes().setLoadBudget(oneStepAFrame);
   auto op = world.scenes().loadSceneAsync("T");
   std::vector<float> seen;
   for (int i = 0; i < 20 && !op->isDone; ++i) {
@@ -148,6 +151,82 @@ TEST_F(SceneFileTest, AsyncLoadReportsProgressAcrossFramesThenActivates) {
   EXPECT_FLOAT_EQ(op->progress, 1.f);
   EXPECT_NE(world.find("B"), nullptr);
   EXPECT_EQ(world.scenes().activeSceneName(), "T");
+}
+
+// A scene of twelve steps of work: reading the file, four templates, six top-level objects
+// and resolving the references; then bringing it in.
+struct AsyncBudgetCase {
+  const char* what;
+  double seconds;
+  int objects;
+  double clockStep;  // seconds the fake clock moves at each reading; 0 reads the steady clock
+  int frames;        // frames until the scene is in
+};
+
+TEST_F(SceneFileTest,
+       AsyncLoadDoesAsMuchAFrameAsTheBudgetAllowsAndBringsTheSceneInOnAFrameOfItsOwn) {
+  std::string objects;
+  for (int i = 0; i < 4; ++i) {
+    write("templates/props/t" + std::to_string(i) + ".json",
+          R"({"name": "T)" + std::to_string(i) + R"(", "components": [{"type": "Recorder"}]})");
+    objects += R"({"template": "props/t)" + std::to_string(i) + R"("}, )";
+  }
+  write("scenes/T.scene.json",
+        R"({"scene": "T", "objects": [)" + objects +
+            R"({"name": "A", "components": [{"type": "Recorder", "peer": {"ref": "/B"}}]},
+      {"name": "B", "components": [{"type": "Recorder"}]}]})");
+  const AsyncBudgetCase cases[] = {
+      {"one object a frame is one step a frame", 0, 1, 0, 13},
+      {"10 ms a frame, steps of 4 ms: three steps a frame", 0.010, 0, 0.004, 5},
+      {"10 ms a frame, steps of 11 ms: one step a frame", 0.010, 0, 0.011, 13},
+      {"a budget larger than the work: all of it, then the scene", 10.0, 0, 0, 2},
+      {"more objects than the scene has: all of it, then the scene", 0, 1000, 0, 2},
+  };
+  for (const AsyncBudgetCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.loadSceneText(R"({"objects": [{"name": "Before"}]})");
+    eng::SceneLoadBudget budget;
+    budget.seconds = c.seconds;
+    budget.objects = c.objects;
+    double fake = 0;
+    if (c.clockStep > 0) budget.clock = [&fake, &c] { return fake += c.clockStep; };
+    world.scenes().setLoadBudget(budget);
+    auto op = world.scenes().loadSceneAsync("T");
+    std::vector<float> seen;
+    while (!op->isDone && seen.size() < 30) {
+      world.step();
+      seen.push_back(op->progress);
+      if (!op->isDone)
+        EXPECT_NE(world.find("Before"), nullptr)
+            << "the old scene stays until the new one comes in";
+    }
+    ASSERT_TRUE(op->isDone);
+    EXPECT_EQ(static_cast<int>(seen.size()), c.frames);
+    ASSERT_GE(seen.size(), 2u) << "the scene came in with the work";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_FLOAT_EQ(seen[seen.size() - 2], 0.9f) << "all the work is done the frame before";
+    EXPECT_EQ(world.find("Before"), nullptr);
+    ASSERT_NE(world.find("A"), nullptr);
+    EXPECT_EQ(world.find("A")->getComponent<Recorder>()->peer.get(),
+              world.find("B")->getComponent<Recorder>());
+  }
+}
+
+TEST_F(SceneFileTest, AsyncLoadHeldBeforeActivationWaitsAtNineTenths) {
+  write("scenes/T.scene.json", R"({"scene": "T", "objects": [{"name": "A"}, {"name": "B"}]})");
+  eng::SceneLoadBudget budget;
+  budget.seconds = 10.0;
+  world.scenes().setLoadBudget(budget);
+  auto op = world.scenes().loadSceneAsync("T");
+  op->allowSceneActivation = false;
+  world.step(5);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_EQ(world.find("A"), nullptr);
+  op->allowSceneActivation = true;
+  world.step();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_NE(world.find("A"), nullptr);
 }
 
 }  // namespace

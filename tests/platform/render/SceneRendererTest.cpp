@@ -201,6 +201,37 @@ TEST_F(SceneRendererTest, CullsBehindTheCameraAndPastTheFogButKeepsWhatReachesIn
   }
 }
 
+TEST_F(SceneRendererTest, WhatLiesWhollyCloseToTheEyeIsNotDrawnUnlessItIsTheCamerasOwn) {
+  Camera* cam = find("Main Camera")->getComponent<Camera>();
+  cam->hideCloserThan = 7.f;
+  struct Case {
+    const char* what;
+    glm::vec3 position;  // the camera is at (0, 3, -10)
+    bool underCamera;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"a coin just in front of the lens", {0, 2, -6}, false, false},
+      {"far enough", {0, 3, 0}, false, true},
+      {"close but reaching past the limit", {0, 3, -3.6f}, false, true},
+      {"the camera's own effect", {0, 2, -7}, true, true},
+  };
+  for (const Case& c : cases) {
+    GameObject* o = world.engine().createObject("Probe", c.underCamera ? find("Main Camera") : nullptr);
+    o->transform().setPosition(c.position);
+    o->addComponent<MeshRenderer>()->size = {1, 1, 1};
+    build();
+    EXPECT_EQ(drawsOf(list, o).size(), c.drawn ? 1u : 0u) << c.what;
+    world.engine().destroyImmediate(o);
+  }
+  cam->hideCloserThan = 0.f;
+  GameObject* o = world.engine().createObject("Probe");
+  o->transform().setPosition({0, 2, -6});
+  o->addComponent<MeshRenderer>();
+  build();
+  EXPECT_EQ(drawsOf(list, o).size(), 1u) << "off by default";
+}
+
 TEST_F(SceneRendererTest, CullsWhatLiesWhollyBesideOrAboveTheViewOnceBent) {
   struct Case {
     const char* what;

@@ -1,0 +1,37 @@
+#include "platform/app/FrameClock.h"
+
+#include <cmath>
+
+namespace eng {
+
+namespace {
+constexpr double kSnap = 0.1;  // fraction of the period counted as jitter
+}
+
+FrameClock::FrameClock(PacingClock& clock) : clock_(clock) {}
+
+void FrameClock::setRate(double framesPerSecond) {
+  period_ = framesPerSecond > 0.0 ? 1.0 / framesPerSecond : 0.0;
+  carried_ = 0;
+}
+
+double FrameClock::tick() {
+  const PacingClock::TimePoint now = clock_.now();
+  if (!started_) {
+    started_ = true;
+    last_ = now;
+    return period_;
+  }
+  const double measured = std::chrono::duration<double>(now - last_).count();
+  last_ = now;
+  carried_ += measured;
+  if (period_ > 0 && std::abs(carried_ - period_) <= kSnap * period_) {
+    carried_ -= period_;
+    return period_;
+  }
+  const double seconds = carried_;
+  carried_ = 0;
+  return seconds;
+}
+
+}  // namespace eng

@@ -1,0 +1,161 @@
+// The built game in a window (a virtual display when there is none): frames held to 60 a
+// second, a run in the window advancing as a headless one does, fullscreen and back, and the
+// loading bar filling over several frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/render/PixelImage.h"
+#include "tests/app/GameProcess.h"
+#include "tests/support/TestDirs.h"
+
+namespace fs = std::filesystem;
+using app_test::GameRun;
+using app_test::runGame;
+using app_test::runGameFor;
+using app_test::TraceTable;
+using app_test::writeFile;
+
+namespace {
+
+TraceTable loadTrace(const fs::path& file) {
+  TraceTable t;
+  std::string error;
+  EXPECT_TRUE(t.load(file, error)) << error;
+  return t;
+}
+
+size_t firstRowInState(const TraceTable& t, const std::string& state) {
+  for (size_t i = 0; i < t.rows(); ++i)
+    if (t.text(i, "state") == state) return i;
+  return t.rows();
+}
+
+// The first row at least `seconds` of game time after row `from`.
+size_t rowAfter(const TraceTable& t, size_t from, double seconds) {
+  for (size_t i = from; i < t.rows(); ++i)
+    if (t.num(i, "time") - t.num(from, "time") >= seconds - 1e-6) return i;
+  return t.rows();
+}
+
+eng::PixelImage loadPng(const fs::path& file) {
+  eng::PixelImage img;
+  std::string error;
+  EXPECT_TRUE(eng::PixelImage::loadPng(file.string(), &img, &error)) << error;
+  return img;
+}
+
+TEST(AppWindow, FramesComeNoFasterThan60ASecondAndARunAdvancesAsAHeadlessOne) {
+  const fs::path dir = testing_support::freshDir("window-pacing");
+  const std::vector<std::string> common = {"--autostart", "--seed", "1", "--audio", "silent"};
+  std::vector<std::string> headless = common, window = common;
+  headless.insert(headless.end(),
+                  {"--headless", "--data-dir", "h", "--seconds", "9", "--trace", "h.csv"});
+  window.insert(window.end(), {"--data-dir", "w", "--trace", "w.csv", "--wall-clock"});
+  ASSERT_EQ(runGame(dir, headless).exitCode, 0);
+  // A player's window: no fixed frames, the time each frame took; closed after 11 s.
+  GameRun r = runGameFor(11, dir, window);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  TraceTable h = loadTrace(dir / "h.csv"), w = loadTrace(dir / "w.csv");
+  ASSERT_GT(w.rows(), 60u);
+
+  // No second of the window's life holds more than 60 frames (give or take the edges).
+  size_t end = 0;
+  for (size_t i = 0; i < w.rows(); ++i) {
+    while (end < w.rows() && w.num(end, "wallTime") < w.num(i, "wallTime") + 1.0) ++end;
+    ASSERT_LE(end - i, 62u) << "frames in the second from " << w.num(i, "wallTime") << " s";
+  }
+
+  const size_t hs = firstRowInState(h, "OnGameRunning"), ws = firstRowInState(w, "OnGameRunning");
+  ASSERT_LT(hs, h.rows());
+  ASSERT_LT(ws, w.rows());
+  // From 2 s to 6 s into the run, past the first pieces' work.
+  const size_t wa = rowAfter(w, ws, 2.0), wb = rowAfter(w, ws, 6.0);
+  const size_t ha = rowAfter(h, hs, 2.0), hb = rowAfter(h, hs, 6.0);
+  ASSERT_LT(wb, w.rows()) << "the window ran 6 s of the run";
+  ASSERT_LT(hb, h.rows());
+  const double fps = static_cast<double>(wb - wa) / (w.num(wb, "wallTime") - w.num(wa, "wallTime"));
+  std::printf("the run in the window: %.1f frames a second\n", fps);
+  EXPECT_LE(fps, 60.5);
+  if (fps < 58)
+    GTEST_SKIP() << "this machine drew the run at " << fps
+                 << " frames a second, too slow to compare with 60";
+
+  // Held to 60 a second, each frame steps 1/60 s as headless frames do (the trace rounds
+  // times to 0.1 ms), and the run gains the speed and distance the headless run gains: a
+  // frame without a physics step stalls the speed clock, so uneven frames would slow it.
+  int even = 0;
+  for (size_t i = wa + 1; i <= wb; ++i)
+    even += std::abs(w.num(i, "time") - w.num(i - 1, "time") - 1.0 / 60) < 2e-4;
+  EXPECT_GE(even, static_cast<int>(0.9 * (wb - wa))) << "frames of exactly 1/60 s";
+  EXPECT_NEAR(w.num(wb, "speed") - w.num(wa, "speed"), h.num(hb, "speed") - h.num(ha, "speed"),
+              0.01);
+  EXPECT_NEAR(w.num(wb, "z") - w.num(wa, "z"), h.num(hb, "z") - h.num(ha, "z"), 1.0);
+}
+
+TEST(AppWindow, F11TwiceGivesBackTheWindowedLayout) {
+  const fs::path dir = testing_support::freshDir("window-f11");
+  writeFile(dir / "f11.replay", "2 key F11\n3 key F11\n");
+  const std::vector<std::string> common = {"--seed", "1", "--audio", "silent", "--seconds", "4"};
+  std::vector<std::string> toggled = common, plain = common;
+  toggled.insert(toggled.end(), {"--data-dir", "a", "--replay", "f11.replay", "--trace", "a.csv",
+                                 "--screenshot", "a.png"});
+  plain.insert(plain.end(), {"--data-dir", "b", "--screenshot", "b.png"});
+  GameRun r = runGame(dir, toggled);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(runGame(dir, plain).exitCode, 0);
+
+  TraceTable t = loadTrace(dir / "a.csv");
+  ASSERT_GT(t.rows(), 200u);
+  int widest = 0;
+  for (size_t i = 0; i < t.rows(); ++i)
+    if (t.num(i, "time") > 2.5 && t.num(i, "time") < 3.0)
+      widest = std::max(widest, static_cast<int>(t.num(i, "screenWidth")));
+  EXPECT_GT(widest, 540) << "fullscreen is the screen's size";
+  EXPECT_EQ(t.text(t.rows() - 1, "screenWidth"), "540");
+  EXPECT_EQ(t.text(t.rows() - 1, "screenHeight"), "960");
+
+  // The menu is laid out as in a window that never left: the same picture.
+  const eng::PixelImage a = loadPng(dir / "a.png"), b = loadPng(dir / "b.png");
+  ASSERT_EQ(a.width, 540);
+  ASSERT_EQ(a.height, 960);
+  ASSERT_EQ(b.width, a.width);
+  ASSERT_EQ(b.height, a.height);
+  int differ = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+  EXPECT_LT(differ, a.width * a.height / 100);
+}
+
+TEST(AppWindow, TheLoadingBarFillsOverSeveralFrames) {
+  const fs::path dir = testing_support::freshDir("window-loading");
+  // The bar spans 15% to 85% of the width at three quarters of the height (the loading scene).
+  auto fillAt = [&](const std::string& seconds) {
+    const std::string shot = "load-" + seconds + ".png";
+    EXPECT_EQ(runGame(dir, {"--seed", "1", "--audio", "silent", "--data-dir", "d", "--seconds",
+                            seconds, "--screenshot", shot})
+                  .exitCode,
+              0);
+    const eng::PixelImage img = loadPng(dir / shot);
+    int bar = 0, back = 0;
+    const int y = img.height * 3 / 4;
+    for (int x = img.width * 16 / 100; x < img.width * 84 / 100; ++x) {
+      const uint32_t p = img.pixel(x, y);
+      const int r = p >> 24, g = (p >> 16) & 255, b = (p >> 8) & 255;
+      bar += r > 220 && g > 150 && g < 210 && b < 100;
+      back += r < 80 && g < 80 && b < 90 && b > 50;
+    }
+    return bar + back > 0 ? static_cast<double>(bar) / (bar + back) : -1.0;
+  };
+  std::vector<double> fills;
+  for (const char* s : {"0.3167", "0.3333", "0.3500", "0.3667"}) fills.push_back(fillAt(s));
+  EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()))
+      << fills[0] << " " << fills[1] << " " << fills[2] << " " << fills[3];
+  const long between =
+      std::count_if(fills.begin(), fills.end(), [](double f) { return f > 0.05 && f < 0.95; });
+  EXPECT_GE(between, 2) << "the bar shows the load part done in at least two frames";
+}
+
+}  // namespace
