@@ -14,6 +14,7 @@
 #include "app/TraceColumns.h"
 #include "game_flow/GameOptions.h"
 #include "game_flow/GameTypes.h"
+#include "platform/ads/Advertising.h"
 #include "platform/app/AppEvent.h"
 #include "platform/app/FrameClock.h"
 #include "platform/app/FramePacer.h"
@@ -128,6 +129,7 @@ void GameApp::Parts::addAppTraceColumns() {
                   [input](std::string& o) { o += std::to_string(input->screenWidth()); });
   trace.addColumn("screenHeight",
                   [input](std::string& o) { o += std::to_string(input->screenHeight()); });
+  addMessageTraceColumn(trace);
   if (cl.wallClock)
     trace.addColumn("wallTime",
                     [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });
@@ -205,10 +207,14 @@ GameApp::GameApp(const CommandLine& cl) {
   GameOptions::get().devEditor = cl.devEditor;
   const bool prefsOpen = eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory()
                                                              : std::filesystem::path(cl.dataDir));
-  eng::Random::seed(
+  const unsigned seed =
       cl.seedGiven
           ? cl.seed
-          : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+          : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+  eng::Random::seed(seed);
+  // The house adverts draw from a source of their own: a seeded run repeats with them or without.
+  eng::Advertising::setSeed(seed);
+  if (!cl.advertUnit.empty()) eng::Advertising::setUnitId(cl.advertUnit);
   eng::registerEngineTypes();
   game::registerGameTypes();
   p_ = std::make_unique<Parts>(cl);

@@ -10,6 +10,7 @@
 #include "obstacles/MovingObstacle.h"
 #include "obstacles/Sign.h"
 #include "pickups/MovingCoin.h"
+#include "platform/ads/Advertising.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -105,6 +106,8 @@ void GameGlobals::update() {
   }
   if (!held || backButtonDelay != 0) return;
   backButtonDelay = 50;
+  // An advert on screen takes the back key before the game: it closes.
+  if (eng::Advertising::closeShown()) return;
   // An open question takes the back key first: it answers No (or Ok) and closes.
   if (DialogWindow* d = DialogWindow::Instance(); d && d->isAsking()) {
     d->answerBack();

@@ -1,5 +1,7 @@
 #include "game_flow/GameTypes.h"
 
+#include "adverts/AdvertController.h"
+#include "adverts/gascr.h"
 #include "audio/AudioController.h"
 #include "audio/AudioPlayListener.h"
 #include "game_flow/GameGlobals.h"
@@ -43,6 +45,9 @@
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackObject.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialLauncher.h"
+#include "tutorial/TutorialTrigger.h"
 
 namespace game {
 
@@ -104,6 +109,13 @@ void registerGameTypes() {
   r.add<ShopWindow>("ShopWindow");
   r.add<ShopWindowCharacterItem>("ShopWindowCharacterItem");
   r.add<ToggleButton>("ToggleButton");
+  // tutorial
+  r.add<TutorialController>("TutorialController");
+  r.add<TutorialTrigger>("TutorialTrigger");
+  r.add<TutorialLauncher>("TutorialLauncher");
+  // adverts
+  r.add<gascr>("gascr");
+  r.add<AdvertController>("AdvertController");
 }
 
 }  // namespace game

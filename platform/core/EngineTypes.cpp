@@ -1,5 +1,6 @@
 #include "platform/core/EngineTypes.h"
 
+#include "platform/ads/HouseAdvert.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
@@ -58,6 +59,7 @@ void registerEngineTypes() {
   r.add<Text>("Text");
   r.add<Image>("Image");
   r.add<Button>("Button");
+  r.add<HouseAdvert>("HouseAdvert");
 }
 
 }  // namespace eng
