@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiSystem.h"
 
 namespace eng {
 
@@ -76,9 +77,12 @@ bool FocusScope::captured() {
 void FocusScope::pointerUsed() { g_ringShown = false; }
 
 bool FocusScope::focusable(const GameObject& o) {
-  if (const Button* b = o.getComponent<Button>(); b && b->enabled() && b->interactable) return true;
-  if (const Slider* s = o.getComponent<Slider>(); s && s->enabled() && s->interactable) return true;
-  return false;
+  const Button* b = o.getComponent<Button>();
+  const Slider* s = o.getComponent<Slider>();
+  if (!(b && b->enabled() && b->interactable) && !(s && s->enabled() && s->interactable)) return false;
+  // What the pointer cannot reach (under a window or an advert drawn above) keys cannot either.
+  UiSystem* ui = UiSystem::current();
+  return !ui || ui->reachable(o);
 }
 
 void FocusScope::focusables(std::vector<GameObject*>& out) const {

@@ -4,7 +4,9 @@
 // sliders in hierarchy order, Left and Right step a focused slider, and Return, Space, Keypad
 // Enter or the gamepad's A press a focused button. The first such key only shows the focus (on
 // firstSelected, or the first one); the interface draws a ring around the focused object until
-// the pointer is used. A scope inside a scope keeps its objects to itself.
+// the pointer is used. A scope inside a scope keeps its objects to itself, and what lies under
+// something drawn above it (another window, an advert) is out of the keys' reach as it is out
+// of the pointer's.
 #include <vector>
 
 #include "platform/core/Color.h"

@@ -45,7 +45,29 @@ VAlign vAlignOf(Text::Alignment a) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) { canvases_.reserve(8); }
+namespace {
+UiSystem* g_current = nullptr;
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  canvases_.reserve(8);
+  g_current = this;
+}
+
+UiSystem::~UiSystem() {
+  if (g_current == this) g_current = nullptr;
+}
+
+UiSystem* UiSystem::current() { return g_current; }
+
+bool UiSystem::reachable(const GameObject& object) {
+  const RectTransform* rt = object.getComponent<RectTransform>();
+  if (!rt) return false;
+  const PixelRect r = rt->screenRect(screen_);
+  const Hit hit = hitTest({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+  return (hit.button && hit.button->gameObject() == &object) ||
+         (hit.slider && hit.slider->gameObject() == &object);
+}
 
 template <class Visit>
 void UiSystem::walk(Visit&& visit) {

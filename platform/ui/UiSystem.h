@@ -24,6 +24,13 @@ class GameObject;
 class UiSystem : public PointerInterceptor {
  public:
   explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+
+  // The interface of the engine running now (the one made last), or null.
+  static UiSystem* current();
+  // Whether a press at the centre of `object` would reach it: the object's own Button or
+  // Slider is the one hit there (nothing drawn above covers it).
+  bool reachable(const GameObject& object);
 
   // What a window position lands on: the topmost hit target (an Image or Text with
   // raycastTarget, or a Button's or Slider's own rect) and the innermost enabled Button or

@@ -23,7 +23,8 @@ using eng::Slider;
 using testing_support::TestWorld;
 
 // On a 540 x 960 window: the slider's rect runs from x 70 to 470 at y 100..150 (window pixels);
-// below it buttons One, Two (not interactable) and Three; an inactive Overlay scope with Four.
+// below it buttons One, Two (not interactable) and Three; an inactive Blanket that covers
+// Three; an inactive Overlay scope with Four.
 const char* kScene = R"({
   "scene": "FocusFixture",
   "objects": [
@@ -57,6 +58,9 @@ const char* kScene = R"({
                 { "type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [400, 100] },
                 { "type": "Image" },
                 { "type": "Button", "onClick": [ { "target": "/Clicks/Three", "call": "SetActive", "arg": true } ] } ] } ] },
+        { "name": "Blanket", "active": false, "components": [
+            { "type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [600, 300] },
+            { "type": "Image" } ] },
         { "name": "Overlay", "active": false, "components": [
             { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
             { "type": "FocusScope" } ],
@@ -186,6 +190,20 @@ TEST_F(SliderAndFocus, TheScopeShownLastTakesTheKeysAndACaptureLeavesThemAlone) 
   w.step();
   key("Return");
   EXPECT_TRUE(clicked("Three"));
+}
+
+TEST_F(SliderAndFocus, WhatTheBlanketCoversIsOutOfTheKeysReach) {
+  w.find("UI/Blanket")->setActive(true);
+  w.step();
+  key("Down");
+  EXPECT_EQ(focused(), "Level") << "Three lies under the blanket: the focus starts at the first";
+  key("Down");
+  key("Down");
+  EXPECT_EQ(focused(), "Level") << "One, then round again past Three";
+  key("Down");
+  key("Return");
+  EXPECT_TRUE(clicked("One"));
+  EXPECT_FALSE(clicked("Three"));
 }
 
 }  // namespace
