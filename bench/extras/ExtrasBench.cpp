@@ -38,7 +38,8 @@ struct Game {
     eng::Prefs::setInt("tutorial", 1);
     ok = scenes.loadScene("Main", &error);
     for (int i = 0; ok && i < 5; ++i) engine.frame(kFrame);
-    if (eng::GameObject* s = engine.findPath("States/StartRun")) s->getComponent<GameState>()->ExecuteAll();
+    if (eng::GameObject* s = engine.findPath("States/StartRun"))
+      s->getComponent<GameState>()->ExecuteAll();
     for (int i = 0; ok && i < 120; ++i) engine.frame(kFrame);  // two seconds into the run
   }
 };
@@ -53,8 +54,9 @@ void BM_MissionCountingPerStep(benchmark::State& state) {
     stats->sample();
     missions->track();
   }
-  state.counters["allocations_per_step"] = benchmark::Counter(
-      static_cast<double>(bench_support::allocations() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocations_per_step"] =
+      benchmark::Counter(static_cast<double>(bench_support::allocations() - before) /
+                         static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_MissionCountingPerStep);
 
@@ -65,8 +67,9 @@ void BM_MusicLevelChange(benchmark::State& state) {
   int level = 0;
   const size_t before = bench_support::allocations();
   for (auto _ : state) settings->setMusicVolume(level++ % 101);
-  state.counters["allocations_per_change"] = benchmark::Counter(
-      static_cast<double>(bench_support::allocations() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocations_per_change"] =
+      benchmark::Counter(static_cast<double>(bench_support::allocations() - before) /
+                         static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_MusicLevelChange);
 

@@ -79,7 +79,8 @@ void FocusScope::pointerUsed() { g_ringShown = false; }
 bool FocusScope::focusable(const GameObject& o) {
   const Button* b = o.getComponent<Button>();
   const Slider* s = o.getComponent<Slider>();
-  if (!(b && b->enabled() && b->interactable) && !(s && s->enabled() && s->interactable)) return false;
+  if (!(b && b->enabled() && b->interactable) && !(s && s->enabled() && s->interactable))
+    return false;
   // What the pointer cannot reach (under a window or an advert drawn above) keys cannot either.
   UiSystem* ui = UiSystem::current();
   return !ui || ui->reachable(o);

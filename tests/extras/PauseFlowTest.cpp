@@ -72,6 +72,14 @@ TEST_F(PauseFlow, TheBackKeyDuringTheCountBringsThePauseScreenBack) {
   EXPECT_EQ(count(), "");
   w.world.run(4.0);
   EXPECT_EQ(w.state(), "onPauseGame") << "the count was called off";
+  // The HUD's pause button during a count calls it off too.
+  w.press("UI/PausePanel/ResumeButton");
+  w.world.run(1.0);
+  w.press("UI/HUD/PauseButton");
+  EXPECT_TRUE(w.shown("UI/PausePanel"));
+  w.world.run(3.0);
+  EXPECT_EQ(w.state(), "onPauseGame");
+  EXPECT_EQ(count(), "");
 }
 
 TEST_F(PauseFlow, RestartSavesTheRunAndStartsAFreshOne) {
