@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/core/TextCase.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyNames.h"
 #include "platform/log/Log.h"
@@ -12,15 +13,6 @@ using eng::KeyNames;
 using eng::Prefs;
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // The number saved for the action's own key means "not remapped", as does no number at all.
 void save(const KeyBindings::Action& a, std::string_view key) {
@@ -49,16 +41,16 @@ std::string KeyBindings::keyFor(const Action& action) { return Input::keyBinding
 bool KeyBindings::bindable(std::string_view key) {
   if (KeyNames::indexOf(key) < 0) return false;
   for (std::string_view reserved : {"Up", "Down", "Left", "Right", "Escape", "F11"})
-    if (sameName(key, reserved)) return false;
+    if (eng::equalsIgnoreCase(key, reserved)) return false;
   return true;
 }
 
 bool KeyBindings::bind(const Action& action, std::string_view key) {
   if (!bindable(key)) return false;
   const std::string old = keyFor(action);
-  if (sameName(old, key)) return true;
+  if (eng::equalsIgnoreCase(old, key)) return true;
   for (const Action& other : actions()) {
-    if (&other == &action || !sameName(keyFor(other), key)) continue;
+    if (&other == &action || !eng::equalsIgnoreCase(keyFor(other), key)) continue;
     Input::setKeyBinding(other.readAs, old);
     save(other, old);
   }
@@ -94,7 +86,7 @@ void KeyBindings::applySaved() {
   // keeps its own key then, until the player binds them again.
   for (size_t i = 0; i < keys.size(); ++i)
     for (size_t j = 0; j < i; ++j)
-      if (sameName(keys[i], keys[j])) {
+      if (eng::equalsIgnoreCase(keys[i], keys[j])) {
         eng::Log::warn("settings: " + std::string(actions()[j].caption) + " and " +
                        actions()[i].caption + " are saved on the same key (" + keys[i] +
                        "); every action keeps its own key");

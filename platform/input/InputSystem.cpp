@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/TextCase.h"
 #include "platform/input/PointerInterceptor.h"
 #include "platform/log/Log.h"
 
@@ -11,15 +12,6 @@ namespace eng {
 namespace {
 
 InputSystem* g_current = nullptr;
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 constexpr std::string_view kFire1 = "Fire1";
 constexpr std::string_view kFire1Key = "Left Ctrl";
@@ -37,7 +29,8 @@ constexpr Alternate kAlternates[] = {{"Up", "Pad dpup", "Pad stickup"},
 constexpr std::string_view kPadPrefix = "Pad ";
 
 bool isPadKey(std::string_view name) {
-  return name.size() > kPadPrefix.size() && sameName(name.substr(0, kPadPrefix.size()), kPadPrefix);
+  return name.size() > kPadPrefix.size() &&
+         eng::equalsIgnoreCase(name.substr(0, kPadPrefix.size()), kPadPrefix);
 }
 
 }  // namespace
@@ -161,10 +154,10 @@ void InputSystem::applyAxis(std::string_view axis, float value) {
   if (!(value == value)) value = 0.f;  // NaN reads as centred
   const char* negative = nullptr;
   const char* positive = nullptr;
-  if (sameName(axis, "leftx")) {
+  if (eng::equalsIgnoreCase(axis, "leftx")) {
     negative = "Pad stickleft";
     positive = "Pad stickright";
-  } else if (sameName(axis, "lefty")) {
+  } else if (eng::equalsIgnoreCase(axis, "lefty")) {
     negative = "Pad stickup";
     positive = "Pad stickdown";
   } else {
@@ -192,13 +185,13 @@ void InputSystem::releasePad() {
 
 const InputSystem::KeyState* InputSystem::findKey(std::string_view name) const {
   for (const KeyState& k : keys_)
-    if (sameName(k.name, name)) return &k;
+    if (eng::equalsIgnoreCase(k.name, name)) return &k;
   return nullptr;
 }
 
 InputSystem::KeyState& InputSystem::keyState(std::string_view name) {
   for (KeyState& k : keys_)
-    if (sameName(k.name, name)) return k;
+    if (eng::equalsIgnoreCase(k.name, name)) return k;
   keys_.push_back(KeyState{std::string(name)});
   return keys_.back();
 }
@@ -206,10 +199,10 @@ InputSystem::KeyState& InputSystem::keyState(std::string_view name) {
 bool InputSystem::reads(std::string_view name, bool (*flag)(const KeyState&)) const {
   std::string_view physical = name;
   for (const Binding& b : bindings_)
-    if (sameName(b.name, name)) physical = b.physical;
+    if (eng::equalsIgnoreCase(b.name, name)) physical = b.physical;
   if (const KeyState* k = findKey(physical); k && flag(*k)) return true;
   for (const Alternate& a : kAlternates) {
-    if (!sameName(a.name, name)) continue;
+    if (!eng::equalsIgnoreCase(a.name, name)) continue;
     for (std::string_view pad : {a.pad, a.stick})
       if (const KeyState* k = findKey(pad); k && flag(*k)) return true;
   }
@@ -229,19 +222,19 @@ bool InputSystem::keyHeld(std::string_view name) const {
 }
 
 void InputSystem::setKeyBinding(std::string_view name, std::string_view physical) {
-  std::erase_if(bindings_, [&](const Binding& b) { return sameName(b.name, name); });
-  if (physical.empty() || sameName(physical, name)) return;
+  std::erase_if(bindings_, [&](const Binding& b) { return eng::equalsIgnoreCase(b.name, name); });
+  if (physical.empty() || eng::equalsIgnoreCase(physical, name)) return;
   bindings_.push_back(Binding{std::string(name), std::string(physical)});
 }
 
 std::string InputSystem::keyBinding(std::string_view name) const {
   for (const Binding& b : bindings_)
-    if (sameName(b.name, name)) return b.physical;
+    if (eng::equalsIgnoreCase(b.name, name)) return b.physical;
   return std::string(name);
 }
 
 bool InputSystem::knownButton(std::string_view button) const {
-  if (sameName(button, kFire1)) return true;
+  if (eng::equalsIgnoreCase(button, kFire1)) return true;
   for (const std::string& r : reportedButtons_)
     if (r == button) return false;
   reportedButtons_.emplace_back(button);

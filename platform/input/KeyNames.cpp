@@ -3,6 +3,8 @@
 #include <cctype>
 #include <iterator>
 
+#include "platform/core/TextCase.h"
+
 namespace eng {
 
 namespace {
@@ -58,20 +60,11 @@ constexpr std::string_view kKeys[] = {"A",          "B",
                                       "F12",        "Left GUI",
                                       "Right GUI",  "CapsLock"};
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 int KeyNames::indexOf(std::string_view name) {
   for (int i = 0; i < count(); ++i)
-    if (sameName(kKeys[i], name)) return i;
+    if (eng::equalsIgnoreCase(kKeys[i], name)) return i;
   return -1;
 }
 

@@ -72,17 +72,6 @@ size_t firstRow(const TraceTable& t, size_t from, const std::function<bool(size_
   return t.rows();
 }
 
-bool hasWord(const std::string& list, const std::string& word) {
-  size_t at = 0;
-  while ((at = list.find(word, at)) != std::string::npos) {
-    const bool startOk = at == 0 || list[at - 1] == ' ';
-    const bool endOk = at + word.size() == list.size() || list[at + word.size()] == ' ';
-    if (startOk && endOk) return true;
-    at += word.size();
-  }
-  return false;
-}
-
 TEST(AppResume, AResumeCountsThreeSecondsInWhichNothingMoves) {
   const Played p = play("app-resume", "3 press PLAY\n5 back\n6 press RESUME\n", 12);
   const TraceTable& t = p.trace;
@@ -95,7 +84,7 @@ TEST(AppResume, AResumeCountsThreeSecondsInWhichNothingMoves) {
     ASSERT_EQ(t.text(i, "z"), t.text(pressed, "z")) << "moved at " << t.num(i, "time");
     ASSERT_EQ(t.text(i, "score"), t.text(pressed, "score"));
     ASSERT_EQ(t.text(i, "state"), "onPauseGame");
-    ASSERT_FALSE(hasWord(t.text(i, "panels"), "PausePanel"))
+    ASSERT_FALSE(app_test::listHas(t.text(i, "panels"), "PausePanel"))
         << "the pause screen makes way for the count";
   }
   const size_t later = firstRow(
@@ -178,7 +167,7 @@ TEST(AppGamepad, AVirtualPadPlaysARunPlugsOutAndInAgain) {
   EXPECT_LT(t.num(jumped, "time"), 5.6);
   EXPECT_EQ(t.text(at(7.4), "trackIndex"), "0") << "one lane for the held d-pad, then let go";
   EXPECT_EQ(t.text(at(7.7), "state"), "onPauseGame");
-  EXPECT_TRUE(hasWord(t.text(at(7.7), "panels"), "PausePanel"));
+  EXPECT_TRUE(app_test::listHas(t.text(at(7.7), "panels"), "PausePanel"));
   EXPECT_EQ(t.text(at(11.0), "state"), "onPauseGame") << "counting";
   EXPECT_EQ(t.text(at(11.7), "state"), "OnGameRunning");
   const size_t over =
@@ -202,7 +191,7 @@ TEST(AppMissions, AMissionCompletedInAReplayPaysItsCoins) {
                             "mission2Goal": 6, "missionsDrawn": 7})");
   const TraceTable& t = p.trace;
   const size_t shown =
-      firstRow(t, 0, [&](size_t i) { return hasWord(t.text(i, "panels"), "MissionToast"); });
+      firstRow(t, 0, [&](size_t i) { return app_test::listHas(t.text(i, "panels"), "MissionToast"); });
   ASSERT_LT(shown, t.rows()) << "no toast";
   EXPECT_EQ(t.text(shown, "state"), "OnGameRunning");
   EXPECT_NEAR(t.num(shown, "time"), 4.1, 0.15) << "at the jump";
@@ -248,9 +237,9 @@ TEST(AppBestRuns, TheBoardAfterThreeRunsHoldsThemBestFirst) {
   for (const auto& [open, name] : std::vector<std::pair<double, std::string>>{
            {62.5, "BestRunsPanel"}, {64.5, "SettingsPanel"}, {66.5, "MissionsPanel"}}) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(hasWord(panelsAt(open), name)) << panelsAt(open);
-    EXPECT_FALSE(hasWord(panelsAt(open + 1.0), name)) << "the back key closed it";
-    EXPECT_TRUE(hasWord(panelsAt(open + 1.0), "Menu"));
+    EXPECT_TRUE(app_test::listHas(panelsAt(open), name)) << panelsAt(open);
+    EXPECT_FALSE(app_test::listHas(panelsAt(open + 1.0), name)) << "the back key closed it";
+    EXPECT_TRUE(app_test::listHas(panelsAt(open + 1.0), "Menu"));
   }
 }
 
