@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <iterator>
 
-#include "bench/support/AllocationCounter.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameState.h"
 #include "game_flow/GameTypes.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineServices.h"
 #include "platform/core/EngineTypes.h"
@@ -73,10 +73,10 @@ void BM_RunningFrame(benchmark::State& state) {
       state.ResumeTiming();
       continue;
     }
-    const size_t before = bench_support::allocations();
+    const size_t before = eng::heapAllocations();
     g.engine.frame(kFrame);
     if (g.running()) {
-      runningAllocations += bench_support::allocations() - before;
+      runningAllocations += eng::heapAllocations() - before;
       ++runningFrames;
     }
   }
@@ -106,9 +106,9 @@ void BM_EffectShown(benchmark::State& state) {
   constexpr size_t kWarmUp = 50;
   size_t shown = 0, allocations = 0, firstAllocations = 0;
   for (auto _ : state) {
-    const size_t before = bench_support::allocations();
+    const size_t before = eng::heapAllocations();
     c->doAnEffect(kinds[shown % std::size(kinds)]);
-    (shown < kWarmUp ? firstAllocations : allocations) += bench_support::allocations() - before;
+    (shown < kWarmUp ? firstAllocations : allocations) += eng::heapAllocations() - before;
     ++shown;
     state.PauseTiming();
     for (int i = 0; i < 60; ++i) g.engine.frame(kFrame);  // played out and put away

@@ -1,27 +1,27 @@
-#include "bench/support/AllocationCounter.h"
+#include "platform/core/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
 
-namespace bench_support {
+namespace eng {
 std::atomic<size_t> g_allocations{0};
 void* countedMalloc(size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size ? size : 1);
 }
 void countedFree(void* p) { std::free(p); }
-}  // namespace bench_support
+}  // namespace eng
 
 // GCC cannot tell that these replacements pair malloc with free themselves.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t n) {
-  if (void* p = bench_support::countedMalloc(n)) return p;
+  if (void* p = eng::countedMalloc(n)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
 void* operator new(std::size_t size, std::align_val_t align) {
-  bench_support::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  eng::g_allocations.fetch_add(1, std::memory_order_relaxed);
   const std::size_t a = static_cast<std::size_t>(align);
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();
