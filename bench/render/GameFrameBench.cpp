@@ -12,6 +12,7 @@
 #include "game_flow/GameOptions.h"
 #include "game_flow/GameTypes.h"
 #include "platform/app/AppWindow.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineServices.h"
 #include "platform/core/EngineTypes.h"
@@ -68,7 +69,11 @@ void BM_GameFrameInWindow(benchmark::State& state) {
     state.SkipWithError(("cannot start the game in a window: " + game.error).c_str());
     return;
   }
+  const size_t before = eng::heapAllocations();
   for (auto _ : state) game.frame();
+  // The game's heap allocations (operator new: the game, and the C++ parts of the GL driver).
+  state.counters["allocations"] = benchmark::Counter(
+      static_cast<double>(eng::heapAllocations() - before), benchmark::Counter::kAvgIterations);
   const eng::RenderStats& s = game.renderer->stats();
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["triangles"] = static_cast<double>(s.triangles);

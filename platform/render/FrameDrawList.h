@@ -131,6 +131,9 @@ struct FrameDrawList {
   // Size of the UI coordinate space in window pixels; zero means the framebuffer size.
   glm::vec2 uiSize{0.0f};
   OverlayPass overlay;
+  // The span lists of last frame's texts, kept by clearItems so that the next frame's texts
+  // can reuse their storage instead of allocating each string again.
+  std::vector<std::vector<TextSpan>> spareSpans;
 
   // Empties the per-frame lists, keeping their capacity and the frame settings.
   void clearItems();

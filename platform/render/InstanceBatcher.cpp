@@ -1,14 +1,54 @@
 #include "platform/render/InstanceBatcher.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace eng {
+
+namespace {
+size_t slotOf(const Mesh* mesh, size_t mask) {
+  // Meshes are heap objects: the low bits of their address carry nothing.
+  auto h = reinterpret_cast<uintptr_t>(mesh) >> 4;
+  h ^= h >> 17;
+  h *= 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> 32) & mask;
+}
+}  // namespace
+
+template <class Make>
+uint32_t InstanceBatcher::groupFor(int t, const Mesh* mesh, Make&& make) {
+  std::vector<Slot>& table = groupOf_[t];
+  // At most half full, so that probes stay short; growing rehashes what is in already.
+  if (2 * (groupCount_[t] + 1) > table.size()) {
+    std::vector<Slot> old = std::move(table);
+    table.assign(std::max<size_t>(64, old.size() * 2), Slot{nullptr, 0});
+    groupCount_[t] = 0;
+    for (const Slot& s : old) {
+      if (!s.mesh) continue;
+      size_t i = slotOf(s.mesh, table.size() - 1);
+      while (table[i].mesh) i = (i + 1) & (table.size() - 1);
+      table[i] = s;
+      ++groupCount_[t];
+    }
+  }
+  const size_t mask = table.size() - 1;
+  for (size_t i = slotOf(mesh, mask);; i = (i + 1) & mask) {
+    if (table[i].mesh == mesh) return table[i].group;
+    if (!table[i].mesh) {
+      table[i] = Slot{mesh, make()};
+      ++groupCount_[t];
+      return table[i].group;
+    }
+  }
+}
 
 void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const glm::vec3& eye) {
   groups_.clear();
   instances_.clear();
-  groupOf_[0].clear();
-  groupOf_[1].clear();
+  for (int t = 0; t < 2; ++t) {
+    std::fill(groupOf_[t].begin(), groupOf_[t].end(), Slot{nullptr, 0});
+    groupCount_[t] = 0;
+  }
   drawGroup_.assign(draws.size(), UINT32_MAX);
   opaqueOrder_.clear();
   opaque_.clear();
@@ -32,10 +72,12 @@ void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const glm::vec3&
   // instance for opaque groups, by list order for translucent ones.
   auto count = [&](uint32_t i, int t) {
     std::vector<InstanceGroup>& list = t ? translucent_ : opaque_;
-    auto [it, added] = groupOf_[t].try_emplace(draws[i].mesh, static_cast<uint32_t>(list.size()));
-    if (added) list.push_back(InstanceGroup{draws[i].mesh, 0, 0, t == 1});
-    ++list[it->second].count;
-    drawGroup_[i] = it->second + (t ? 0x80000000u : 0u);
+    const uint32_t group = groupFor(t, draws[i].mesh, [&] {
+      list.push_back(InstanceGroup{draws[i].mesh, 0, 0, t == 1});
+      return static_cast<uint32_t>(list.size() - 1);
+    });
+    ++list[group].count;
+    drawGroup_[i] = group + (t ? 0x80000000u : 0u);
   };
   for (const Near& n : opaqueOrder_) count(n.draw, 0);
   for (size_t i = 0; i < draws.size(); ++i) {

@@ -5,7 +5,6 @@
 // order (they blend over what is already drawn, as the scene laid them out).
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/render/FrameDrawList.h"
@@ -42,7 +41,18 @@ class InstanceBatcher {
     uint32_t draw;
   };
 
-  std::unordered_map<const Mesh*, uint32_t> groupOf_[2];
+  // One slot of the mesh-to-group table: open addressing over a power-of-two table that is
+  // kept between frames (a node-based map allocated a node for every mesh, every frame).
+  struct Slot {
+    const Mesh* mesh;
+    uint32_t group;
+  };
+  // The group of `mesh` in table `t`, made by `make` when the mesh is new this frame.
+  template <class Make>
+  uint32_t groupFor(int t, const Mesh* mesh, Make&& make);
+
+  std::vector<Slot> groupOf_[2];
+  size_t groupCount_[2] = {0, 0};
   std::vector<InstanceGroup> groups_;
   std::vector<InstanceData> instances_;
   // Scratch lists kept between frames so that steady frames do not allocate.

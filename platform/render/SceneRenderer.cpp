@@ -229,7 +229,7 @@ void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int hei
   }
 
   if (ui_) {
-    ui_->buildDrawItems(out.ui, &out.overlay.uiIndex);
+    ui_->buildDrawItems(out.ui, &out.overlay.uiIndex, &out.spareSpans);
     out.uiSize = ui_->screenSize();
   }
 }

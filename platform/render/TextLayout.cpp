@@ -28,8 +28,9 @@ float lineWidth(const std::vector<Char>& chars, const Line& line) {
   return w;
 }
 
-std::vector<Char> decode(const Font& font, const std::vector<TextSpan>& spans, float size) {
-  std::vector<Char> chars;
+void decode(const Font& font, const std::vector<TextSpan>& spans, float size,
+            std::vector<Char>& chars) {
+  chars.clear();
   for (const TextSpan& span : spans) {
     for (size_t at = 0; at < span.text.size();) {
       uint32_t cp = decodeUtf8(span.text, &at);
@@ -44,11 +45,11 @@ std::vector<Char> decode(const Font& font, const std::vector<TextSpan>& spans, f
         i + 1 < chars.size() && chars[i + 1].codepoint != '\n' ? chars[i + 1].codepoint : 0;
     chars[i].advance = font.advance(chars[i].codepoint, next, size);
   }
-  return chars;
 }
 
-std::vector<Line> breakLines(const std::vector<Char>& chars, bool wrap, float maxWidth) {
-  std::vector<Line> lines;
+void breakLines(const std::vector<Char>& chars, bool wrap, float maxWidth,
+                std::vector<Line>& lines) {
+  lines.clear();
   size_t begin = 0;
   size_t lastBreak = std::string::npos;  // index after the last blank on this line
   float width = 0.0f;
@@ -74,16 +75,19 @@ std::vector<Line> breakLines(const std::vector<Char>& chars, bool wrap, float ma
     if (isSpace(cp)) lastBreak = i + 1;
   }
   lines.push_back({begin, chars.size()});
-  return lines;
 }
 
 }  // namespace
 
 glm::vec2 TextLayout::layout(const Font& font, const UiText& text, std::vector<PlacedGlyph>* out) {
   const float size = std::max(text.fontSize, 1.0f);
-  const std::vector<Char> chars = decode(font, text.spans, size);
+  // Every text of every frame is laid out here: the working lists keep their storage, so that
+  // steady frames do not allocate. (Per thread, as tests may lay text out on several.)
+  static thread_local std::vector<Char> chars;
+  static thread_local std::vector<Line> lines;
+  decode(font, text.spans, size, chars);
   if (chars.empty()) return glm::vec2(0.0f);
-  const std::vector<Line> lines = breakLines(chars, text.wrap, text.rect.width);
+  breakLines(chars, text.wrap, text.rect.width, lines);
   const float lineHeight = font.lineHeight(size);
   const float blockHeight = lineHeight * static_cast<float>(lines.size());
   float top = text.rect.y;

@@ -1,5 +1,6 @@
 #include "platform/scene_file/SceneReader.h"
 
+#include <cstdint>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -48,35 +49,51 @@ std::string templateNameExpected(const std::string& name) {
 // loaded from it (scene loading collects the names first). Walks in file order (members in
 // key order) without recursion.
 void checkTemplateNames(const Json& root, const std::string& label) {
+  // The structured nodes met so far, each with the way back to its parent: a place's JSON
+  // pointer is spelled out only for a message (one string for every node was most of the
+  // cost of reading a file).
+  struct Node {
+    const Json* json;
+    size_t parent;           // SIZE_MAX for the root
+    const std::string* key;  // the member name, or null for an array element
+    size_t index;            // the element's index in its array
+  };
+  std::vector<Node> nodes{{&root, SIZE_MAX, nullptr, 0}};
+  auto pointerOf = [&](size_t n, const std::string& key) {
+    std::vector<std::string> parts{escapePointer(key)};
+    for (; nodes[n].parent != SIZE_MAX; n = nodes[n].parent)
+      parts.push_back(nodes[n].key ? escapePointer(*nodes[n].key) : std::to_string(nodes[n].index));
+    std::string p;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) p += "/" + *it;
+    return p;
+  };
   std::unordered_set<std::string_view> distinct;
-  std::vector<std::pair<const Json*, std::string>> todo{{&root, ""}};
-  std::vector<std::pair<const Json*, std::string>> children;
+  std::vector<size_t> todo{0};
   while (!todo.empty()) {
-    auto [j, pointer] = std::move(todo.back());
+    const size_t n = todo.back();
     todo.pop_back();
-    children.clear();
+    const Json* j = nodes[n].json;
+    const size_t firstChild = nodes.size();
     if (j->is_object()) {
       for (auto it = j->begin(); it != j->end(); ++it) {
-        std::string at = pointer + "/" + escapePointer(it.key());
         if (it.key() == "template" && it->is_string()) {
           const std::string& name = it->get_ref<const std::string&>();
           if (!ContentPaths::templateNameProblem(name).empty())
-            throw ContentError(label, at, templateNameExpected(name));
+            throw ContentError(label, pointerOf(n, it.key()), templateNameExpected(name));
           if (distinct.insert(name).second && distinct.size() > SceneReader::kMaxTemplateNames)
-            throw ContentError(label, at,
+            throw ContentError(label, pointerOf(n, it.key()),
                                "at most " + std::to_string(SceneReader::kMaxTemplateNames) +
                                    " different template names in one file");
         } else if (it->is_structured()) {
-          children.emplace_back(&*it, std::move(at));
+          nodes.push_back({&*it, n, &it.key(), 0});
         }
       }
     } else if (j->is_array()) {
       for (size_t i = 0; i < j->size(); ++i)
-        if ((*j)[i].is_structured())
-          children.emplace_back(&(*j)[i], pointer + "/" + std::to_string(i));
+        if ((*j)[i].is_structured()) nodes.push_back({&(*j)[i], n, nullptr, i});
     }
-    todo.insert(todo.end(), std::make_move_iterator(children.rbegin()),
-                std::make_move_iterator(children.rend()));
+    // Children are visited in file order, each one's whole subtree before the next.
+    for (size_t c = nodes.size(); c-- > firstChild;) todo.push_back(c);
   }
 }
 }  // namespace

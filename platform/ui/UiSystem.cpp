@@ -73,9 +73,15 @@ template <class Visit>
 void UiSystem::walk(Visit&& visit) {
   canvases_.clear();
   Canvas::topLevel(&engine_, canvases_);
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  // By sorting order, ties in registration order: an insertion sort of the few canvases, as
+  // std::stable_sort takes a buffer from the heap on every call (walks run every frame).
+  for (size_t i = 1; i < canvases_.size(); ++i) {
+    Canvas* c = canvases_[i];
+    size_t j = i;
+    for (; j > 0 && canvases_[j - 1]->sortingOrder > c->sortingOrder; --j)
+      canvases_[j] = canvases_[j - 1];
+    canvases_[j] = c;
+  }
   for (Canvas* canvas : canvases_) {
     const float ppu = canvas->scaleFactor(screen_);
     LayoutRect root;
@@ -118,7 +124,8 @@ UiSystem::Hit UiSystem::hitTest(glm::vec2 p) {
   return hit;
 }
 
-void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt) {
+void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt,
+                              std::vector<std::vector<TextSpan>>* spareSpans) {
   const float height = screen_.y;
   const size_t first = out.size();
   bool overlaySeen = false;
@@ -161,7 +168,12 @@ void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt) {
       const std::vector<TextSpan>& spans = t->spans();
       if (spans.empty()) return;
       UiText item;
-      item.spans = spans;
+      if (spareSpans && !spareSpans->empty()) {
+        // Copying over last frame's strings reuses their storage.
+        item.spans = std::move(spareSpans->back());
+        spareSpans->pop_back();
+      }
+      item.spans.assign(spans.begin(), spans.end());
       item.fontSize = t->fontSize * unitScale;
       item.rect = px;
       item.hAlign = hAlignOf(t->alignment);

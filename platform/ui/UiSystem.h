@@ -45,7 +45,9 @@ class UiSystem : public PointerInterceptor {
   // Appends this frame's interface draw items (rects in window pixels, font sizes in pixels).
   // With `overlayAt`, it receives the number of items before the first enabled over-interface
   // camera met among the interface objects (left alone when there is none).
-  void buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt = nullptr);
+  // Span lists in `spareSpans` (last frame's, see FrameDrawList) are reused for the texts.
+  void buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt = nullptr,
+                      std::vector<std::vector<TextSpan>>* spareSpans = nullptr);
 
   // The button held down by the current touch, if any.
   Button* pressedButton() const;
