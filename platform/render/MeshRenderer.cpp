@@ -76,25 +76,26 @@ void MeshRenderer::rebuild(const MeshKey& key) {
   built_ = true;
   // Bad authored values are reported once per change, naming the object, and made usable.
   MeshKey usable = key;
-  const std::string where = "MeshRenderer on '" + gameObject()->name() + "': ";
+  // Spelled out only for a warning: copies laid during play rebuild their mesh on first draw.
+  auto where = [this] { return "MeshRenderer on '" + gameObject()->name() + "': "; };
   if (!knownShape(usable.shape)) {
-    Log::warn(where + "unknown shape number " + std::to_string(static_cast<int>(usable.shape)) +
+    Log::warn(where() + "unknown shape number " + std::to_string(static_cast<int>(usable.shape)) +
               "; drawing a Box");
     usable.shape = MeshShape::Box;
   }
   if (usable.size.x < 0 || usable.size.y < 0 || usable.size.z < 0) {
-    Log::warn(where + "size has a negative extent; its length is used");
+    Log::warn(where() + "size has a negative extent; its length is used");
     usable.size = glm::abs(usable.size);
   }
   if (!roundShape(usable.shape)) {
     usable.segments = 0;  // unused, so boxes authored with any count still share a mesh
   } else if (usable.segments < 3 || usable.segments > kMaxSegments) {
-    Log::warn(where + "segments " + std::to_string(usable.segments) + " is outside 3.." +
+    Log::warn(where() + "segments " + std::to_string(usable.segments) + " is outside 3.." +
               std::to_string(kMaxSegments));
     usable.segments = std::clamp(usable.segments, 3, kMaxSegments);
   }
   if (usable.lengthSegments < 1 || usable.lengthSegments > kMaxLengthSegments) {
-    Log::warn(where + "lengthSegments " + std::to_string(usable.lengthSegments) +
+    Log::warn(where() + "lengthSegments " + std::to_string(usable.lengthSegments) +
               " is outside 1.." + std::to_string(kMaxLengthSegments));
     usable.lengthSegments = std::clamp(usable.lengthSegments, 1, kMaxLengthSegments);
   }
