@@ -323,6 +323,10 @@ int GameApp::finish() {
   return p.status;
 }
 
+std::optional<eng::PixelRect> GameApp::shownButton(std::string_view wanted) const {
+  return shownButtonRect(p_->engine, p_->services.ui(), wanted);
+}
+
 int runGame(const CommandLine& options) {
   GameApp app(options);
   if (int status = app.start()) return status;

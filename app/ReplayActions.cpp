@@ -53,16 +53,12 @@ eng::Button* findButton(eng::GameObject& o, std::string_view wanted, eng::Button
 
 void press(const std::string& wanted, eng::Engine& engine, eng::UiSystem& ui,
            std::vector<eng::AppEvent>& out) {
-  std::vector<eng::Canvas*> canvases;
-  eng::Canvas::topLevel(&engine, canvases);
-  eng::Button* button = nullptr;
-  for (eng::Canvas* c : canvases) button = findButton(*c->gameObject(), wanted, button);
-  auto* rt = button ? button->gameObject()->getComponent<eng::RectTransform>() : nullptr;
-  if (!rt) {
+  const std::optional<eng::PixelRect> found = shownButtonRect(engine, ui, wanted);
+  if (!found) {
     eng::Log::warn("replay: no shown button named or captioned \"" + wanted + "\"; press ignored");
     return;
   }
-  const eng::PixelRect r = rt->screenRect(ui.screenSize());
+  const eng::PixelRect& r = *found;
   eng::AppEvent e;
   e.x = r.x + r.width * 0.5f;
   e.y = r.y + r.height * 0.5f;
@@ -84,6 +80,17 @@ void pickup(const std::string& typeName) {
 }
 
 }  // namespace
+
+std::optional<eng::PixelRect> shownButtonRect(eng::Engine& engine, eng::UiSystem& ui,
+                                              std::string_view wanted) {
+  std::vector<eng::Canvas*> canvases;
+  eng::Canvas::topLevel(&engine, canvases);
+  eng::Button* button = nullptr;
+  for (eng::Canvas* c : canvases) button = findButton(*c->gameObject(), wanted, button);
+  auto* rt = button ? button->gameObject()->getComponent<eng::RectTransform>() : nullptr;
+  if (!rt) return std::nullopt;
+  return rt->screenRect(ui.screenSize());
+}
 
 void carryOut(const ReplayAction& action, eng::Engine& engine, eng::UiSystem& ui,
               std::vector<eng::AppEvent>& out) {

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The game in a browser: a WebAssembly build in build/web (stampede.html and what it loads).
+#   bash scripts/web.sh [build]      set up and build build/web/stampede.html
+#   bash scripts/web.sh serve [PORT] build, then serve it on http://localhost:PORT/ (8080)
+#   bash scripts/web.sh deps         only the set-up: Debian packages, SDL2 and Bullet sources
+#   bash scripts/web.sh browser      print the Chromium the browser test uses (installs Debian's
+#                                    when none is found; STAMPEDE_CHROMIUM names another)
+# Like scripts/deps.sh, steps that need root print the exact line to run when not run as root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+DEPS=$ROOT/build/web-deps
+SRC=$DEPS/src
+JOBS=$(nproc)
+if [ "$JOBS" -gt 8 ]; then JOBS=8; fi
+
+# Emscripten's system libraries are built into a cache of the build tree's own (Debian's is
+# read-only), offline; its JavaScript optimiser needs Debian's acorn.
+export EM_CACHE=$DEPS/emcache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
+
+# The third-party sources, from the Debian archive's source packages, pinned and checked.
+SDL_PKG=libsdl2=2.26.5+dfsg-1
+SDL_TAR=libsdl2_2.26.5+dfsg.orig.tar.gz
+SDL_SHA=b3f2c822151804125d08db94c65852f711c2e5df2145a59da120748dc32eb9c3
+SDL_DIR=SDL2-2.26.5
+BULLET_PKG=bullet=3.24+dfsg-2
+BULLET_TAR=bullet_3.24+dfsg.orig.tar.xz
+BULLET_SHA=43c1edae2024ba18bb5d7bfd3bb2394b066a79151a29789504a2d8efcdc333d7
+BULLET_DIR=bullet3-3.24
+
+as_root_or_say() {  # as_root_or_say "<what>" <command...>
+  local what=$1
+  shift
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    echo "$what. Run this as root, then try again:" >&2
+    echo "  $*" >&2
+    exit 1
+  fi
+}
+
+# Source packages need deb-src entries beside the archive's deb entries.
+enable_deb_src() {
+  if apt-cache showsrc "${SDL_PKG%%=*}" 2>/dev/null | grep -q "^Version: ${SDL_PKG#*=}$"; then
+    return
+  fi
+  local list=/etc/apt/sources.list.d/stampede-deb-src
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The Debian archive's source packages are not enabled. As root, add deb-src entries" >&2
+    echo "for the archive (a copy of its deb entries with 'deb-src' for 'deb'), then" >&2
+    echo "  apt-get update" >&2
+    exit 1
+  fi
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] && [ "${f##*/}" != stampede-deb-src.sources ] || continue
+    sed 's/^Types:.*\bdeb\b.*$/Types: deb-src/' "$f"
+    echo
+  done >"$list.sources"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -e "$f" ] && [ "${f##*/}" != stampede-deb-src.list ] || continue
+    sed -n 's/^deb \(.*\)$/deb-src \1/p' "$f"
+  done >"$list.list"
+  apt-get update -qq
+}
+
+fetch_source() {  # fetch_source <package=version> <tarball> <sha256> <directory>
+  local pkg=$1 tar=$2 sha=$3 dir=$4
+  [ -f "$SRC/$dir/.unpacked" ] && return
+  mkdir -p "$SRC"
+  if [ ! -f "$SRC/$tar" ]; then
+    (cd "$SRC" && apt-get source --download-only -qq "$pkg" 2>&1 | grep -v "^W: Download is performed unsandboxed" || true)
+  fi
+  if [ ! -f "$SRC/$tar" ]; then
+    echo "web.sh: apt-get source $pkg did not bring $tar" >&2
+    exit 1
+  fi
+  if ! echo "$sha  $SRC/$tar" | sha256sum -c --quiet -; then
+    echo "web.sh: $SRC/$tar does not have the expected checksum; removed" >&2
+    rm -f "$SRC/$tar"
+    exit 1
+  fi
+  rm -rf "${SRC:?}/$dir"
+  tar -xf "$SRC/$tar" -C "$SRC"
+  touch "$SRC/$dir/.unpacked"
+}
+
+deps() {
+  bash scripts/deps.sh emscripten
+  enable_deb_src
+  fetch_source "$SDL_PKG" "$SDL_TAR" "$SDL_SHA" "$SDL_DIR"
+  fetch_source "$BULLET_PKG" "$BULLET_TAR" "$BULLET_SHA" "$BULLET_DIR"
+}
+
+# SDL2 for emscripten's HTML5 back end (its own bundled port is older than the game needs).
+build_sdl() {
+  [ -f "$DEPS/sdl2/.built" ] && return
+  emcmake cmake -S "$SRC/$SDL_DIR" -B "$DEPS/sdl2-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DCMAKE_INSTALL_PREFIX="$DEPS/sdl2" >/dev/null
+  cmake --build "$DEPS/sdl2-build" -j "$JOBS"
+  cmake --install "$DEPS/sdl2-build" >/dev/null
+  touch "$DEPS/sdl2/.built"
+}
+
+# Bullet's collision library and its maths, single precision as Debian's libbullet-dev.
+build_bullet() {
+  [ -f "$DEPS/bullet-build/.built" ] && return
+  emcmake cmake -S "$SRC/$BULLET_DIR" -B "$DEPS/bullet-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DUSE_DOUBLE_PRECISION=OFF -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
+    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
+    -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=OFF >/dev/null
+  cmake --build "$DEPS/bullet-build" -j "$JOBS" --target BulletCollision LinearMath
+  touch "$DEPS/bullet-build/.built"
+}
+
+# The sounds are rendered at build time by the synthesiser, which runs on this machine.
+build_sounds() {
+  cmake -S . -B build/web-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTAMPEDE_BUILD_GRAPHICS=OFF \
+    -DSTAMPEDE_BUILD_TESTS=OFF -DSTAMPEDE_BUILD_BENCH=OFF >/dev/null
+  cmake --build build/web-host -j "$JOBS" --target sounds
+}
+
+build() {
+  deps
+  build_sdl
+  build_bullet
+  build_sounds
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$JOBS"
+  echo "web.sh: built $ROOT/build/web/stampede.html"
+}
+
+# Prints the Chromium to use: STAMPEDE_CHROMIUM, else one on PATH, else Debian's, installed.
+browser() {
+  local c
+  for c in "${STAMPEDE_CHROMIUM:-}" chromium chromium-browser; do
+    [ -n "$c" ] && command -v "$c" >/dev/null && { command -v "$c"; return; }
+  done
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "No Chromium found. Run this as root, then try again:" >&2
+    echo "  apt-get update && apt-get install -y chromium" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq chromium >/dev/null
+  command -v chromium
+}
+
+case "${1:-build}" in
+  deps) deps ;;
+  build) build ;;
+  serve)
+    build
+    port=${2:-8080}
+    echo "web.sh: serving on http://localhost:$port/stampede.html (Ctrl-C stops)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+    ;;
+  browser) browser ;;
+  *)
+    echo "usage: bash scripts/web.sh [build | serve [PORT] | deps | browser]" >&2
+    exit 2
+    ;;
+esac
