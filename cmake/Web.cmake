@@ -5,7 +5,7 @@
 set(STAMPEDE_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps" CACHE PATH
     "SDL2, Bullet and the emscripten cache built by scripts/web.sh")
 set(STAMPEDE_WEB_SOUNDS "${CMAKE_SOURCE_DIR}/build/web-host/generated/sounds" CACHE PATH
-    "The game's sounds, rendered by the native synthesiser (scripts/web.sh)")
+    "The game's sounds, rendered by a native build's synthesiser (scripts/web.sh)")
 
 # Routines switch by symmetric transfer, which needs real tail calls; errors in content files
 # are reported through exceptions, which WebAssembly throws natively.

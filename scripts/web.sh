@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The game in a browser: a WebAssembly build in build/web (stampede.html and what it loads).
-#   bash scripts/web.sh [build]      set up and build build/web/stampede.html
-#   bash scripts/web.sh serve [PORT] build, then serve it on http://localhost:PORT/ (8080)
-#   bash scripts/web.sh deps         only the set-up: Debian packages, SDL2 and Bullet sources
-#   bash scripts/web.sh browser      print the Chromium the browser test uses (installs Debian's
-#                                    when none is found; STAMPEDE_CHROMIUM names another)
+#   bash scripts/web.sh [build]        set up and build build/web/stampede.html
+#   bash scripts/web.sh build --all    the same, and the logic tests for node
+#   bash scripts/web.sh serve [PORT]   build, then serve it on http://localhost:PORT/ (8080)
+#   bash scripts/web.sh deps           only the set-up: Debian packages, SDL2 and Bullet sources
+#   bash scripts/web.sh deps --browser and Debian's Chromium for the browser test, when no
+#                                      Chromium is found (STAMPEDE_CHROMIUM, chromium or
+#                                      chromium-browser on PATH)
 # Like scripts/deps.sh, steps that need root print the exact line to run when not run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -86,8 +88,22 @@ fetch_source() {  # fetch_source <package=version> <tarball> <sha256> <directory
   touch "$SRC/$dir/.unpacked"
 }
 
+# The Chromium to use: STAMPEDE_CHROMIUM, else one on PATH; nothing when there is none.
+find_browser() {
+  local c
+  for c in "${STAMPEDE_CHROMIUM:-}" chromium chromium-browser; do
+    if [ -n "$c" ] && command -v "$c" >/dev/null; then
+      command -v "$c"
+      return
+    fi
+  done
+}
+
 deps() {
-  bash scripts/deps.sh emscripten
+  local extra=emscripten
+  if [ "${1:-}" = --browser ] && [ -z "$(find_browser)" ]; then extra="$extra chromium"; fi
+  # shellcheck disable=SC2086
+  bash scripts/deps.sh $extra
   enable_deb_src
   fetch_source "$SDL_PKG" "$SDL_TAR" "$SDL_SHA" "$SDL_DIR"
   fetch_source "$BULLET_PKG" "$BULLET_TAR" "$BULLET_SHA" "$BULLET_DIR"
@@ -114,52 +130,44 @@ build_bullet() {
   touch "$DEPS/bullet-build/.built"
 }
 
-# The sounds are rendered at build time by the synthesiser, which runs on this machine.
+# The sounds are rendered at build time by the synthesiser, which runs on this machine; those of
+# a native build already made can be named in STAMPEDE_WEB_SOUNDS instead (the tests do).
 build_sounds() {
+  if [ -n "${STAMPEDE_WEB_SOUNDS:-}" ]; then
+    SOUNDS=$STAMPEDE_WEB_SOUNDS
+    return
+  fi
+  SOUNDS=$ROOT/build/web-host/generated/sounds
   cmake -S . -B build/web-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTAMPEDE_BUILD_GRAPHICS=OFF \
     -DSTAMPEDE_BUILD_TESTS=OFF -DSTAMPEDE_BUILD_BENCH=OFF >/dev/null
   cmake --build build/web-host -j "$JOBS" --target sounds
 }
 
-build() {
+build() {  # build [--all]
   deps
   build_sdl
   build_bullet
   build_sounds
-  cmake --preset web >/dev/null
-  cmake --build --preset web -j "$JOBS"
+  cmake --preset web -DSTAMPEDE_WEB_SOUNDS="$SOUNDS" >/dev/null
+  if [ "${1:-}" = --all ]; then
+    cmake --build --preset web -j "$JOBS"
+  else
+    cmake --build --preset web -j "$JOBS" --target stampede_page
+  fi
   echo "web.sh: built $ROOT/build/web/stampede.html"
 }
 
-# Prints the Chromium to use: STAMPEDE_CHROMIUM, else one on PATH, else Debian's, installed.
-browser() {
-  local c
-  for c in "${STAMPEDE_CHROMIUM:-}" chromium chromium-browser; do
-    [ -n "$c" ] && command -v "$c" >/dev/null && { command -v "$c"; return; }
-  done
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "No Chromium found. Run this as root, then try again:" >&2
-    echo "  apt-get update && apt-get install -y chromium" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq chromium >/dev/null
-  command -v chromium
-}
-
 case "${1:-build}" in
-  deps) deps ;;
-  build) build ;;
+  deps) deps "${2:-}" ;;
+  build) build "${2:-}" ;;
   serve)
     build
     port=${2:-8080}
     echo "web.sh: serving on http://localhost:$port/stampede.html (Ctrl-C stops)"
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
     ;;
-  browser) browser ;;
   *)
-    echo "usage: bash scripts/web.sh [build | serve [PORT] | deps | browser]" >&2
+    echo "usage: bash scripts/web.sh [build | serve [PORT] | deps [--browser]]" >&2
     exit 2
     ;;
 esac

@@ -17,12 +17,12 @@ target_link_options(stampede_page PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/scenes@/content/scenes"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/templates@/content/templates"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/animations@/content/animations"
-  "SHELL:--preload-file ${STAMPEDE_WEB_SOUNDS}@/generated/sounds"
+  "SHELL:--preload-file ${STAMPEDE_GENERATED_DIR}/sounds@/generated/sounds"
   "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@${_fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@${_fonts}/DejaVuSans-Bold.ttf")
 # The packed files are read at link time; a change to any of them links the page again.
 file(GLOB_RECURSE _packed CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/content/scenes/* ${CMAKE_SOURCE_DIR}/content/templates/*
   ${CMAKE_SOURCE_DIR}/content/animations/*)
-list(APPEND _packed ${_web}/shell.html ${_web}/page.js ${STAMPEDE_WEB_SOUNDS}/.rendered)
+list(APPEND _packed ${_web}/shell.html ${_web}/page.js ${STAMPEDE_GENERATED_DIR}/sounds/.rendered)
 set_target_properties(stampede_page PROPERTIES LINK_DEPENDS "${_packed}")

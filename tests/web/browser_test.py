@@ -127,7 +127,7 @@ class Page:
     def __init__(self, browser):
         self.b = browser
         self.header = None
-        self.rows = []  # (arrival time, {column: value})
+        self.rows = []  # (seconds, {column: value})
         self.messages = []
         self.errors = []
 
@@ -160,7 +160,8 @@ class Page:
                 if self.header is None:
                     self.header = cells
                 else:
-                    self.rows.append((time.monotonic(), dict(zip(self.header, cells))))
+                    # When the page printed it (rows can arrive in bursts).
+                    self.rows.append((params["timestamp"] / 1000, dict(zip(self.header, cells))))
             else:
                 self.messages.append(text)
                 if params.get("type") == "error":
@@ -409,15 +410,17 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--page-dir", required=True, help="the folder with stampede.html")
     ap.add_argument("--out", required=True, help="where the screenshot goes")
-    ap.add_argument("--chromium", default=os.environ.get("STAMPEDE_CHROMIUM") or "chromium")
+    ap.add_argument("--chromium", default=os.environ.get("STAMPEDE_CHROMIUM"),
+                    help="the browser (default: chromium or chromium-browser on PATH)")
     args = ap.parse_args()
     in_ci = bool(os.environ.get("CI"))
     missing = None
     if not os.path.exists(os.path.join(args.page_dir, "stampede.html")):
         missing = "no %s/stampede.html: build it with bash scripts/web.sh" % args.page_dir
-    chromium = shutil.which(args.chromium)
+    names = [args.chromium] if args.chromium else ["chromium", "chromium-browser"]
+    chromium = next((shutil.which(n) for n in names if shutil.which(n)), None)
     if not chromium:
-        missing = missing or "no Chromium (%s): bash scripts/web.sh browser installs it" % args.chromium
+        missing = missing or "no Chromium (%s): bash scripts/web.sh deps --browser installs it" % names
     if missing:
         print(missing)
         return 1 if in_ci else SKIPPED
