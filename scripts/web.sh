@@ -2,7 +2,8 @@
 # The game in a browser: a WebAssembly build in build/web (stampede.html and what it loads).
 #   bash scripts/web.sh [build]        set up and build build/web/stampede.html
 #   bash scripts/web.sh build --all    the same, and the logic tests for node
-#   bash scripts/web.sh serve [PORT]   build, then serve it on http://localhost:PORT/ (8080)
+#   bash scripts/web.sh serve [PORT [ADDRESS]]  build, then serve it on http://localhost:PORT/
+#                                      (8080; ADDRESS 0.0.0.0 lets a phone on the network in)
 #   bash scripts/web.sh deps           only the set-up: Debian packages, SDL2 and Bullet sources
 #   bash scripts/web.sh deps --browser and Debian's Chromium for the browser test, when no
 #                                      Chromium is found (STAMPEDE_CHROMIUM, chromium or
@@ -19,6 +20,9 @@ if [ "$JOBS" -gt 8 ]; then JOBS=8; fi
 # Emscripten's system libraries are built into a cache of the build tree's own (Debian's is
 # read-only), offline; its JavaScript optimiser needs Debian's acorn.
 export EM_CACHE=$DEPS/emcache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
+# The link flags of the game (CMakePresets.json), also for SDL2's and Bullet's checks: the system
+# libraries are then built in one variant.
+EM_LINK="-fwasm-exceptions -sASSERTIONS=0"
 
 # The third-party sources, from the Debian archive's source packages, pinned and checked.
 SDL_PKG=libsdl2=2.26.5+dfsg-1
@@ -111,23 +115,26 @@ deps() {
 
 # SDL2 for emscripten's HTML5 back end (its own bundled port is older than the game needs).
 build_sdl() {
-  [ -f "$DEPS/sdl2/.built" ] && return
-  emcmake cmake -S "$SRC/$SDL_DIR" -B "$DEPS/sdl2-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DCMAKE_INSTALL_PREFIX="$DEPS/sdl2" >/dev/null
+  local args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS="$EM_LINK" -DSDL_SHARED=OFF
+    -DSDL_STATIC=ON -DSDL_TEST=OFF -DCMAKE_INSTALL_PREFIX="$DEPS/sdl2")
+  # Built again only when the recipe changes.
+  [ "$(cat "$DEPS/sdl2/.built" 2>/dev/null)" = "${args[*]}" ] && return
+  emcmake cmake -S "$SRC/$SDL_DIR" -B "$DEPS/sdl2-build" -G Ninja "${args[@]}" >/dev/null
   cmake --build "$DEPS/sdl2-build" -j "$JOBS"
   cmake --install "$DEPS/sdl2-build" >/dev/null
-  touch "$DEPS/sdl2/.built"
+  echo "${args[*]}" >"$DEPS/sdl2/.built"
 }
 
 # Bullet's collision library and its maths, single precision as Debian's libbullet-dev.
 build_bullet() {
-  [ -f "$DEPS/bullet-build/.built" ] && return
-  emcmake cmake -S "$SRC/$BULLET_DIR" -B "$DEPS/bullet-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DUSE_DOUBLE_PRECISION=OFF -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
-    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
-    -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=OFF >/dev/null
+  local args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fwasm-exceptions
+    -DCMAKE_EXE_LINKER_FLAGS="$EM_LINK" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_SHARED_LIBS=OFF
+    -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF
+    -DBUILD_CPU_DEMOS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=OFF)
+  [ "$(cat "$DEPS/bullet-build/.built" 2>/dev/null)" = "${args[*]}" ] && return
+  emcmake cmake -S "$SRC/$BULLET_DIR" -B "$DEPS/bullet-build" -G Ninja "${args[@]}" >/dev/null
   cmake --build "$DEPS/bullet-build" -j "$JOBS" --target BulletCollision LinearMath
-  touch "$DEPS/bullet-build/.built"
+  echo "${args[*]}" >"$DEPS/bullet-build/.built"
 }
 
 # The sounds are rendered at build time by the synthesiser, which runs on this machine; those of
@@ -163,11 +170,13 @@ case "${1:-build}" in
   serve)
     build
     port=${2:-8080}
-    echo "web.sh: serving on http://localhost:$port/stampede.html (Ctrl-C stops)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+    address=${3:-127.0.0.1}
+    echo "web.sh: serving build/web on $address: open http://localhost:$port/stampede.html" \
+      "(Ctrl-C stops)"
+    exec python3 -m http.server "$port" --bind "$address" --directory build/web
     ;;
   *)
-    echo "usage: bash scripts/web.sh [build | serve [PORT] | deps [--browser]]" >&2
+    echo "usage: bash scripts/web.sh [build [--all] | serve [PORT [ADDRESS]] | deps [--browser]]" >&2
     exit 2
     ;;
 esac

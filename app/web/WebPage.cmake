@@ -2,7 +2,8 @@
 # machine's own files, as the native stampede), and stampede.html, the game's page, with the
 # content, the sounds and the fonts packed beside it in stampede.data.
 set_target_properties(stampede PROPERTIES OUTPUT_NAME stampede-node)
-target_link_options(stampede PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+# For tests: linked without binaryen's optimiser (-O1), which takes longer than the test itself.
+target_link_options(stampede PRIVATE -O1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
 
 set(_web ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(_fonts /usr/share/fonts/truetype/dejavu)

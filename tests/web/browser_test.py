@@ -28,6 +28,7 @@ import time
 import zlib
 
 SKIPPED = 77
+# A phone in portrait (CSS pixels); --dpr sets its pixel density.
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True}
 
 
@@ -313,6 +314,10 @@ def play(page, base, out_dir):
         page.last().get("state") == "OnOpeningScene" and page.button_centre("PLAY")), 180)
     load_time = time.monotonic() - opened
     print("menu shown %.1f s after the page was opened (frame %s)" % (load_time, page.last()["frame"]))
+    page.pump(1)  # the menu's own entrance
+    shot = page.b.call("Page.captureScreenshot", {"format": "png"})
+    path = os.path.join(out_dir, "web-menu.png")
+    check_screenshot(base64.b64decode(shot["data"]), path)
 
     # The canvas fills the phone's screen in portrait and is the game's screen.
     size = page.b.evaluate("[innerWidth, innerHeight, Module.canvas.clientWidth, "
@@ -321,7 +326,7 @@ def play(page, base, out_dir):
     if size[2:4] != size[0:2] or [int(last["screenWidth"]), int(last["screenHeight"])] != size[2:4]:
         raise Failure("the canvas and the game's screen do not fill the page: %s, game %sx%s"
                       % (size, last["screenWidth"], last["screenHeight"]))
-    if size[4] != size[2] * PHONE["deviceScaleFactor"]:
+    if abs(size[4] - size[2] * PHONE["deviceScaleFactor"]) > 1:
         raise Failure("the canvas is not drawn at the screen's pixel density: %s" % size)
 
     page.tap(*menu)
@@ -330,6 +335,9 @@ def play(page, base, out_dir):
     sound = page.b.evaluate("Object.values(AL.contexts).map(c => c.audioCtx.state)")
     if not sound or any(s != "running" for s in sound):
         raise Failure("the first touch did not unlock sound: audio contexts %s" % sound)
+    full = page.wait_for("full screen after the first touch", lambda: page.b.evaluate(
+        "document.fullscreenElement ? document.fullscreenElement.tagName : ''"), 5)
+    print("first touch: sound %s, full screen (%s)" % (sound, full))
     # The runner needs a moment to be under control after the start.
     page.pump(1.5)
 
@@ -368,6 +376,18 @@ def play(page, base, out_dir):
     # Left alone, the runner soon runs into something and the run ends and is saved.
     page.wait_for("the end of the run", lambda: page.last().get("state") == "onGameOver", 120)
     return load_time
+
+
+def check_bad_flag(page, base):
+    """A bad flag in the query stops the game with the reason, as on the command line."""
+    page.open(base + "/stampede.html?seed=seven")
+    status = page.wait_for("the end of a start with a bad flag", lambda: page.b.evaluate(
+        "Module.stampedeStatus === undefined ? null : String(Module.stampedeStatus)"), 60)
+    said = [m for m in page.messages if m.startswith("stampede: --seed")]
+    page.errors.clear()
+    if status != "2" or not said:
+        raise Failure("?seed=seven: status %s, messages %s" % (status, page.messages[-4:]))
+    print("?seed=seven: stopped with status 2: %s" % said[0].splitlines()[0])
 
 
 def check_saves(page, base):
@@ -410,6 +430,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--page-dir", required=True, help="the folder with stampede.html")
     ap.add_argument("--out", required=True, help="where the screenshot goes")
+    ap.add_argument("--dpr", type=float, default=PHONE["deviceScaleFactor"],
+                    help="the phone's device pixel ratio (default %(default)s)")
     ap.add_argument("--chromium", default=os.environ.get("STAMPEDE_CHROMIUM"),
                     help="the browser (default: chromium or chromium-browser on PATH)")
     args = ap.parse_args()
@@ -425,6 +447,7 @@ def main():
         print(missing)
         return 1 if in_ci else SKIPPED
     os.makedirs(args.out, exist_ok=True)
+    PHONE["deviceScaleFactor"] = args.dpr
 
     server = serve(args.page_dir)
     base = "http://127.0.0.1:%d" % server.server_address[1]
@@ -444,6 +467,7 @@ def main():
         page = Page(browser)
         play(page, base, args.out)
         check_saves(page, base)
+        check_bad_flag(page, base)
     except Failure as e:
         print("FAILED: %s" % e)
         return 1
