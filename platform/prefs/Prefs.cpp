@@ -31,9 +31,9 @@ struct Store {
   std::filesystem::path file;
   std::map<std::string, int32_t, std::less<>> values;
   bool open = false;
-  int dirFd = -1;        // holds the directory's lock while open
-  bool dirty = false;    // values changed since the last save
-  bool failing = false;  // the last save failed (reported once until one succeeds)
+  int dirFd = -1;           // holds the directory's lock while open
+  bool dirty = false;       // values changed since the last save
+  bool failing = false;     // the last save failed (reported once until one succeeds)
   std::uint64_t saves = 0;  // saves that reached the file
 };
 Store& store() {

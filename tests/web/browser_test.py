@@ -365,16 +365,17 @@ def play(page, base, out_dir):
     w, h, n = check_screenshot(base64.b64decode(shot["data"]), path)
     print("screenshot %s: %dx%d, %d colours" % (path, w, h, n))
 
-    # Frames a second while running: trace rows are frames.
-    start = len(page.rows)
-    page.pump(4)
-    run = [t for t, r in page.rows[start:] if r["state"] == "OnGameRunning"]
-    if len(run) > 10:
-        print("%.1f frames a second during the run (SwiftShader)"
-              % ((len(run) - 1) / (run[-1] - run[0])))
-
     # Left alone, the runner soon runs into something and the run ends and is saved.
     page.wait_for("the end of the run", lambda: page.last().get("state") == "onGameOver", 120)
+
+    # Frames a second in the menu and in the run: trace rows are frames, timed by the page.
+    pixels = "%dx%d" % (size[4], round(size[4] * PHONE["height"] / PHONE["width"]))
+    for state in ("OnOpeningScene", "OnGameRunning"):
+        rows = [(t, int(r["frame"])) for t, r in page.rows if r["state"] == state]
+        if len(rows) > 1 and rows[-1][0] > rows[0][0]:
+            print("%s: %.1f frames a second over %.1f s (SwiftShader, %s pixels)" % (
+                state, (rows[-1][1] - rows[0][1]) / (rows[-1][0] - rows[0][0]),
+                rows[-1][0] - rows[0][0], pixels))
     return load_time
 
 

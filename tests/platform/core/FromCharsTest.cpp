@@ -28,10 +28,10 @@ const Case kCases[] = {
     {"1.", std::errc(), 2, Want::Value, 1},
     {".5", std::errc(), 2, Want::Value, 0.5},
     {"-0", std::errc(), 2, Want::NegativeZero, 0},
-    {"1e", std::errc(), 1, Want::Value, 1},    // an exponent without digits is not read
+    {"1e", std::errc(), 1, Want::Value, 1},  // an exponent without digits is not read
     {"1e+", std::errc(), 1, Want::Value, 1},
     {"1e5x", std::errc(), 3, Want::Value, 1e5},
-    {"0x10", std::errc(), 1, Want::Value, 0},  // no hex: the number ends at the x
+    {"0x10", std::errc(), 1, Want::Value, 0},         // no hex: the number ends at the x
     {"4e-320", std::errc(), 6, Want::Value, 4e-320},  // below the normal range, still a number
     {"inf", std::errc(), 3, Want::Inf, 0},
     {"-Infinity", std::errc(), 9, Want::NegInf, 0},

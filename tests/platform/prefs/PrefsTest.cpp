@@ -69,7 +69,8 @@ TEST_F(PrefsTest, WritesLandTogetherAtTheFlushAsOneWholeFileAndLeaveNoTemporary)
   ASSERT_TRUE(eng::Prefs::flush());
   EXPECT_FALSE(eng::Prefs::pending());
   ASSERT_TRUE(eng::Prefs::flush());
-  EXPECT_EQ(eng::Prefs::saveCount(), saves + 1) << "one save; a flush with nothing pending saves nothing";
+  EXPECT_EQ(eng::Prefs::saveCount(), saves + 1)
+      << "one save; a flush with nothing pending saves nothing";
   auto j = nlohmann::json::parse(readAll(dir / "prefs.json"));
   EXPECT_EQ(j.size(), 9u) << "all nine writes in one save";
   EXPECT_EQ(filesIn(dir), std::set<std::string>{"prefs.json"});
