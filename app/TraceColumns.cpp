@@ -17,6 +17,7 @@
 #include "runner/Controller.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
+#include "tutorial/TutorialController.h"
 
 namespace {
 void number(std::string& out, double v) {
@@ -167,5 +168,14 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
       if (r.active)
         for (const auto& [type, name] : eng::EnumNames<PowerUpType>::list())
           if (type == r.powerUpType) item(o, first, name);
+  });
+}
+
+void addMessageTraceColumn(Trace& trace) {
+  // The tutorial board's text while it is on screen; a comma would split the cell, so it reads ';'.
+  trace.addColumn("message", [](std::string& o) {
+    TutorialController* t = TutorialController::Instance();
+    if (!t) return;
+    for (char ch : t->shownMessage()) o += ch == ',' ? ';' : ch;
   });
 }
