@@ -11,11 +11,12 @@ namespace eng {
 
 namespace {
 Engine* g_current = nullptr;
+std::uint64_t g_engines = 0;
 constexpr int kBuilding = 0, kScene = 1, kTemplate = 2;
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-Engine::Engine() { g_current = this; }
+Engine::Engine() : serial_(++g_engines) { g_current = this; }
 
 Engine::~Engine() {
   Prefs::flush();

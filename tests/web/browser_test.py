@@ -83,7 +83,8 @@ class Browser:
                 else:
                     self.events.put(msg)
 
-    def call(self, method, params=None, session=True, timeout=60):
+    def send(self, method, params=None, session=True):
+        """Sends a command and returns its number, without waiting for the reply."""
         with self._cond:
             self._next += 1
             n = self._next
@@ -91,6 +92,10 @@ class Browser:
         if session and self.session:
             msg["sessionId"] = self.session
         os.write(self._to_browser, json.dumps(msg).encode() + b"\0")
+        return n
+
+    def call(self, method, params=None, session=True, timeout=60):
+        n = self.send(method, params, session)
         deadline = time.monotonic() + timeout
         with self._cond:
             while n not in self._replies:
@@ -131,9 +136,14 @@ class Page:
         self.rows = []  # (seconds, {column: value})
         self.messages = []
         self.errors = []
+        self.opened = False
 
     def open(self, url):
-        self.b.call("Page.navigate", {"url": url})
+        # Judged by the new document's arrival, not by the command's reply, which Chromium on a
+        # loaded machine has once left unanswered for over a minute.
+        self.opened = False
+        self.b.send("Page.navigate", {"url": url})
+        self.wait_for("the page " + url, lambda: self.opened, 120)
 
     def pump(self, seconds):
         deadline = time.monotonic() + seconds
@@ -154,6 +164,7 @@ class Page:
         if method == "Runtime.executionContextsCleared":
             # A new document: what comes from here on is the new page's.
             self.header, self.rows = None, []
+            self.opened = True
         elif method == "Runtime.consoleAPICalled":
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
             if text.startswith("TRACE,"):
@@ -384,7 +395,13 @@ def check_bad_flag(page, base):
     page.open(base + "/stampede.html?seed=seven")
     status = page.wait_for("the end of a start with a bad flag", lambda: page.b.evaluate(
         "Module.stampedeStatus === undefined ? null : String(Module.stampedeStatus)"), 60)
-    said = [m for m in page.messages if m.startswith("stampede: --seed")]
+    # The message (an error on the console) may still be on its way when the status is read.
+    deadline = time.monotonic() + 10
+    while True:
+        said = [m for m in page.messages if m.startswith("stampede: --seed")]
+        if said or time.monotonic() > deadline:
+            break
+        page.pump(0.1)
     page.errors.clear()
     if status != "2" or not said:
         raise Failure("?seed=seven: status %s, messages %s" % (status, page.messages[-4:]))
