@@ -9,8 +9,8 @@ set(STAMPEDE_WEB_SOUNDS "${CMAKE_SOURCE_DIR}/build/web-host/generated/sounds" CA
 
 # Routines switch by symmetric transfer, which needs real tail calls; errors in content files
 # are reported through exceptions, which WebAssembly throws natively. (The preset's linker flags
-# say the same for CMake's own checks, and scripts/web.sh for SDL2's and Bullet's, so that
-# emscripten builds its system libraries once, in the one variant the game links.)
+# say the same for CMake's own checks, and scripts/web.sh for SDL2's and Bullet's, so that their
+# checks link as the game does.)
 add_compile_options(-mtail-call -fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call -fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 

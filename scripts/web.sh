@@ -17,11 +17,10 @@ SRC=$DEPS/src
 JOBS=$(nproc)
 if [ "$JOBS" -gt 8 ]; then JOBS=8; fi
 
-# Emscripten's system libraries are built into a cache of the build tree's own (Debian's is
-# read-only), offline; its JavaScript optimiser needs Debian's acorn.
-export EM_CACHE=$DEPS/emcache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
-# The link flags of the game (CMakePresets.json), also for SDL2's and Bullet's checks: the system
-# libraries are then built in one variant.
+# Emscripten's system libraries are the ones Debian's package ships prebuilt (its cache, which
+# it keeps frozen), in every variant the game links; its JavaScript optimiser needs Debian's acorn.
+export NODE_PATH=/usr/share/nodejs
+# The link flags of the game (CMakePresets.json), also for SDL2's and Bullet's checks.
 EM_LINK="-fwasm-exceptions -sASSERTIONS=0"
 
 # The third-party sources, from the Debian archive's source packages, pinned and checked.

@@ -13,7 +13,7 @@ if ! command -v emcc >/dev/null 2>&1; then
   [ -n "${CI:-}" ] && exit 1
   exit 77
 fi
-export EM_CACHE="$PWD/build/web-deps/emcache" EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
+export NODE_PATH=/usr/share/nodejs
 case "$1" in
   build)
     STAMPEDE_WEB_SOUNDS=$2 exec bash scripts/web.sh build --all
