@@ -50,7 +50,8 @@ if(STAMPEDE_BUILD_GRAPHICS)
   endif()
   # WebGL 2 is OpenGL ES 3.0; the headers are emscripten's.
   set(STAMPEDE_GLESV2_LIBRARY "-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2" CACHE STRING "")
-  set(STAMPEDE_GLES3_INCLUDE_DIR "${EMSCRIPTEN_SYSROOT}/include" CACHE PATH "")
+  # Forced: the toolchain's system root, not whichever one a build tree was first made with.
+  set(STAMPEDE_GLES3_INCLUDE_DIR "${EMSCRIPTEN_SYSROOT}/include" CACHE PATH "" FORCE)
 endif()
 
 if(STAMPEDE_BUILD_TESTS)

@@ -31,26 +31,12 @@
 #include "platform/core/HookList.h"
 #include "platform/core/Invoker.h"
 #include "platform/core/RoutineScheduler.h"
+#include "platform/core/Time.h"
 
 namespace eng {
 
 class EngineSystem;
 
-struct TimeState {
-  double time = 0;          // game time of this frame
-  double unscaledTime = 0;  // unscaled time of this frame
-  double fixedTime = 0;     // time of the last fixed step
-  float deltaTime = 0;
-  float unscaledDeltaTime = 0;
-  float fixedDeltaTime = 0.02f;
-  float timeScale = 1;
-  float maximumDeltaTime = 1.f / 3.f;
-  int maxFixedSteps = 8;
-  int frameCount = 0;
-  int fixedStepCount = 0;
-  bool inFixedStep = false;
-  int targetFrameRate = 60;
-};
 
 class Engine {
  public:
@@ -60,7 +46,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine that static helpers (Time, GameObject::find) talk to: the last one made current.
-  static Engine* current();
+  static Engine* current() { return current_; }
   void makeCurrent();
   // This engine's number among all made in the process (a new engine may reuse a dead one's
   // address, so the address does not tell them apart).
@@ -154,6 +140,7 @@ class Engine {
   bool quitRequested_ = false;
   bool quitNotified_ = false;
   std::uint64_t serial_;
+  static inline Engine* current_ = nullptr;
 };
 
 }  // namespace eng
