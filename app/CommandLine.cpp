@@ -28,6 +28,9 @@ const char* CommandLine::usage() {
          "  --autostart         skip the opening scene and start a run\n"
          "  --dev-editor        development start-up values (as in the authoring editor)\n"
          "  --replay FILE       play timed input from FILE\n"
+         "  --autopilot         the game plays itself (through the same input as a player)\n"
+         "  --roam              with --autopilot: also the shop, the sound switch, pauses and\n"
+         "                      random swipes and taps\n"
          "  --trace FILE        write one CSV row per frame to FILE\n"
          "  --wall-clock        add a wallTime column to the trace: real seconds since launch\n"
          "  --verbose           echo the game's diagnostic lines\n"
@@ -55,6 +58,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       c.autostart = true;
     } else if (a == "--dev-editor") {
       c.devEditor = true;
+    } else if (a == "--autopilot") {
+      c.autopilot = true;
+    } else if (a == "--roam") {
+      c.roam = true;
     } else if (a == "--wall-clock") {
       c.wallClock = true;
     } else if (a == "--verbose") {
@@ -117,6 +124,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
   }
   if (c.wallClock && c.trace.empty()) {
     error = "--wall-clock needs --trace (it adds a column to the trace)";
+    return std::nullopt;
+  }
+  if (c.roam && !c.autopilot) {
+    error = "--roam needs --autopilot (it says how the autopilot plays)";
     return std::nullopt;
   }
   if (!c.screenshot.empty() && c.seconds < 0) {

@@ -17,9 +17,11 @@ struct CommandLine {
   bool autostart = false;
   bool devEditor = false;
   std::string replay;
+  bool autopilot = false;  // the game plays itself
+  bool roam = false;       // the autopilot also visits the shop, pauses and fumbles
   std::string trace;
   bool wallClock = false;  // the trace also gets a wallTime column
-  std::string audio;  // "openal", "silent" or empty for the default
+  std::string audio;       // "openal", "silent" or empty for the default
   bool verbose = false;
   bool help = false;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "app/Replay.h"
 #include "app/ReplayActions.h"
 #include "app/Trace.h"
@@ -70,6 +71,7 @@ struct GameApp::Parts {
   std::unique_ptr<eng::SceneRenderSystem> renderer;
 #endif
   std::optional<Replay> replay;
+  std::optional<Autopilot> autopilot;
   Trace trace;
   eng::FramePacer pacer{0.0};
   eng::FrameClock clock;
@@ -79,6 +81,7 @@ struct GameApp::Parts {
   std::vector<eng::AppEvent> events;
   std::vector<ReplayAction> actions;
   bool prefsOpen = false;
+  unsigned seed = 1;  // of the game's random source and the autopilot's
   int status = 0;
   bool over = false;
   bool finished = false;
@@ -205,14 +208,16 @@ GameApp::GameApp(const CommandLine& cl) {
   GameOptions::get().devEditor = cl.devEditor;
   const bool prefsOpen = eng::Prefs::open(cl.dataDir.empty() ? eng::Prefs::defaultDirectory()
                                                              : std::filesystem::path(cl.dataDir));
-  eng::Random::seed(
+  const unsigned seed =
       cl.seedGiven
           ? cl.seed
-          : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+          : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+  eng::Random::seed(seed);
   eng::registerEngineTypes();
   game::registerGameTypes();
   p_ = std::make_unique<Parts>(cl);
   p_->prefsOpen = prefsOpen;
+  p_->seed = seed;
 }
 
 GameApp::~GameApp() = default;
@@ -227,6 +232,7 @@ int GameApp::start() {
     p.replay = Replay::load(cl.replay, error);
     if (!p.replay) return p.status = fail(error);
   }
+  if (cl.autopilot) p.autopilot.emplace(p.seed, cl.roam);
   // OpenAL with a window, silent headless, unless --audio says otherwise; a missing
   // device is reported once and the game goes on silently.
   const bool wantSound = cl.audio.empty() ? !cl.headless : cl.audio == "openal";
@@ -282,6 +288,10 @@ bool GameApp::step() {
                   p.events, p.actions);
     for (const ReplayAction& a : p.actions) carryOut(a, p.engine, p.services.ui(), p.events);
   }
+  // The autopilot plays through the same events, after what the window and the replay gave.
+  if (p.autopilot)
+    p.autopilot->frame(p.engine, p.services.ui(), input.screenWidth(), input.screenHeight(),
+                       p.events);
 
   p.handleAppKeys();
   for (const eng::AppEvent& e : p.events) input.push(e);

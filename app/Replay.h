@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Gestures.h"
 #include "platform/app/AppEvent.h"
 
 // A replay line that asks the game to do something rather than to feel input.
@@ -41,7 +42,7 @@ class Replay {
            std::vector<ReplayAction>& actions);
   // As above, for callers that carry out no actions (they are dropped).
   void due(double frameEnd, int width, int height, std::vector<eng::AppEvent>& out);
-  bool finished() const { return next_ >= steps_.size() && pending_.empty(); }
+  bool finished() const { return next_ >= steps_.size() && !hand_.busy(); }
 
  private:
   enum class Kind { Swipe, Key, Tap, Back, Press, Pickup };
@@ -52,12 +53,8 @@ class Replay {
     std::string text;    // key name, button or pickup type
     float x = 0, y = 0;
   };
-  struct Pending {
-    int framesLeft;
-    eng::AppEvent event;
-  };
   std::vector<Step> steps_;
   size_t next_ = 0;
-  std::vector<Pending> pending_;
+  Gestures hand_;
   std::vector<ReplayAction> dropped_;
 };
