@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/ReplayActions.h"
 #include "game_flow/GameGlobals.h"
@@ -11,9 +13,10 @@
 namespace {
 // One frame of the window's clock.
 constexpr double kFrame = 1.0 / 60;
-// From the frame a gesture starts to the runner's move: a swipe is seen on its first movement
-// frame and read by the runner the frame after; a tap reaches the enemies in its own frame.
-constexpr double kSwipeLatency = 3 * kFrame, kTapLatency = kFrame;
+// From the look to the runner's move: the press goes out in the next frame, the swipe is seen
+// and acted on in its first movement frame, the frame after; a tap reaches the enemies in the
+// frame of its press.
+constexpr double kSwipeLatency = 2 * kFrame, kTapLatency = kFrame;
 // The runner acts in a frame's update, after that frame's physics steps.
 constexpr double kAfterFrame = kFrame;
 // How far ahead the autopilot looks down the track.
@@ -22,6 +25,7 @@ constexpr float kLookAhead = 240.f;
 constexpr double kRollTime = 0.8;
 
 double latency(Move m) { return m == Move::Tap ? kTapLatency : kSwipeLatency; }
+int latencyFrames(Move m) { return m == Move::Tap ? 1 : 2; }
 }  // namespace
 
 Autopilot::Autopilot(unsigned seed, bool roam) : roam_(roam), random_(seed ^ 0x5eed1234u) {
@@ -41,7 +45,7 @@ void Autopilot::frame(eng::Engine& engine, eng::UiSystem& ui, int width, int hei
   noteState(state, now);
   if (state == "OnGameRunning") {
     play(engine, now, width, height, out);
-    if (roam_) fidget(now, width, height, out);
+    if (roam_) fidget(now, engine.timeState().frameCount, width, height, out);
   } else {
     plan_.clear();
     decided_.clear();
@@ -72,8 +76,11 @@ void Autopilot::noteState(const std::string& state, double now) {
   todo_.clear();
 }
 
-void Autopilot::emit(Move move, int width, int height, std::vector<eng::AppEvent>& out) {
-  switch (move) {
+void Autopilot::emit(Scheduled& d, int frame, int width, int height,
+                     std::vector<eng::AppEvent>& out) {
+  d.emitted = true;
+  d.seenAt = frame + latencyFrames(d.move);
+  switch (d.move) {
     case Move::Left:
       hand_.swipe(-1, 0, width, height, out);
       break;
@@ -97,8 +104,10 @@ void Autopilot::play(eng::Engine& engine, double now, int width, int height,
                      std::vector<eng::AppEvent>& out) {
   view_.look(engine, kLookAhead);
   if (!view_.runner.present || !view_.runner.inPlay) return;
-  // Moves the runner has acted on are in what the view saw.
-  while (!decided_.empty() && decided_.front().emitted && decided_.front().effectAt <= now + 1e-6) {
+  // Moves the runner has acted on are in what the view saw (counted in frames, which a window's
+  // uneven frame times do not change).
+  const int frameNow = engine.timeState().frameCount;
+  while (!decided_.empty() && decided_.front().emitted && decided_.front().seenAt <= frameNow) {
     if (decided_.front().move == Move::Roll) rollStartedAt_ = decided_.front().effectAt;
     decided_.pop_front();
   }
@@ -113,6 +122,18 @@ void Autopilot::play(eng::Engine& engine, double now, int width, int height,
   if (plan_.empty() || !planner_.holds(body, whole)) {
     // A fresh look: new moves only once a reaction has passed since what was seen now.
     const Plan p = planner_.plan(body, fixed, reaction_ + kSwipeLatency + kAfterFrame);
+    if (getenv("APDEBUG")) {
+      fprintf(stderr, "t=%.3f z=%.1f x=%.2f lane=%d plan clear=%d until=%.2f n=%zu fixed=%zu:", now,
+              view_.runner.position.z, view_.runner.position.x, view_.runner.laneTarget, p.clear,
+              p.clearUntil, p.actions.size(), fixed.size());
+      for (auto& a : p.actions) fprintf(stderr, " %d@%.2f", (int)a.move, a.time);
+      fprintf(stderr, "\n");
+      if (!p.clear || getenv("APALL"))
+        for (auto& h : view_.hazards)
+          if (h.z0 < view_.runner.position.z + 120)
+            fprintf(stderr, "   hz x[%.1f %.1f] y[%.1f %.1f] z[%.1f %.1f] e%d m%d\n", h.x0, h.x1,
+                    h.y0, h.y1, h.z0, h.z1, h.enemy, h.moving);
+    }
     plan_.clear();
     for (size_t i = fixed.size(); i < p.actions.size(); ++i)
       plan_.push_back({p.actions[i].move, p.actions[i].time + now - kAfterFrame});
@@ -133,8 +154,7 @@ void Autopilot::play(eng::Engine& engine, double now, int width, int height,
       d.effectAt += kFrame;
       continue;
     }
-    emit(d.move, width, height, out);
-    d.emitted = true;
+    emit(d, frameNow, width, height, out);
   }
 }
 

@@ -41,6 +41,7 @@ class Autopilot {
     double emitAt;    // game time the finger moves
     double effectAt;  // game time the runner acts on it
     bool emitted = false;
+    int seenAt = 0;  // the frame count from which the view shows the move (once emitted)
   };
 
   // A run in progress: plan, decide and move.
@@ -50,9 +51,10 @@ class Autopilot {
   void useScreens(eng::Engine& engine, eng::UiSystem& ui, const std::string& state, double now,
                   std::vector<eng::AppEvent>& out);
   // While roaming: now and then a pause, a random swipe or tap (AutopilotRoam.cpp).
-  void fidget(double now, int width, int height, std::vector<eng::AppEvent>& out);
+  void fidget(double now, int frame, int width, int height, std::vector<eng::AppEvent>& out);
   void noteState(const std::string& state, double now);
-  void emit(Move move, int width, int height, std::vector<eng::AppEvent>& out);
+  // Starts the gesture of `move` now; `frame` is the frame count the look was made at.
+  void emit(Scheduled& d, int frame, int width, int height, std::vector<eng::AppEvent>& out);
   bool press(const std::string& button, eng::Engine& engine, eng::UiSystem& ui,
              std::vector<eng::AppEvent>& out);
   // Uniform draws from the autopilot's own source.

@@ -4,25 +4,29 @@
 #include <cmath>
 
 namespace {
-// The runner's sizes: standing and rolled capsules from its feet.
-constexpr float kStandTop = 3.5f;
+// The runner's rolled capsule from its feet (the standing one is seen).
 constexpr float kRollBottom = 0.04f, kRollTop = 1.44f;
 constexpr float kRollTime = 0.8f;
 constexpr float kLaneSpacing = 6.f;
 // Below this height a falling runner may still jump (and a roll pushes it down gently).
 constexpr float kHighUp = 5.f;
 constexpr float kJumpTolerance = -30.f;
+// The character mover climbs steps and slopes this much a step.
+constexpr float kStepUp = 0.7f;
 // How near in its lane an enemy must be for a kick to knock it out.
 constexpr float kReach = 10.f;
 // Room kept around what the runner must not touch: the game's steps and frames are not
 // exactly the prediction's.
-constexpr float kMarginX = 0.15f, kMarginY = 0.15f, kMarginZ = 0.4f, kMarginMoving = 1.2f;
+constexpr float kMarginX = 0.25f, kMarginY = 0.15f, kMarginZ = 1.0f, kMarginMoving = 1.5f;
 
 float clampedLerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
 
-bool inside(const eng::Bounds& zone, float x, float z) {
-  return x >= zone.min.x && x <= zone.max.x && z >= zone.min.z && z <= zone.max.z;
+bool inside(const eng::Bounds& zone, float x, float z, float margin = 0.f) {
+  return x >= zone.min.x + margin && x <= zone.max.x - margin && z >= zone.min.z + margin &&
+         z <= zone.max.z - margin;
 }
+// A tap counts only well inside a zone: the runner's x lags the prediction a little.
+constexpr float kZoneMargin = 1.0f;
 }  // namespace
 
 float BodyState::lanePosition() const {
@@ -66,7 +70,8 @@ BodyState AutopilotBody::start() const {
 
 void AutopilotBody::act(BodyState& s, Move move) const {
   // Every touch of the screen is also a tap: a kick when the runner stands in an enemy's zone.
-  if (s.inZone) s.karate = true;
+  for (size_t i = 0; i < view_.enemies.size() && i < 64; ++i)
+    if (inside(view_.enemies[i].zone, s.x, s.z, kZoneMargin)) s.karate = true;
   if (move == Move::Tap) return;
   if (s.rolling) s.rolling = false;  // any move ends a roll
   switch (move) {
@@ -98,11 +103,12 @@ void AutopilotBody::act(BodyState& s, Move move) const {
   }
 }
 
-float AutopilotBody::floorAt(float x, float z) const {
+float AutopilotBody::floorAt(float x, float z, float feet) const {
   float best = 0.f;
   for (const Floor& f : view_.floors) {
     float y;
-    if (f.heightAt(x, z, y)) best = std::max(best, y);
+    // A surface far above the feet is not stepped onto: its front is in the way.
+    if (f.heightAt(x, z, y) && y <= feet + kStepUp) best = std::max(best, y);
   }
   return best;
 }
@@ -121,7 +127,7 @@ void AutopilotBody::step(BodyState& s) const {
   s.vy -= view_.runner.gravity * dt;
   if (!s.grounded && !s.falling && s.vy < -1.f && !s.rolling) s.falling = true;
   s.y += s.vy * dt;
-  const float floor = floorAt(s.x, s.z);
+  const float floor = floorAt(s.x, s.z, s.y);
   s.grounded = s.y <= floor + 0.02f;
   if (s.grounded) s.y = floor;
   // Enemies: knocked out by a kick, a roll or a jump in their lane within reach; leaving a
@@ -145,7 +151,7 @@ void AutopilotBody::step(BodyState& s) const {
 int AutopilotBody::touching(const BodyState& s) const {
   const float r = view_.runner.radius;
   const float bottom = s.y + (s.rolling ? kRollBottom : 0.f);
-  const float top = s.y + (s.rolling ? kRollTop : kStandTop);
+  const float top = s.y + (s.rolling ? kRollTop : view_.runner.standingTop);
   const std::vector<Hazard>& hz = view_.hazards;
   for (size_t i = 0; i < hz.size(); ++i) {
     const Hazard& h = hz[i];

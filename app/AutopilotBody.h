@@ -31,6 +31,7 @@ struct BodyState {
   size_t applied = 0;                      // moves of the list run() follows carried out
 
   float lanePosition() const;
+  // The x the runner is steered towards.
   float steerX() const;
 };
 
@@ -57,7 +58,7 @@ class AutopilotBody {
   const AutopilotView& view() const { return view_; }
 
  private:
-  float floorAt(float x, float z) const;
+  float floorAt(float x, float z, float feet) const;
   const AutopilotView& view_;
   float jumpSpeed_;
 };

@@ -56,14 +56,15 @@ struct Search {
     auto jump = [&] { near(Move::Jump, lo, hi, 0.04, touch - kJumpLead, 5, out); };
     auto roll = [&] { near(Move::Roll, lo, hi, 0.04, touch - kRollLead, 4, out); };
     if (enemy) {
-      // A tap once the runner is in the enemy's zone.
+      // A roll or a jump kicks whatever stands in the lane; a tap needs the runner well in
+      // the enemy's zone first.
+      roll();
+      jump();
       for (const BodyState& s : trail)
-        if (s.t >= lo && s.t <= hi && s.inZone) {
+        if (s.t >= lo + 0.1 && s.t <= hi && s.inZone) {
           out.push_back({Move::Tap, s.t});
           break;
         }
-      roll();
-      jump();
       lanes();
     } else if (h.y0 >= kRollUnder) {
       roll();

@@ -78,7 +78,8 @@ void Autopilot::useScreens(eng::Engine& engine, eng::UiSystem& ui, const std::st
   nextScreenAct_ = now + draw(0.4, 1.0);
 }
 
-void Autopilot::fidget(double now, int width, int height, std::vector<eng::AppEvent>& out) {
+void Autopilot::fidget(double now, int frame, int width, int height,
+                       std::vector<eng::AppEvent>& out) {
   if (hand_.busy() || !decided_.empty()) return;
   if (pauseUntil_ < 0) {
     pauseUntil_ = now + draw(5.0, 45.0);  // the moment of this run's first pause
@@ -92,7 +93,6 @@ void Autopilot::fidget(double now, int width, int height, std::vector<eng::AppEv
   const int pick = static_cast<int>(draw(0, 5 - 1e-9));
   const Move moves[] = {Move::Left, Move::Right, Move::Jump, Move::Roll, Move::Tap};
   const Move m = moves[pick];
-  emit(m, width, height, out);
-  const double lag = m == Move::Tap ? 1.0 / 60 : 3.0 / 60;
-  decided_.push_back({m, now, now + lag, true});
+  decided_.push_back({m, now, now + (m == Move::Tap ? 1.0 : 2.0) / 60});
+  emit(decided_.back(), frame, width, height, out);
 }

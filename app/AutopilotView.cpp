@@ -170,7 +170,10 @@ void AutopilotView::look(eng::Engine& engine, float ahead) {
   runner.laneTarget = c->trackIndexTarget;
   runner.lanePosition = c->trackIndexPosition;
   runner.steerX = c->playerX;
-  if (eng::CapsuleCollider* cap = c->characterCollider.get()) runner.radius = cap->radius();
+  if (eng::CapsuleCollider* cap = c->characterCollider.get()) {
+    runner.radius = cap->radius();
+    if (!runner.rolling) runner.standingTop = cap->center().y + cap->height() * 0.5f;
+  }
   runner.laneChangeTime = c->laneChangeTime;
   runner.gravity = c->gravity;
   runner.jumpHeight = c->jumpHeight;

@@ -33,6 +33,9 @@ struct RunnerSeen {
   float lanePosition = 0;  // where the lane tween stands, in lane units
   float steerX = 0;        // the x the runner is steered towards
   float radius = 0.79f;    // of its trigger capsule
+  // Top of the trigger capsule above the feet when standing: the character's own until the
+  // first roll ends, then the runner's.
+  float standingTop = 4.25f;
   float laneChangeTime = 0.29f;
   float gravity = 100.f, jumpHeight = 10.f;
 };

@@ -12,9 +12,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scoring/Achievements.h"
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
+#include "scoring/Achievements.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
 
@@ -97,7 +97,8 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     if (!t) return;
     std::vector<std::pair<float, std::string>> laid;
     for (eng::GameObject* g : t->getActiveTracks())
-      if (Track* tr = g->getComponent<Track>()) laid.emplace_back(g->transform().position().z, tr->ID);
+      if (Track* tr = g->getComponent<Track>())
+        laid.emplace_back(g->transform().position().z, tr->ID);
     std::sort(laid.begin(), laid.end());
     for (size_t i = 0; i < laid.size(); ++i) {
       if (i) o += ' ';
@@ -122,7 +123,8 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     if (!a) return;
     bool first = true;
     for (AudioItem& m : a->musics)
-      if (eng::AudioSource* s = m.audioSource.get(); s && s->isPlaying()) item(o, first, s->clipName());
+      if (eng::AudioSource* s = m.audioSource.get(); s && s->isPlaying())
+        item(o, first, s->clipName());
   });
   // Sounds of the bank started this frame, in bank order.
   trace.addColumn("sounds", [e](std::string& o) {
