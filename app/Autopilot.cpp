@@ -21,6 +21,8 @@ constexpr double kSwipeLatency = 2 * kFrame, kTapLatency = kFrame;
 constexpr double kAfterFrame = kFrame;
 // How far ahead the autopilot looks down the track.
 constexpr float kLookAhead = 240.f;
+// How long before its reaction is over a planned move is decided for good.
+constexpr double kDecideAhead = 0.1;
 // How long a roll lasts.
 constexpr double kRollTime = 0.8;
 
@@ -138,9 +140,10 @@ void Autopilot::play(eng::Engine& engine, double now, int width, int height,
     for (size_t i = fixed.size(); i < p.actions.size(); ++i)
       plan_.push_back({p.actions[i].move, p.actions[i].time + now - kAfterFrame});
   }
-  // Decide the moves whose finger must move within the reaction from now.
+  // Decide the moves whose finger must move within the reaction from now, and a little more:
+  // a move about to be made is not taken back for what shows up further on.
   while (!plan_.empty() &&
-         plan_.front().time - latency(plan_.front().move) <= now + reaction_ + kFrame * 0.5) {
+         plan_.front().time - latency(plan_.front().move) <= now + reaction_ + kDecideAhead) {
     const Action a = plan_.front();
     plan_.erase(plan_.begin());
     decided_.push_back({a.move, a.time - latency(a.move), a.time});

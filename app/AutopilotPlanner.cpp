@@ -20,9 +20,27 @@ struct Search {
   const AutopilotPlanner& planner;
   const AutopilotBody& body;
   const std::vector<Action>& fixed;
+  BodyState root;
   int runs = 0;
   std::vector<Action> chosen;
   Plan best;
+  std::vector<Action> fragile;  // a way through that a step's difference in timing would spoil
+  bool haveFragile = false;
+
+  // The new moves still keep clear a physics step earlier and a step later: the game's frames
+  // and steps never fall exactly where the prediction puts them.
+  bool robust() {
+    for (double shift : {-AutopilotBody::kStep, AutopilotBody::kStep}) {
+      std::vector<Action> all = fixed;
+      for (const Action& a : chosen) all.push_back({a.move, a.time + shift});
+      std::stable_sort(all.begin(), all.end(),
+                       [](const Action& a, const Action& b) { return a.time < b.time; });
+      BodyState s = root;
+      ++runs;
+      if (body.run(s, all, planner.horizon) <= planner.horizon) return false;
+    }
+    return true;
+  }
 
   // Moment grid between lo and hi, `count` of them ordered by closeness to `ideal`.
   static void near(Move m, double lo, double hi, double step, double ideal, size_t count,
@@ -88,10 +106,17 @@ struct Search {
     ++runs;
     const double touch = body.run(s, fixed, planner.horizon, &trail, &hazard);
     if (touch > planner.horizon) {
-      best.actions = chosen;
-      best.clear = true;
-      best.clearUntil = touch;
-      return true;
+      if (chosen.empty() || robust()) {
+        best.actions = chosen;
+        best.clear = true;
+        best.clearUntil = touch;
+        return true;
+      }
+      if (!haveFragile) {
+        fragile = chosen;
+        haveFragile = true;
+      }
+      return false;
     }
     if (!best.clear && touch > best.clearUntil) {
       best.actions = chosen;
@@ -121,13 +146,19 @@ Plan AutopilotPlanner::plan(const AutopilotBody& body, const std::vector<Action>
                             double earliest) const {
   double from = earliest;
   if (!fixed.empty()) from = std::max(from, fixed.back().time + gap);
-  Search search{*this, body, fixed, 0, {}, {}};
   const BodyState start = body.start();
+  Search search{*this, body, fixed, start};
   for (int moves = 0; moves <= maxMoves && search.runs < budget; ++moves) {
     search.chosen.clear();
     if (search.dfs(start, from, moves)) break;
   }
   Plan p = search.best;
+  if (!p.clear && search.haveFragile) {
+    // Better a narrow way than none.
+    p.actions = search.fragile;
+    p.clear = true;
+    p.clearUntil = horizon + 1.0;
+  }
   p.actions.insert(p.actions.begin(), fixed.begin(), fixed.end());
   return p;
 }
