@@ -46,7 +46,16 @@ void Autopilot::frame(eng::Engine& engine, eng::UiSystem& ui, int width, int hei
   const std::string state = g ? g->currentGameState : std::string();
   noteState(state, now);
   if (state == "OnGameRunning") {
-    play(engine, now, width, height, out);
+    if (now < lookAwayAt_) {
+      play(engine, now, width, height, out);
+    } else {
+      plan_.clear();
+      decided_.clear();
+      if (!sloppy_) {
+        sloppy_ = true;
+        nextFidget_ = now;
+      }
+    }
     if (roam_) fidget(now, engine.timeState().frameCount, width, height, out);
   } else {
     plan_.clear();
@@ -62,6 +71,8 @@ void Autopilot::noteState(const std::string& state, double now) {
     runStart_ = now;
     sloppy_ = roam_ && chance(0.5);
     nextFidget_ = sloppy_ ? now + draw(1.0, 6.0) : 1e18;
+    // Roaming, a run ends sooner or later: the autopilot stops steering and only fumbles.
+    lookAwayAt_ = roam_ ? now + draw(2.0, 60.0) : 1e18;
     pauseUntil_ = -1;
   }
   if (state == "OnGameRunning" && lastState_ == "onPauseGame") pauseUntil_ = now + draw(10.0, 60.0);

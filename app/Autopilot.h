@@ -82,4 +82,5 @@ class Autopilot {
   std::vector<std::string> todo_;  // presses still planned on this screen, in order
   double nextFidget_ = 1e9, pauseUntil_ = -1;
   bool sloppy_ = false;  // this run mixes in random swipes and taps
+  double lookAwayAt_ = 1e18;  // roaming: from then on this run is left to the random input
 };

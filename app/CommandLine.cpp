@@ -32,6 +32,7 @@ const char* CommandLine::usage() {
          "  --roam              with --autopilot: also the shop, the sound switch, pauses and\n"
          "                      random swipes and taps\n"
          "  --trace FILE        write one CSV row per frame to FILE\n"
+         "  --trace-every N     with --trace: a row every N frames (long runs)\n"
          "  --wall-clock        add a wallTime column to the trace: real seconds since launch\n"
          "  --verbose           echo the game's diagnostic lines\n"
          "  --help              show this text\n";
@@ -89,6 +90,16 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
                 " (plain decimal seconds, at most 10000000)";
         return std::nullopt;
       }
+    } else if (a == "--trace-every") {
+      const char* v = value("--trace-every");
+      if (!v) return std::nullopt;
+      unsigned n = 0;
+      if (!parseUnsigned(v, n) || n < 1 || n > 1000000) {
+        error = std::string("--trace-every expects a whole number of frames from 1 to 1000000, got ") +
+                eng::quotedText(v);
+        return std::nullopt;
+      }
+      c.traceEvery = static_cast<int>(n);
     } else if (a == "--seed") {
       const char* v = value("--seed");
       if (!v) return std::nullopt;
@@ -121,6 +132,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       error = "unknown option \"" + std::string(a) + "\"";
       return std::nullopt;
     }
+  }
+  if (c.traceEvery != 1 && c.trace.empty()) {
+    error = "--trace-every needs --trace (it says how often the trace gets a row)";
+    return std::nullopt;
   }
   if (c.wallClock && c.trace.empty()) {
     error = "--wall-clock needs --trace (it adds a column to the trace)";

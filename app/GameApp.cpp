@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -9,10 +10,12 @@
 #include <vector>
 
 #include "app/Autopilot.h"
+#include "app/HeapUsage.h"
 #include "app/Replay.h"
 #include "app/ReplayActions.h"
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
+#include "game_flow/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "game_flow/GameTypes.h"
 #include "platform/app/AppEvent.h"
@@ -45,6 +48,11 @@ constexpr double kFixedDt = 1.0 / 60;
 // build), so that it loads in the same frames every time.
 constexpr double kLoadSeconds = 0.012;
 constexpr int kLoadObjects = 5000;
+
+// Set by SIGINT or SIGTERM in a headless run: the game ends at the end of the frame, saved,
+// as when a window is closed.
+volatile std::sig_atomic_t stopAsked = 0;
+extern "C" void askToStop(int) { stopAsked = 1; }
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "stampede: %s\n", message.c_str());
@@ -80,6 +88,8 @@ struct GameApp::Parts {
   int pacedRate = 0;       // the rate the pacer and the frame clock were set for
   std::vector<eng::AppEvent> events;
   std::vector<ReplayAction> actions;
+  int runsEnded = 0;  // runs that reached the game-over state in this launch
+  std::string lastState;
   bool prefsOpen = false;
   unsigned seed = 1;  // of the game's random source and the autopilot's
   int status = 0;
@@ -131,6 +141,9 @@ void GameApp::Parts::addAppTraceColumns() {
                   [input](std::string& o) { o += std::to_string(input->screenWidth()); });
   trace.addColumn("screenHeight",
                   [input](std::string& o) { o += std::to_string(input->screenHeight()); });
+  // Runs ended so far, and the bytes the program holds: a soak reads memory per run from them.
+  trace.addColumn("runs", [this](std::string& o) { o += std::to_string(runsEnded); });
+  trace.addColumn("heapBytes", [](std::string& o) { o += std::to_string(heapBytesInUse()); });
   if (cl.wallClock)
     trace.addColumn("wallTime",
                     [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });
@@ -242,6 +255,9 @@ int GameApp::start() {
   if (!cl.headless) {
     if (int status = p.openWindow()) return p.status = status;
   } else {
+    // No window to close: an interrupt or a termination ends the game as closing one does.
+    std::signal(SIGINT, askToStop);
+    std::signal(SIGTERM, askToStop);
     // Headless runs see the same screen as the default window, so replays act alike in both.
     p.services.input().setScreenSize(cl.windowWidth, cl.windowHeight);
   }
@@ -267,6 +283,7 @@ int GameApp::start() {
     if (!p.trace.open(cl.trace, error)) return p.status = fail(error);
     addGameTraceColumns(p.trace, p.engine);
     p.addAppTraceColumns();
+    p.trace.setEvery(cl.traceEvery);
   }
 
   std::string error;
@@ -296,6 +313,11 @@ bool GameApp::step() {
   p.handleAppKeys();
   for (const eng::AppEvent& e : p.events) input.push(e);
   p.engine.frame(dt);
+  if (GameGlobals* g = GameGlobals::Instance()) {
+    if (g->currentGameState != p.lastState && g->currentGameState == "onGameOver") ++p.runsEnded;
+    p.lastState = g->currentGameState;
+  }
+  if (stopAsked) p.engine.quit();
   if (p.scenes.failed()) {
     p.status = fail(p.scenes.error());
     p.over = true;

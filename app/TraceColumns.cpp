@@ -35,6 +35,21 @@ std::string installedCharacter() {
     if (t->find("SP")) return t->gameObject()->name();
   return {};
 }
+// A saved key as it may stand in a cell: whatever would end the cell, the item or the pair
+// (and anything unprintable) as %XX.
+std::string cellText(const std::string& key) {
+  std::string out;
+  for (unsigned char ch : key) {
+    if (ch <= ' ' || ch >= 0x7f || ch == ',' || ch == '=' || ch == '%' || ch == '"') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", ch);
+      out += buf;
+    } else {
+      out += static_cast<char>(ch);
+    }
+  }
+  return out;
+}
 // Space-separated list writer: a separator before every item but the first.
 void item(std::string& out, bool& first, const std::string& text) {
   if (!first) out += ' ';
@@ -169,5 +184,16 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
       if (r.active)
         for (const auto& [type, name] : eng::EnumNames<PowerUpType>::list())
           if (type == r.powerUpType) item(o, first, name);
+  });
+  // The saved values as the frame's save left them in the file ("key=value", in key order),
+  // or "(not saved)" while a failed save waits to be tried again.
+  trace.addColumn("saved", [](std::string& o) {
+    if (eng::Prefs::pending()) {
+      o += "(not saved)";
+      return;
+    }
+    bool first = true;
+    for (const auto& [key, value] : eng::Prefs::values())
+      item(o, first, cellText(key) + "=" + std::to_string(value));
   });
 }
