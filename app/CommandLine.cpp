@@ -24,6 +24,7 @@ const char* CommandLine::usage() {
          "  --data-dir DIR      where the saved values live (default $XDG_DATA_HOME/stampede)\n"
          "  --mute              start with the sound output muted (the saved setting is kept)\n"
          "  --audio openal|silent  sound output (default: openal with a window, silent headless)\n"
+         "  --advert-unit house|none  adverts between runs (default: the build's setting)\n"
          "  --screenshot FILE   write a PNG of the frame at --seconds (needs the window)\n"
          "  --autostart         skip the opening scene and start a run\n"
          "  --dev-editor        development start-up values (as in the authoring editor)\n"
@@ -128,6 +129,14 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
         return std::nullopt;
       }
       c.audio = v;
+    } else if (a == "--advert-unit") {
+      const char* v = value("--advert-unit");
+      if (!v) return std::nullopt;
+      if (std::strcmp(v, "house") != 0 && std::strcmp(v, "none") != 0) {
+        error = std::string("--advert-unit expects house or none, got \"") + v + "\"";
+        return std::nullopt;
+      }
+      c.advertUnit = v;
     } else {
       error = "unknown option \"" + std::string(a) + "\"";
       return std::nullopt;

@@ -22,7 +22,8 @@ struct CommandLine {
   std::string trace;
   int traceEvery = 1;  // write a trace row every this many frames
   bool wallClock = false;  // the trace also gets a wallTime column
-  std::string audio;       // "openal", "silent" or empty for the default
+  std::string audio;  // "openal", "silent" or empty for the default
+  std::string advertUnit;  // "house", "none" or empty for the unit the game was built with
   bool verbose = false;
   bool help = false;
 

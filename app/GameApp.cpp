@@ -18,6 +18,7 @@
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "game_flow/GameTypes.h"
+#include "platform/ads/Advertising.h"
 #include "platform/app/AppEvent.h"
 #include "platform/app/FrameClock.h"
 #include "platform/app/FramePacer.h"
@@ -35,6 +36,7 @@
 
 #ifdef STAMPEDE_WITH_GRAPHICS
 #include "platform/app/AppWindow.h"
+#include "platform/app/Gamepads.h"
 #include "platform/render/SceneRenderSystem.h"
 #endif
 
@@ -65,6 +67,25 @@ void number(std::string& out, double v) {
   out += buf;
 }
 
+#ifdef STAMPEDE_WITH_GRAPHICS
+// The replay's gamepad lines move SDL's virtual pad, which the game hears as any pad.
+class VirtualPad : public PadDriver {
+ public:
+  explicit VirtualPad(eng::Gamepads& pads) : pads_(pads) {}
+  bool connect() override { return pads_.attachVirtual(); }
+  bool disconnect() override { return pads_.detachVirtual(); }
+  bool button(const std::string& name, bool down) override {
+    return pads_.setVirtualButton(name, down);
+  }
+  bool axis(const std::string& name, float value) override {
+    return pads_.setVirtualAxis(name, value);
+  }
+
+ private:
+  eng::Gamepads& pads_;
+};
+#endif
+
 }  // namespace
 
 struct GameApp::Parts {
@@ -77,6 +98,8 @@ struct GameApp::Parts {
 #ifdef STAMPEDE_WITH_GRAPHICS
   std::unique_ptr<eng::AppWindow> window;
   std::unique_ptr<eng::SceneRenderSystem> renderer;
+  std::unique_ptr<eng::Gamepads> gamepads;
+  std::unique_ptr<VirtualPad> virtualPad;
 #endif
   std::optional<Replay> replay;
   std::optional<Autopilot> autopilot;
@@ -104,6 +127,8 @@ struct GameApp::Parts {
 #endif
   }
   int openWindow();
+  void openGamepads();
+  PadDriver* padDriver() const;
   void addAppTraceColumns();
   void followFrameRate();
   void takeWindowEvents();
@@ -134,6 +159,27 @@ int GameApp::Parts::openWindow() {
 #endif
 }
 
+void GameApp::Parts::openGamepads() {
+#ifdef STAMPEDE_WITH_GRAPHICS
+  std::string reason;
+  gamepads = eng::Gamepads::open(&reason);
+  if (!gamepads) {
+    eng::Log::info("No gamepad support: " + reason);
+    return;
+  }
+  virtualPad = std::make_unique<VirtualPad>(*gamepads);
+  if (window) window->setGamepads(gamepads.get());
+#endif
+}
+
+PadDriver* GameApp::Parts::padDriver() const {
+#ifdef STAMPEDE_WITH_GRAPHICS
+  return virtualPad.get();
+#else
+  return nullptr;
+#endif
+}
+
 void GameApp::Parts::addAppTraceColumns() {
   eng::InputSystem* input = &services.input();
   // The screen size the interface, the input and the replay lay themselves out for.
@@ -144,6 +190,7 @@ void GameApp::Parts::addAppTraceColumns() {
   // Runs ended so far, and the bytes the program holds: a soak reads memory per run from them.
   trace.addColumn("runs", [this](std::string& o) { o += std::to_string(runsEnded); });
   trace.addColumn("heapBytes", [](std::string& o) { o += std::to_string(heapBytesInUse()); });
+  addMessageTraceColumn(trace);
   if (cl.wallClock)
     trace.addColumn("wallTime",
                     [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });
@@ -174,7 +221,11 @@ void GameApp::Parts::followFrameRate() {
 
 void GameApp::Parts::takeWindowEvents() {
 #ifdef STAMPEDE_WITH_GRAPHICS
-  if (!window) return;
+  if (!window) {
+    // Without a window the pads are the only thing SDL reports.
+    if (gamepads) gamepads->poll(events);
+    return;
+  }
   for (eng::AppEvent& e : window->pollEvents()) {
     if (e.kind == eng::AppEventKind::Quit) engine.quit();
     if (e.kind == eng::AppEventKind::Resize)
@@ -226,6 +277,9 @@ GameApp::GameApp(const CommandLine& cl) {
           ? cl.seed
           : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
   eng::Random::seed(seed);
+  // The house adverts draw from a source of their own: a seeded run repeats with them or without.
+  eng::Advertising::setSeed(seed);
+  if (!cl.advertUnit.empty()) eng::Advertising::setUnitId(cl.advertUnit);
   eng::registerEngineTypes();
   game::registerGameTypes();
   p_ = std::make_unique<Parts>(cl);
@@ -261,6 +315,9 @@ int GameApp::start() {
     // Headless runs see the same screen as the default window, so replays act alike in both.
     p.services.input().setScreenSize(cl.windowWidth, cl.windowHeight);
   }
+  // Players plug pads into a windowed game; a headless run listens for pads only when its
+  // replay plays one (SDL's device support stays out of every other test run).
+  if (p.hasWindow() || (p.replay && p.replay->usesPad())) p.openGamepads();
   // A replay, a timed run or a screenshot steps fixed frames, exactly as headless, so that it
   // repeats frame for frame; a player's window steps the time each frame took.
   p.fixedSteps = cl.headless || p.replay || !cl.screenshot.empty() || cl.seconds >= 0;
@@ -303,7 +360,8 @@ bool GameApp::step() {
     p.actions.clear();
     p.replay->due(p.engine.timeState().time + dt, input.screenWidth(), input.screenHeight(),
                   p.events, p.actions);
-    for (const ReplayAction& a : p.actions) carryOut(a, p.engine, p.services.ui(), p.events);
+    for (const ReplayAction& a : p.actions)
+      carryOut(a, p.engine, p.services.ui(), p.events, p.padDriver());
   }
   // The autopilot plays through the same events, after what the window and the replay gave.
   if (p.autopilot)

@@ -15,6 +15,39 @@ std::string trimmed(std::string s) {
   return first == std::string::npos ? std::string() : s.substr(first);
 }
 
+// The gamepad's buttons and axes as SDL's game controller API names them.
+constexpr const char* kPadButtons[] = {"a",
+                                       "b",
+                                       "x",
+                                       "y",
+                                       "back",
+                                       "guide",
+                                       "start",
+                                       "leftstick",
+                                       "rightstick",
+                                       "leftshoulder",
+                                       "rightshoulder",
+                                       "dpup",
+                                       "dpdown",
+                                       "dpleft",
+                                       "dpright",
+                                       "misc1",
+                                       "paddle1",
+                                       "paddle2",
+                                       "paddle3",
+                                       "paddle4",
+                                       "touchpad"};
+constexpr const char* kPadAxes[] = {"leftx",  "lefty",       "rightx",
+                                    "righty", "lefttrigger", "righttrigger"};
+constexpr int kStickFrames = 4;  // a stick flick: pushed this many frames, then centred
+
+template <size_t N>
+bool oneOf(const std::string& name, const char* const (&names)[N]) {
+  for (const char* n : names)
+    if (name == n) return true;
+  return false;
+}
+
 bool isObjectType(const std::string& name) {
   for (const auto& [type, typeName] : eng::EnumNames<TrackObject::ObjectType>::list())
     if (name == typeName) return true;
@@ -55,7 +88,7 @@ std::optional<Replay> Replay::parse(const std::string& text, const std::string& 
     if (s.time < last) return fail("times in increasing order");
     last = s.time;
     std::string verb;
-    if (!(words >> verb)) return fail("swipe, key, tap, back, press or pickup after the time");
+    if (!(words >> verb)) return fail("swipe, key, tap, back, press, pickup or pad after the time");
     if (verb == "swipe") {
       std::string dir;
       words >> dir;
@@ -98,14 +131,78 @@ std::optional<Replay> Replay::parse(const std::string& text, const std::string& 
         return fail(
             "pickup <TrackObjectType> such as PowerupVacuum" +
             (s.text.empty() ? std::string() : " (" + eng::quotedText(s.text) + " is not one)"));
+    } else if (verb == "pad") {
+      s.kind = Kind::Pad;
+      if (std::string expected = parsePad(words, s); !expected.empty()) return fail(expected);
     } else {
-      return fail("swipe, key, tap, back, press or pickup, not " + eng::quotedText(verb));
+      return fail("swipe, key, tap, back, press, pickup or pad, not " + eng::quotedText(verb));
     }
     std::string extra;
     if (words >> extra) return fail("nothing more on the line, found " + eng::quotedText(extra));
     r.steps_.push_back(std::move(s));
   }
   return r;
+}
+
+bool Replay::usesPad() const {
+  for (const Step& s : steps_)
+    if (s.kind == Kind::Pad) return true;
+  return false;
+}
+
+std::string Replay::parsePad(std::istringstream& words, Step& s) {
+  std::string what;
+  if (!(words >> what))
+    return "pad connect, disconnect, <button> [down|up], stick <direction> or axis <axis> <value>";
+  if (what == "connect" || what == "disconnect") {
+    s.pad = what == "connect" ? ReplayAction::Kind::PadConnect : ReplayAction::Kind::PadDisconnect;
+    return {};
+  }
+  if (what == "stick") {
+    std::string dir;
+    words >> dir;
+    s.pad = ReplayAction::Kind::PadAxis;
+    s.holdFrames = kStickFrames;
+    if (dir == "left" || dir == "right") {
+      s.text = "leftx";
+      s.value = dir == "left" ? -1.f : 1.f;
+    } else if (dir == "up" || dir == "down") {
+      s.text = "lefty";  // SDL's sticks read -1 up
+      s.value = dir == "up" ? -1.f : 1.f;
+    } else {
+      return "pad stick left, right, up or down";
+    }
+    return {};
+  }
+  if (what == "axis") {
+    std::string valueText;
+    double v = 0;
+    if (!(words >> s.text) || !oneOf(s.text, kPadAxes))
+      return "pad axis leftx, lefty, rightx, righty, lefttrigger or righttrigger" +
+             (s.text.empty() ? std::string() : " (not " + eng::quotedText(s.text) + ")");
+    if (!(words >> valueText) || !parseDecimal(valueText, v) || std::abs(v) > 1)
+      return "an axis value from -1 to 1 after \"pad axis " + s.text + "\"";
+    s.pad = ReplayAction::Kind::PadAxis;
+    s.value = static_cast<float>(v);
+    return {};
+  }
+  if (!oneOf(what, kPadButtons))
+    return "pad connect, disconnect, stick, axis or a gamepad button (a, b, x, y, start, back, "
+           "dpup, dpdown, dpleft, dpright, ...), not " +
+           eng::quotedText(what);
+  s.text = what;
+  s.pad = ReplayAction::Kind::PadButton;
+  std::string how;
+  if (!(words >> how)) {
+    s.value = 1.f;
+    s.holdFrames = 1;  // pressed for one frame
+  } else if (how == "down" || how == "up") {
+    s.value = how == "down" ? 1.f : 0.f;
+  } else {
+    return "pad " + what + " down or up (or nothing, for a press of one frame), not " +
+           eng::quotedText(how);
+  }
+  return {};
 }
 
 void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEvent>& out) {
@@ -117,6 +214,18 @@ void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEve
                  std::vector<ReplayAction>& actions) {
   // Gestures under way (swipe movement, releases) continue first, in the order they began.
   hand_.advance(out);
+  // Gamepad presses let go and sticks come back frames later; what is still waiting is packed
+  // to the front in the same pass.
+  size_t kept = 0;
+  for (size_t i = 0; i < pendingActions_.size(); ++i) {
+    if (--pendingActions_[i].framesLeft <= 0) {
+      actions.push_back(std::move(pendingActions_[i].action));
+    } else {
+      if (kept != i) pendingActions_[kept] = std::move(pendingActions_[i]);
+      ++kept;
+    }
+  }
+  pendingActions_.resize(kept);
   while (next_ < steps_.size() && steps_[next_].time <= frameEnd + 1e-9) {
     const Step& s = steps_[next_++];
     switch (s.kind) {
@@ -137,6 +246,12 @@ void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEve
         break;
       case Kind::Pickup:
         actions.push_back({ReplayAction::Kind::Pickup, s.text, s.time});
+        break;
+      case Kind::Pad:
+        actions.push_back({s.pad, s.text, s.time, s.value});
+        // A press lets go, and a flick of the stick comes back to the middle, frames later.
+        if (s.holdFrames > 0)
+          pendingActions_.push_back({s.holdFrames, {s.pad, s.text, s.time, 0.f}});
         break;
     }
   }

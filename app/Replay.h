@@ -6,11 +6,17 @@
 //   <s> back
 //   <s> press <name path or caption>   (a button; the rest of the line, e.g. press HOW TO PLAY)
 //   <s> pickup <TrackObjectType>       (a pickup ahead in the runner's lane, e.g. PowerupVacuum)
-// A swipe is a real pointer press, a few frames of movement and a release. Press and pickup
-// are not input events: they come out as actions for the game to carry out.
+//   <s> pad connect|disconnect         (plugs the virtual gamepad in or out)
+//   <s> pad <button> [down|up]         (SDL's names: a, b, start, dpup, ...; alone: one frame)
+//   <s> pad stick left|right|up|down   (the left stick pushed all the way for a few frames)
+//   <s> pad axis <axis> <value>        (SDL's names: leftx, lefty, ...; -1 to 1, it stays)
+// A swipe is a real pointer press, a few frames of movement and a release. Press, pickup and
+// pad lines are not input events: they come out as actions for the game to carry out (the pad
+// lines through the virtual gamepad, so the game hears them as any pad).
 // Times are plain decimal seconds in increasing order; a file is at most kMaxBytes long.
 #include <cstddef>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,10 +25,12 @@
 
 // A replay line that asks the game to do something rather than to feel input.
 struct ReplayAction {
-  enum class Kind { Press, Pickup };
+  enum class Kind { Press, Pickup, PadConnect, PadDisconnect, PadButton, PadAxis };
   Kind kind;
-  std::string text;  // the button's name path or caption, or the TrackObjectType name
+  std::string text;  // the button's name path or caption, the TrackObjectType name, or the
+                     // gamepad button or axis
   double time;       // as written in the replay
+  float value = 0;   // PadButton: 1 down, 0 up; PadAxis: the axis value
 };
 
 class Replay {
@@ -42,19 +50,33 @@ class Replay {
            std::vector<ReplayAction>& actions);
   // As above, for callers that carry out no actions (they are dropped).
   void due(double frameEnd, int width, int height, std::vector<eng::AppEvent>& out);
-  bool finished() const { return next_ >= steps_.size() && !hand_.busy(); }
+  // Whether any line plays the gamepad.
+  bool usesPad() const;
+  bool finished() const {
+    return next_ >= steps_.size() && !hand_.busy() && pendingActions_.empty();
+  }
 
  private:
-  enum class Kind { Swipe, Key, Tap, Back, Press, Pickup };
+  enum class Kind { Swipe, Key, Tap, Back, Press, Pickup, Pad };
   struct Step {
     double time;
     Kind kind;
     int dx = 0, dy = 0;  // swipe direction (window pixels, y down)
     std::string text;    // key name, button or pickup type
     float x = 0, y = 0;
+    ReplayAction::Kind pad = ReplayAction::Kind::PadButton;
+    float value = 0;
+    int holdFrames = 0;  // pad lines: frames until the button is let go or the stick centred
   };
+  struct PendingAction {
+    int framesLeft;
+    ReplayAction action;
+  };
+  // Reads what follows "pad" on a line into `s`; "" or what was expected.
+  static std::string parsePad(std::istringstream& words, Step& s);
   std::vector<Step> steps_;
   size_t next_ = 0;
   Gestures hand_;
+  std::vector<PendingAction> pendingActions_;
   std::vector<ReplayAction> dropped_;
 };

@@ -64,6 +64,35 @@ void pickup(const std::string& typeName) {
   eng::Log::warn("replay: no object type " + typeName);
 }
 
+void padLine(const ReplayAction& action, PadDriver* pad) {
+  if (!pad) {
+    static bool told = false;
+    if (!told) eng::Log::warn("replay: this run has no gamepad support; pad lines are ignored");
+    told = true;
+    return;
+  }
+  bool ok = true;
+  switch (action.kind) {
+    case ReplayAction::Kind::PadConnect:
+      ok = pad->connect();
+      break;
+    case ReplayAction::Kind::PadDisconnect:
+      ok = pad->disconnect();
+      break;
+    case ReplayAction::Kind::PadButton:
+      ok = pad->button(action.text, action.value != 0.f);
+      break;
+    case ReplayAction::Kind::PadAxis:
+      ok = pad->axis(action.text, action.value);
+      break;
+    default:
+      break;
+  }
+  if (!ok)
+    eng::Log::warn("replay: the virtual gamepad could not carry out the pad line at " +
+                   std::to_string(action.time) + " s (is it connected?)");
+}
+
 }  // namespace
 
 eng::Button* shownButton(const std::string& wanted, eng::Engine& engine) {
@@ -91,7 +120,7 @@ bool pressButton(const std::string& wanted, eng::Engine& engine, eng::UiSystem& 
 }
 
 void carryOut(const ReplayAction& action, eng::Engine& engine, eng::UiSystem& ui,
-              std::vector<eng::AppEvent>& out) {
+              std::vector<eng::AppEvent>& out, PadDriver* pad) {
   switch (action.kind) {
     case ReplayAction::Kind::Press:
       if (!pressButton(action.text, engine, ui, out))
@@ -100,6 +129,12 @@ void carryOut(const ReplayAction& action, eng::Engine& engine, eng::UiSystem& ui
       break;
     case ReplayAction::Kind::Pickup:
       pickup(action.text);
+      break;
+    case ReplayAction::Kind::PadConnect:
+    case ReplayAction::Kind::PadDisconnect:
+    case ReplayAction::Kind::PadButton:
+    case ReplayAction::Kind::PadAxis:
+      padLine(action, pad);
       break;
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Carries out the replay lines that are not input: a press of a shown button (through the
-// pointer, at the button's centre, as a player's finger would) and a pickup placed ahead of the
-// runner (as the track population would place it).
+// pointer, at the button's centre, as a player's finger would), a pickup placed ahead of the
+// runner (as the track population would place it) and the virtual gamepad's moves.
 #include <string>
 #include <vector>
 
@@ -22,7 +22,19 @@ eng::Button* shownButton(const std::string& wanted, eng::Engine& engine);
 bool pressButton(const std::string& wanted, eng::Engine& engine, eng::UiSystem& ui,
                  std::vector<eng::AppEvent>& out);
 
-// Turns `action` into pointer events appended to `out` (press) or places the pickup now; a
-// press of a button that is not shown, or a pickup that cannot be placed, is logged and ignored.
+// What plays a replay's gamepad lines: the application's virtual gamepad.
+class PadDriver {
+ public:
+  virtual ~PadDriver() = default;
+  virtual bool connect() = 0;
+  virtual bool disconnect() = 0;
+  // SDL's button and axis names ("a", "leftx").
+  virtual bool button(const std::string& name, bool down) = 0;
+  virtual bool axis(const std::string& name, float value) = 0;
+};
+
+// Turns `action` into pointer events appended to `out` (press), places the pickup now, or
+// moves the virtual gamepad through `pad`; a press of a button that is not shown, a pickup
+// that cannot be placed, or a pad line without a pad is logged and ignored.
 void carryOut(const ReplayAction& action, eng::Engine& engine, eng::UiSystem& ui,
-              std::vector<eng::AppEvent>& out);
+              std::vector<eng::AppEvent>& out, PadDriver* pad = nullptr);

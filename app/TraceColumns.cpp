@@ -17,6 +17,7 @@
 #include "scoring/Achievements.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
+#include "tutorial/TutorialController.h"
 
 namespace {
 void number(std::string& out, double v) {
@@ -195,5 +196,14 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     bool first = true;
     for (const auto& [key, value] : eng::Prefs::values())
       item(o, first, cellText(key) + "=" + std::to_string(value));
+  });
+}
+
+void addMessageTraceColumn(Trace& trace) {
+  // The tutorial board's text while it is on screen; a comma would split the cell, so it reads ';'.
+  trace.addColumn("message", [](std::string& o) {
+    TutorialController* t = TutorialController::Instance();
+    if (!t) return;
+    for (char ch : t->shownMessage()) o += ch == ',' ? ';' : ch;
   });
 }

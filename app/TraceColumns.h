@@ -7,3 +7,5 @@ class Engine;
 
 // The game's trace columns: runner position and flags, speed, lane, state, pieces, ...
 void addGameTraceColumns(Trace& trace, eng::Engine& engine);
+// The tutorial board's text: the last column a trace always has (after the screen size).
+void addMessageTraceColumn(Trace& trace);

@@ -4,12 +4,14 @@
 #include <string_view>
 #include <utility>
 
+#include "extras/MenuPanel.h"
 #include "game_flow/GameOptions.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
 #include "obstacles/MovingObstacle.h"
 #include "obstacles/Sign.h"
 #include "pickups/MovingCoin.h"
+#include "platform/ads/Advertising.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -105,11 +107,15 @@ void GameGlobals::update() {
   }
   if (!held || backButtonDelay != 0) return;
   backButtonDelay = 50;
+  // An advert on screen takes the back key before the game: it closes.
+  if (eng::Advertising::closeShown()) return;
   // An open question takes the back key first: it answers No (or Ok) and closes.
   if (DialogWindow* d = DialogWindow::Instance(); d && d->isAsking()) {
     d->answerBack();
     return;
   }
+  // An open panel (settings, missions, best runs) takes it next: it closes.
+  if (MenuPanel::handleBack()) return;
   if (currentGameState == "OnGameRunning") {
     if (auto* s = pauseGameState.get()) s->ExecuteAll();
   } else if (currentGameState == "onPauseGame") {

@@ -1,7 +1,22 @@
 #include "game_flow/GameTypes.h"
 
+#include "adverts/AdvertController.h"
+#include "adverts/gascr.h"
 #include "audio/AudioController.h"
 #include "audio/AudioPlayListener.h"
+#include "extras/BestRuns.h"
+#include "extras/BestRunsPanel.h"
+#include "extras/ColourPalette.h"
+#include "extras/GameSettings.h"
+#include "extras/KeyBindingButton.h"
+#include "extras/MenuPanel.h"
+#include "extras/MissionToast.h"
+#include "extras/Missions.h"
+#include "extras/MissionsPanel.h"
+#include "extras/ResumeCountdown.h"
+#include "extras/RunRecorder.h"
+#include "extras/RunStats.h"
+#include "extras/SettingsPanel.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameState.h"
 #include "game_flow/Loader.h"
@@ -43,6 +58,9 @@
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackObject.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialLauncher.h"
+#include "tutorial/TutorialTrigger.h"
 
 namespace game {
 
@@ -104,6 +122,27 @@ void registerGameTypes() {
   r.add<ShopWindow>("ShopWindow");
   r.add<ShopWindowCharacterItem>("ShopWindowCharacterItem");
   r.add<ToggleButton>("ToggleButton");
+  // tutorial
+  r.add<TutorialController>("TutorialController");
+  r.add<TutorialTrigger>("TutorialTrigger");
+  r.add<TutorialLauncher>("TutorialLauncher");
+  // adverts
+  r.add<gascr>("gascr");
+  r.add<AdvertController>("AdvertController");
+  // extras
+  r.add<GameSettings>("GameSettings");
+  r.add<SettingsPanel>("SettingsPanel");
+  r.add<KeyBindingButton>("KeyBindingButton");
+  r.add<ColourPalette>("ColourPalette");
+  r.add<MenuPanel>("MenuPanel");
+  r.add<ResumeCountdown>("ResumeCountdown");
+  r.add<RunStats>("RunStats");
+  r.add<Missions>("Missions");
+  r.add<MissionsPanel>("MissionsPanel");
+  r.add<MissionToast>("MissionToast");
+  r.add<BestRuns>("BestRuns");
+  r.add<BestRunsPanel>("BestRunsPanel");
+  r.add<RunRecorder>("RunRecorder");
 }
 
 }  // namespace game

@@ -64,7 +64,8 @@ void CameraController::Apply() {
   const bool airborne = pc && (pc->isJumping || pc->isFalling);
   const float targetHeight = airborne ? current : c.y + height;
   const float newHeight = smoothDamp(current, targetHeight, heightVelocity, heightSmoothLag, eng::Time::deltaTime());
-  cam->transform().setPosition({c.x + shake.x, newHeight, c.z - distance + shake.z});
+  const glm::vec3 jolt = shake * shakeScale;
+  cam->transform().setPosition({c.x + jolt.x, newHeight, c.z - distance + jolt.z});
   cam->transform().setRotation(eng::eulerDegrees({rotationX, 0.f, 0.f}));
 }
 

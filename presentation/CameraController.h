@@ -28,6 +28,9 @@ class CameraController : public eng::Component {
   eng::Ref<Controller> playerController;
   glm::vec3 shake{0.f};
   glm::vec3 diff{0.f};
+  // How much of a shake reaches the camera: 1 as authored, less for players who asked for a
+  // calmer camera.
+  float shakeScale = 1.f;
 
   void awake() override;
   void start() override;

@@ -1,5 +1,6 @@
 #include "presentation/Rotator.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -10,11 +11,31 @@ namespace {
 constexpr float kSightAhead = 400.f;
 constexpr float kSightBehind = 5.f;
 
+// The camera's depth, looked up once a physics step for all the spinners.
+struct CameraDepth {
+  const eng::Engine* engine = nullptr;
+  int step = -1;
+  bool known = false;
+  float z = 0.f;
+};
+
 bool outOfSight(const eng::Transform& t) {
-  CameraController* cam = CameraController::Instance();
-  eng::GameObject* c = cam ? cam->cameraTransform.get() : nullptr;
-  if (!c) return false;
-  const float dz = t.position().z - c->transform().position().z;
+  static CameraDepth cached;
+  const int step = eng::Time::fixedStepCount();
+  const eng::Engine* engine = eng::Engine::current();
+  if (cached.step != step || cached.engine != engine) {
+    cached.step = step;
+    cached.engine = engine;
+    CameraController* cam = CameraController::Instance();
+    eng::GameObject* c = cam ? cam->cameraTransform.get() : nullptr;
+    cached.known = c != nullptr;
+    if (c) cached.z = c->transform().position().z;
+  }
+  if (!cached.known) return false;
+  // Where the spinning object stands is where its parent stands (coins spin their mesh inside
+  // a still root): the parent's pose is clean, the spinner's own is not.
+  const eng::Transform* anchor = t.parent() ? t.parent() : &t;
+  const float dz = anchor->position().z - cached.z;
   return dz < -kSightBehind || dz > kSightAhead;
 }
 }  // namespace

@@ -20,6 +20,7 @@
 #include "runner/RunnerSounds.h"
 #include "scoring/Achievements.h"
 #include "track/TrackObject.h"
+#include "tutorial/TutorialController.h"
 
 using HL = Controller::HitLocation;
 using SL = Controller::StumbleLocation;
@@ -180,7 +181,11 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
     stop("PlayerFootSteps");
     if (cam) cam->Shake();
     runner_sounds::playDelayed("UIError", 0.5f);
-    // The tutorial's message panel says "Let's try it again !" once the tutorial is part of the game.
+    if (TutorialController* t = TutorialController::Instance()) {
+      t->hideMessagePanel();
+      t->hideHand();
+      t->showMessage("Let's try it again !", 1.f);
+    }
     if (g->isInGamePlay()) startRoutine(tutorialRestart());
     return;
   }
@@ -219,6 +224,10 @@ eng::Routine Controller::tutorialRestart() {
     playerZ = tutorialLastZ - 150.f;
     p->setActive(true);
   }
+  // Reset dressed the runner in a fresh copy of its character; without a shop to copy from it
+  // still wears the model hidden at the failure, which must be seen (and collide) again.
+  if (eng::GameObject* model = g->playerController.get(); model && !model->activeSelf())
+    model->setActive(true);
   tutorialLastZ = 0;
   playRunnerState("run");
   play("PlayerFootSteps");

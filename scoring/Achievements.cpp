@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "adverts/gascr.h"
 #include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
 #include "platform/core/GameObject.h"
@@ -137,10 +138,6 @@ void Achievements::musicone() {
   invoke("musiczero", 4.f);
 }
 
-void Achievements::coundDownScore() {
-  // The interstitial is shown (and the next one requested) here once adverts are in the game.
-}
-
 void Achievements::setHighScoreLabel() {
   if (eng::Text* t = highScoreHudText.get()) t->setText(std::to_string(currentScore));
 }
@@ -171,6 +168,7 @@ void Achievements::describe(eng::TypeBuilder<Achievements>& b) {
       .field<&Achievements::highScoreHudText>("highScoreHudText")
       .field<&Achievements::highScoreHudTween>("highScoreHudTween")
       .field<&Achievements::hudScoreUpdateDelay>("hudScoreUpdateDelay")
+      .field<&Achievements::gascrr>("gascrr")
       .op<&Achievements::Reset>("Reset")
       .op<&Achievements::increaseScore>("increaseScore")
       .op<&Achievements::increasePoints>("increasePoints")

@@ -12,6 +12,7 @@ namespace eng {
 class Text;
 class TweenPosition;
 }  // namespace eng
+class gascr;
 
 class Achievements : public eng::Component {
  public:
@@ -59,6 +60,8 @@ class Achievements : public eng::Component {
   float hudScoreUpdateDelay = 0.05f;
   bool highScoreOpenPanelTrig = false;
   bool highScoreRecordedPanelTrig = false;
+  // The interstitial advert component.
+  eng::Ref<gascr> gascrr;
 
   void awake() override;
   void start() override;

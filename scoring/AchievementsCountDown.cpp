@@ -2,6 +2,7 @@
 // then a wait for the score music (or a fixed wait with sound off) before the main menu.
 #include <cstdint>
 
+#include "adverts/gascr.h"
 #include "audio/AudioController.h"
 #include "game_flow/GameGlobals.h"
 #include "platform/audio/AudioSource.h"
@@ -32,6 +33,14 @@ void goToMainMenu() {
 }
 
 }  // namespace
+
+void Achievements::coundDownScore() {
+  // The advert component outlives a reload of the scene, which brings a copy that removes
+  // itself: the one of the process answers then.
+  gascr* ads = gascrr.get();
+  if (gascr* kept = gascr::Instance(); kept && kept != ads) ads = kept;
+  if (ads) ads->playsss();
+}
 
 void Achievements::startCountDownScore() {
   if (pointsCounterDuration <= 0 || scoreCounterDuration <= 0)

@@ -6,13 +6,20 @@
 namespace eng {
 
 enum class AppEventKind {
-  Quit,         // the window was closed or the system asked the game to stop
-  Resize,       // new window size in `width` x `height` pixels
-  PointerDown,  // primary pointer (left mouse button or first touch) went down at (x, y)
-  PointerUp,    // primary pointer went up at (x, y)
-  PointerMove,  // the mouse (pressed or not) or the primary finger moved to (x, y)
-  KeyDown,      // `key` pressed; `repeat` when it is the keyboard's auto-repeat
-  KeyUp,        // `key` released
+  Quit,           // the window was closed or the system asked the game to stop
+  Resize,         // new window size in `width` x `height` pixels
+  PointerDown,    // primary pointer (left mouse button or first touch) went down at (x, y)
+  PointerUp,      // primary pointer went up at (x, y)
+  PointerMove,    // the mouse (pressed or not) or the primary finger moved to (x, y)
+  KeyDown,        // `key` pressed; `repeat` when it is the keyboard's auto-repeat
+  KeyUp,          // `key` released
+  PadButtonDown,  // a gamepad button went down; `key` is "Pad " + its SDL name ("Pad a",
+                  // "Pad start", "Pad dpup")
+  PadButtonUp,    // a gamepad button went up
+  PadAxis,        // a gamepad axis (`key`: "leftx", "lefty", ...) is now at `x`, -1 to 1 (sticks:
+                  // -1 left or up, as SDL reports them)
+  PadAdded,       // a gamepad was connected; `width` is how many are connected now
+  PadRemoved,     // a gamepad was disconnected; `width` is how many are left
 };
 
 struct AppEvent {
@@ -21,7 +28,8 @@ struct AppEvent {
   float y = 0.0f;  // window pixels from the top
   int width = 0;
   int height = 0;
-  std::string key;  // key name as SDL spells it: "W", "Up", "Escape", "Space", "Return"
+  std::string key;  // key name as SDL spells it: "W", "Up", "Escape", "Space", "Return"; or a
+                    // gamepad button or axis
   bool repeat = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/app/Gamepads.h"
 #include "platform/app/PrimaryPointer.h"
 
 namespace eng {
@@ -141,6 +142,7 @@ void AppWindow::translate(const void* sdlEvent, std::vector<AppEvent>* out) {
       break;
     }
     default:
+      if (gamepads_) gamepads_->translate(sdlEvent, *out);
       break;
   }
 }

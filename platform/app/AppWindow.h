@@ -10,6 +10,8 @@
 
 namespace eng {
 
+class Gamepads;
+
 struct AppWindowOptions {
   std::string title = "Stampede";
   int width = 540;  // portrait by default
@@ -27,8 +29,11 @@ class AppWindow {
   // is no display or no such context (the caller reports it and exits with status 2).
   static std::unique_ptr<AppWindow> create(const AppWindowOptions& options, std::string* reason);
 
-  // Everything that happened since the last call, in order.
+  // Everything that happened since the last call, in order (the gamepads' events too, once
+  // setGamepads was given them).
   std::vector<AppEvent> pollEvents();
+  // Hands SDL's gamepad events to `gamepads` (null: they are dropped).
+  void setGamepads(Gamepads* gamepads) { gamepads_ = gamepads; }
   // Shows the frame just rendered.
   void swap();
   // Switches between windowed and fullscreen; back in a window it has its windowed size again.
@@ -53,6 +58,7 @@ class AppWindow {
   void translate(const void* sdlEvent, std::vector<AppEvent>* out);
   std::unique_ptr<Impl> impl_;
   bool fullscreen_ = false;
+  Gamepads* gamepads_ = nullptr;
   int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to return to from fullscreen
   int reportedWidth_ = 0, reportedHeight_ = 0;  // the size the last Resize event gave
 };

@@ -44,7 +44,10 @@ void AudioSource::applySettings() {
   int v = currentVoice();
   if (!v) return;
   AudioDevice& d = AudioSystem::instance()->device();
-  float vol = mute ? 0.f : std::clamp(volume, 0.f, 1.f);
+  // NaN volumes or gains read as silence rather than reaching the device.
+  const float gain = mixGain == mixGain ? std::clamp(mixGain, 0.f, 1.f) : 0.f;
+  const float own = volume == volume ? std::clamp(volume, 0.f, 1.f) : 0.f;
+  float vol = mute ? 0.f : own * gain;
   if (!applied_ || vol != appliedVolume_) d.setVolume(v, vol);
   if (!applied_ || pitch != appliedPitch_) d.setPitch(v, pitch);
   if (!applied_ || loop != appliedLoop_) d.setLooping(v, loop);
@@ -116,6 +119,11 @@ void AudioSource::setPitch(float p) {
 
 void AudioSource::setLoop(bool l) {
   loop = l;
+  applySettings();
+}
+
+void AudioSource::setMixGain(float g) {
+  mixGain = g;
   applySettings();
 }
 

@@ -19,6 +19,9 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;  // starts whenever the source becomes active
   bool mute = false;         // silent but still playing
+  // The gain of the mix this source belongs to (the player's music or effects level, 0..1):
+  // what reaches the voice is volume times this, while `volume` keeps what the game set.
+  float mixGain = 1.f;
 
   ~AudioSource() override;
 
@@ -45,6 +48,7 @@ class AudioSource : public Component {
   void setPitch(float p);
   void setLoop(bool l);
   void setMute(bool m);
+  void setMixGain(float g);
   // The clip's name, or an empty string without a clip.
   const std::string& clipName() const;
   // The engine frame in which play() last started the clip (-1: never).
@@ -68,7 +72,7 @@ class AudioSource : public Component {
   int voice_ = 0;
   unsigned serial_ = 0;  // the audio system the voice belongs to
   bool applied_ = false;
-  float appliedVolume_ = 0.f;
+  float appliedVolume_ = 0.f;  // what the voice got: volume times mixGain
   float appliedPitch_ = 0.f;
   bool appliedLoop_ = false;
   bool warned_ = false;

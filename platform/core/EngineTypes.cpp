@@ -1,5 +1,6 @@
 #include "platform/core/EngineTypes.h"
 
+#include "platform/ads/HouseAdvert.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
@@ -21,8 +22,10 @@
 #include "platform/tween/TweenScale.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace eng {
@@ -58,6 +61,9 @@ void registerEngineTypes() {
   r.add<Text>("Text");
   r.add<Image>("Image");
   r.add<Button>("Button");
+  r.add<Slider>("Slider");
+  r.add<FocusScope>("FocusScope");
+  r.add<HouseAdvert>("HouseAdvert");
 }
 
 }  // namespace eng

@@ -33,6 +33,7 @@ void Time::setTimeScale(float scale) {
   if (Engine* e = Engine::current()) e->timeState().timeScale = scale < 0 ? 0 : scale;
 }
 int Time::frameCount() { return state().frameCount; }
+int Time::fixedStepCount() { return state().fixedStepCount; }
 bool Time::inFixedStep() { return state().inFixedStep; }
 double Time::realtimeSinceStartup() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();

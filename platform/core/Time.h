@@ -16,6 +16,8 @@ class Time {
   static float timeScale();
   static void setTimeScale(float scale);
   static int frameCount();
+  // Fixed steps run since the engine started.
+  static int fixedStepCount();
   static bool inFixedStep();
   // Real seconds since the engine started (wall clock; for the window's pacing only).
   static double realtimeSinceStartup();

@@ -29,11 +29,10 @@ int Transform::siblingIndex() const {
 
 void Transform::invalidate() {
   ++changeStamp_;
-  if (dirty_) {
-    // A dirty node's descendants are dirty already, but their stamps must still move.
-    for (Transform* c : children_) c->invalidate();
-    return;
-  }
+  // A dirty node's descendants are dirty already, and their stamps moved when they became so;
+  // whoever records a stamp reads the world pose first (which cleans the node and its
+  // ancestors), so nothing has recorded one since. Walking on would only repeat that.
+  if (dirty_) return;
   dirty_ = true;
   for (Transform* c : children_) c->invalidate();
 }

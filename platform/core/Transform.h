@@ -54,7 +54,8 @@ class Transform {
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
   // Grows every time this transform or an ancestor moves; systems that mirror
-  // world poses (physics, rendering) compare it with what they saw last.
+  // world poses (physics, rendering) compare it with what they saw last, and read the
+  // world pose before they record it.
   uint32_t changeStamp() const { return changeStamp_; }
 
  private:

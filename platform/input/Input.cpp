@@ -5,8 +5,8 @@
 namespace eng {
 
 namespace {
-// The device back key: Android reports it as "AC Back", desktops use Escape.
-constexpr std::string_view kBackKeys[] = {"Escape", "AC Back"};
+// The device back key: Android reports it as "AC Back", desktops use Escape, gamepads Start.
+constexpr std::string_view kBackKeys[] = {"Escape", "AC Back", "Pad start"};
 }  // namespace
 
 bool Input::pointerPressedThisFrame() {
@@ -74,6 +74,25 @@ bool Input::backDown() {
   for (std::string_view k : kBackKeys)
     if (keyDown(k)) return true;
   return false;
+}
+
+void Input::setKeyBinding(std::string_view name, std::string_view physical) {
+  if (InputSystem* s = InputSystem::current()) s->setKeyBinding(name, physical);
+}
+
+std::string Input::keyBinding(std::string_view name) {
+  const InputSystem* s = InputSystem::current();
+  return s ? s->keyBinding(name) : std::string(name);
+}
+
+std::string Input::firstKeyDown() {
+  const InputSystem* s = InputSystem::current();
+  return s ? s->firstKeyDown() : std::string();
+}
+
+int Input::gamepadCount() {
+  const InputSystem* s = InputSystem::current();
+  return s ? s->gamepadCount() : 0;
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // This frame's input, as latched by the current InputSystem. With no input system every query
 // reads "nothing pressed" on a 1080 x 1920 screen.
 #include <glm/glm.hpp>
+#include <string>
 #include <string_view>
 
 namespace eng {
@@ -29,10 +30,19 @@ class Input {
   static bool buttonDown(std::string_view button);
   // A virtual button is down.
   static bool buttonHeld(std::string_view button);
-  // The device back key (Escape on desktops) is down.
+  // The device back key (Escape on desktops, Start on a gamepad) is down.
   static bool backHeld();
   // The device back key went down in this frame.
   static bool backDown();
+  // Makes the key name `name` read the key `physical` instead (the player's controls); an
+  // empty `physical` undoes it. Without an input system nothing happens.
+  static void setKeyBinding(std::string_view name, std::string_view physical);
+  // The key that `name` reads now.
+  static std::string keyBinding(std::string_view name);
+  // The first keyboard key that went down in this frame, or "" (for "press a key" prompts).
+  static std::string firstKeyDown();
+  // Gamepads connected now.
+  static int gamepadCount();
 };
 
 }  // namespace eng

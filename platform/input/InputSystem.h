@@ -6,6 +6,14 @@
 //
 // A press that the pointer interceptor (the interface) takes is not a gameplay press: it sets
 // neither pointerPressed nor Fire1, and its release is not a gameplay release.
+//
+// Gamepads read as keys named "Pad " + the button ("Pad a", "Pad start", "Pad dpup"); a stick
+// pushed past kStickPress (and until it falls back under kStickRelease) holds "Pad stickup",
+// "Pad stickdown", "Pad stickleft" or "Pad stickright". The arrow keys also read the d-pad and
+// the left stick, "Fire1" also reads "Pad a", and the back key also reads "Pad start".
+//
+// A key name may be bound to another key (the player's remapped controls): it then reads that
+// key instead of the key of its own name; the key of the other name is not changed.
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -53,10 +61,24 @@ class InputSystem : public EngineSystem {
   bool keyDown(std::string_view name) const;  // went down in this frame (auto-repeat excluded)
   bool keyUp(std::string_view name) const;    // went up in this frame
   bool keyHeld(std::string_view name) const;  // down now, or pressed at some moment of this frame
-  // Virtual buttons: "Fire1" is a gameplay press of the primary pointer or the left Ctrl key.
-  // An unknown button name is reported once and reads false.
+  // Virtual buttons: "Fire1" is a gameplay press of the primary pointer, of the key read as
+  // "Left Ctrl" or of the gamepad's A. An unknown button name is reported once and reads false.
   bool buttonDown(std::string_view button) const;
   bool buttonHeld(std::string_view button) const;
+
+  // Makes the key name `name` read the key `physical` (an empty `physical`, or `name` itself,
+  // undoes it).
+  void setKeyBinding(std::string_view name, std::string_view physical);
+  // The key that `name` reads: its binding, or `name` itself.
+  std::string keyBinding(std::string_view name) const;
+  // The first keyboard key (not a gamepad button) that went down in this frame, or "".
+  const std::string& firstKeyDown() const { return firstKeyDown_; }
+  // Gamepads connected now.
+  int gamepadCount() const { return gamepads_; }
+
+  // Stick deflections at which a direction is pressed and released again.
+  static constexpr float kStickPress = 0.6f;
+  static constexpr float kStickRelease = 0.35f;
 
  private:
   struct KeyState {
@@ -65,15 +87,27 @@ class InputSystem : public EngineSystem {
     bool down = false;
     bool up = false;
   };
+  struct Binding {
+    std::string name;
+    std::string physical;
+  };
   void apply(const AppEvent& e);
+  void applyKey(std::string_view name, bool down, bool repeat);
+  void applyAxis(std::string_view axis, float value);
+  void releasePad();
   glm::vec2 toScreen(float x, float y) const;
   const KeyState* findKey(std::string_view name) const;
   KeyState& keyState(std::string_view name);
   bool knownButton(std::string_view button) const;
+  // True when `name`, through its binding and its gamepad alternates, reads a key with `flag`.
+  bool reads(std::string_view name, bool (*flag)(const KeyState&)) const;
 
   std::vector<AppEvent> queue_;
   std::vector<AppEvent> applying_;
   std::vector<KeyState> keys_;
+  std::vector<Binding> bindings_;
+  std::string firstKeyDown_;
+  int gamepads_ = 0;
   mutable std::vector<std::string> reportedButtons_;
   PointerInterceptor* interceptor_ = nullptr;
   int screenWidth_ = 1080;

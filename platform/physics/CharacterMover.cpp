@@ -95,6 +95,8 @@ uint8_t CharacterMover::Move(const glm::vec3& motion) {
   s->syncTransforms();
   const uint8_t flags = motor_->move(motion);
   transform().setPosition(motor_->position());
+  // The stamp is recorded against a clean pose, as every other sync does.
+  transform().localToWorld();
   markSynced();
   return flags;
 }

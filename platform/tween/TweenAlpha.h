@@ -3,6 +3,7 @@
 // setting the alpha of their colours, and its mesh renderers by their tint's alpha.
 #include <vector>
 
+#include "platform/core/Ref.h"
 #include "platform/tween/TweenComponent.h"
 
 namespace eng {
@@ -21,14 +22,22 @@ class TweenAlpha : public TweenComponent {
 
   static void describe(TypeBuilder<TweenAlpha>& b);
 
+  // What it fades is gathered once each time it is enabled.
+  void onEnable() override;
+
  protected:
   void sample(float eased) override;
 
  private:
+  void gather();
   float alpha_ = 1.f;
-  std::vector<Image*> images_;  // refilled on each sample; they keep their capacity
-  std::vector<Text*> texts_;
-  std::vector<MeshRenderer*> meshes_;
+  bool gathered_ = false;
+  std::vector<Ref<Image>> images_;  // kept between plays; they keep their capacity
+  std::vector<Ref<Text>> texts_;
+  std::vector<Ref<MeshRenderer>> meshes_;
+  std::vector<Image*> scratchImages_;
+  std::vector<Text*> scratchTexts_;
+  std::vector<MeshRenderer*> scratchMeshes_;
 };
 
 }  // namespace eng

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/core/TextCase.h"
+
 namespace eng {
 namespace {
 
@@ -20,16 +22,6 @@ constexpr std::array<NamedColor, 24> kNamedColors{{
     {"orange", 0xFFA500},  {"pink", 0xFFC0CB},     {"purple", 0x800080},    {"red", 0xFF0000},
     {"silver", 0xC0C0C0},  {"teal", 0x008080},     {"white", 0xFFFFFF},     {"yellow", 0xFFFF00},
 }};
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -58,12 +50,12 @@ std::optional<Tag> readTag(std::string_view rest) {
   const std::string_view inner = rest.substr(1, end - 1);
   Tag tag;
   tag.length = end + 1;
-  if (equalsIgnoreCase(inner, "/color")) {
+  if (eng::equalsIgnoreCase(inner, "/color")) {
     tag.closing = true;
     return tag;
   }
   constexpr std::string_view kOpen = "color=";
-  if (inner.size() <= kOpen.size() || !equalsIgnoreCase(inner.substr(0, kOpen.size()), kOpen))
+  if (inner.size() <= kOpen.size() || !eng::equalsIgnoreCase(inner.substr(0, kOpen.size()), kOpen))
     return std::nullopt;
   std::string_view value = inner.substr(kOpen.size());
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -98,7 +90,7 @@ std::optional<glm::vec4> RichText::parseColor(std::string_view value) {
     return c;
   }
   for (const NamedColor& named : kNamedColors) {
-    if (equalsIgnoreCase(value, named.name)) {
+    if (eng::equalsIgnoreCase(value, named.name)) {
       return glm::vec4(((named.rgb >> 16) & 0xFF) / 255.0f, ((named.rgb >> 8) & 0xFF) / 255.0f,
                        (named.rgb & 0xFF) / 255.0f, 1.0f);
     }

@@ -6,8 +6,10 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiColor.h"
 
@@ -43,7 +45,29 @@ VAlign vAlignOf(Text::Alignment a) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) { canvases_.reserve(8); }
+namespace {
+UiSystem* g_current = nullptr;
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  canvases_.reserve(8);
+  g_current = this;
+}
+
+UiSystem::~UiSystem() {
+  if (g_current == this) g_current = nullptr;
+}
+
+UiSystem* UiSystem::current() { return g_current; }
+
+bool UiSystem::reachable(const GameObject& object) {
+  const RectTransform* rt = object.getComponent<RectTransform>();
+  if (!rt) return false;
+  const PixelRect r = rt->screenRect(screen_);
+  const Hit hit = hitTest({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+  return (hit.button && hit.button->gameObject() == &object) ||
+         (hit.slider && hit.slider->gameObject() == &object);
+}
 
 template <class Visit>
 void UiSystem::walk(Visit&& visit) {
@@ -56,15 +80,17 @@ void UiSystem::walk(Visit&& visit) {
     const float ppu = canvas->scaleFactor(screen_);
     LayoutRect root;
     root.size = canvas->canvasSize(screen_);
-    walkTree(*canvas->gameObject(), root, ppu, nullptr, visit);
+    walkTree(*canvas->gameObject(), root, ppu, Enclosing{}, visit);
   }
 }
 
 template <class Visit>
 void UiSystem::walkTree(GameObject& object, const LayoutRect& rect, float pixelsPerUnit,
-                        Button* enclosing, Visit& visit) {
-  Button* own = object.getComponent<Button>();
-  if (own && own->enabled()) enclosing = own;
+                        Enclosing enclosing, Visit& visit) {
+  if (Button* own = object.getComponent<Button>(); own && own->enabled())
+    enclosing = {own, nullptr};
+  if (Slider* own = object.getComponent<Slider>(); own && own->enabled())
+    enclosing = {nullptr, own};
   visit(object, rect, pixelsPerUnit, enclosing);
   for (Transform* child : object.transform().children()) {
     GameObject& c = *child->gameObject();
@@ -76,7 +102,7 @@ void UiSystem::walkTree(GameObject& object, const LayoutRect& rect, float pixels
 UiSystem::Hit UiSystem::hitTest(glm::vec2 p) {
   Hit hit;
   const float height = screen_.y;
-  walk([&](GameObject& o, const LayoutRect& rect, float ppu, Button* enclosing) {
+  walk([&](GameObject& o, const LayoutRect& rect, float ppu, Enclosing enclosing) {
     const PixelRect px = rect.toPixels(ppu, height);
     bool target = false;
     if (const Image* img = o.getComponent<Image>(); img && img->enabled() && img->raycastTarget)
@@ -84,8 +110,10 @@ UiSystem::Hit UiSystem::hitTest(glm::vec2 p) {
     if (!target)
       if (const Text* t = o.getComponent<Text>(); t && t->enabled() && t->raycastTarget)
         target = contains(px, p);
-    if (!target && enclosing && enclosing->gameObject() == &o) target = contains(px, p);
-    if (target) hit = Hit{&o, enclosing};
+    const bool ownWidget = (enclosing.button && enclosing.button->gameObject() == &o) ||
+                           (enclosing.slider && enclosing.slider->gameObject() == &o);
+    if (!target && ownWidget) target = contains(px, p);
+    if (target) hit = Hit{&o, enclosing.button, enclosing.slider};
   });
   return hit;
 }
@@ -94,7 +122,9 @@ void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt) {
   const float height = screen_.y;
   const size_t first = out.size();
   bool overlaySeen = false;
-  walk([&](GameObject& o, const LayoutRect& rect, float ppu, Button*) {
+  const GameObject* ring = FocusScope::shownFocus();
+  const FocusScope* scope = ring ? FocusScope::top() : nullptr;
+  walk([&](GameObject& o, const LayoutRect& rect, float ppu, Enclosing) {
     if (overlayAt && !overlaySeen)
       if (const Camera* cam = o.getComponent<Camera>();
           cam && cam->overInterface && cam->enabled()) {
@@ -103,6 +133,22 @@ void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt) {
       }
     const PixelRect px = rect.toPixels(ppu, height);
     const float unitScale = std::abs(rect.scale.y) * ppu;
+    if (&o == ring && scope) {
+      // The focus ring: a shape of the object's own kind, larger by the ring width, beneath it.
+      const float w = std::max(scope->ringWidth, 0.0f) * unitScale;
+      UiRect item;
+      item.rect = {px.x - w, px.y - w, px.width + 2 * w, px.height + 2 * w};
+      item.color = toVec4(scope->focusColor);
+      const Image* img = o.getComponent<Image>();
+      // Around an image the ring shows as its edge; an object without one (a slider's frame)
+      // gets a faint plate instead, so that what lies on it stays readable.
+      if (!img || !img->enabled()) item.color.a *= 0.3f;
+      item.shape =
+          img && img->shape == Image::Shape::Circle ? UiShape::Circle : UiShape::RoundedRect;
+      item.cornerRadius =
+          (img ? std::max(img->cornerRadius, 0.0f) * std::abs(rect.scale.x) * ppu : 0.0f) + w;
+      out.emplace_back(std::move(item));
+    }
     if (const Image* img = o.getComponent<Image>(); img && img->enabled()) {
       const Button* b = o.getComponent<Button>();
       const glm::vec4 tint = b && b->enabled() ? b->tint() : glm::vec4(1.0f);
@@ -131,9 +177,21 @@ void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt) {
 Button* UiSystem::pressedButton() const { return pressed_.get(); }
 
 bool UiSystem::pointerDown(glm::vec2 p) {
+  FocusScope::pointerUsed();
   if (Button* old = pressed_.get()) old->pressed_ = old->over_ = false;
   pressed_.reset();
+  if (Slider* old = dragged_.get()) old->dragging_ = false;
+  dragged_.reset();
   const Hit hit = hitTest(p);
+  if (hit.slider) {
+    // A slider that is not interactable still takes the press, as a button does.
+    if (hit.slider->interactable) {
+      dragged_ = hit.slider;
+      hit.slider->dragging_ = true;
+      drag(*hit.slider, p);
+    }
+    return true;
+  }
   if (!hit.button) return false;
   // A button that is not interactable still takes the press, so it never becomes a swipe.
   if (hit.button->interactable) {
@@ -143,11 +201,28 @@ bool UiSystem::pointerDown(glm::vec2 p) {
   return true;
 }
 
+void UiSystem::drag(Slider& slider, glm::vec2 p) {
+  const RectTransform* rt = slider.gameObject()->getComponent<RectTransform>();
+  if (!rt) return;
+  slider.setValue(slider.valueAt(rt->screenRect(screen_), p.x));
+}
+
 void UiSystem::pointerMove(glm::vec2 p) {
+  if (Slider* s = dragged_.get()) {
+    // Hidden or disabled while held (onDisable let go): the drag ends there.
+    if (s->dragging_ && s->interactable && s->isActiveAndEnabled()) drag(*s, p);
+    return;
+  }
   if (Button* b = pressed_.get(); b && b->pressed_) b->over_ = hitTest(p).button == b;
 }
 
 void UiSystem::pointerUp(glm::vec2 p) {
+  if (Slider* s = dragged_.get()) {
+    dragged_.reset();
+    if (s->dragging_ && s->interactable && s->isActiveAndEnabled()) drag(*s, p);
+    s->dragging_ = false;
+    return;
+  }
   Button* b = pressed_.get();
   pressed_.reset();
   if (!b) return;

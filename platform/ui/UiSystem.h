@@ -17,18 +17,28 @@ namespace eng {
 
 class Button;
 class Canvas;
+class Slider;
 class Engine;
 class GameObject;
 
 class UiSystem : public PointerInterceptor {
  public:
   explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+
+  // The interface of the engine running now (the one made last), or null.
+  static UiSystem* current();
+  // Whether a press at the centre of `object` would reach it: the object's own Button or
+  // Slider is the one hit there (nothing drawn above covers it).
+  bool reachable(const GameObject& object);
 
   // What a window position lands on: the topmost hit target (an Image or Text with
-  // raycastTarget, or a Button's own rect) and the enabled Button on it or above it, if any.
+  // raycastTarget, or a Button's or Slider's own rect) and the innermost enabled Button or
+  // Slider on it or above it, if any.
   struct Hit {
     GameObject* target = nullptr;
     Button* button = nullptr;
+    Slider* slider = nullptr;
   };
   Hit hitTest(glm::vec2 windowPosition);
 
@@ -47,18 +57,26 @@ class UiSystem : public PointerInterceptor {
   void screenResized(int width, int height) override;
 
  private:
-  // Calls visit(object, layout, pixelsPerUnit, enclosingButton) for every active object of
-  // every active canvas, in draw order.
+  // The innermost enabled Button or Slider an object is part of.
+  struct Enclosing {
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+  };
+  // Calls visit(object, layout, pixelsPerUnit, enclosing) for every active object of every
+  // active canvas, in draw order.
   template <class Visit>
   void walk(Visit&& visit);
   template <class Visit>
-  void walkTree(GameObject& object, const LayoutRect& rect, float pixelsPerUnit, Button* enclosing,
-                Visit& visit);
+  void walkTree(GameObject& object, const LayoutRect& rect, float pixelsPerUnit,
+                Enclosing enclosing, Visit& visit);
+  // Sets a held slider's value from a window position.
+  void drag(Slider& slider, glm::vec2 windowPosition);
 
   Engine& engine_;
   glm::vec2 screen_{1080.0f, 1920.0f};
   std::vector<Canvas*> canvases_;
   Ref<Button> pressed_;
+  Ref<Slider> dragged_;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "app/Autopilot.h"
 #include "game_flow/GameGlobals.h"
+#include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene_file/ContentPaths.h"
@@ -85,12 +87,20 @@ TEST_P(AutopilotPieces, ThePieceIsPassedWithoutAStumble) {
   gen->fixTrack = opening;
   gen->testTrack = piece;
   runner->speed.start = runner->speed.end = run.speed;
+  // The sky bonus lifts the runner off the track for eleven seconds: a copy of the piece gone
+  // by below it would prove nothing, so it never comes up here.
+  PowerupController* powerups = PowerupController::Instance();
+  ASSERT_TRUE(powerups);
+  if (PowerUp* sky = powerups->getPowerUp(PowerUpType::Bomb1))
+    sky->minSpawn = sky->maxSpawn = sky->spawnAt = std::numeric_limits<int>::max() / 2;
 
   // The autopilot presses PLAY itself and plays until the piece has gone by three times.
   Autopilot pilot(21, false);
   std::set<int> passed;  // start z of each copy of the piece left behind
   std::vector<eng::AppEvent> events;
-  const double limit = 40.0 + kPasses * 1200.0 / run.speed;
+  // Time enough for each copy with the opening between, and more for a long piece.
+  const float zSize = piece->getComponent<Track>() ? piece->getComponent<Track>()->zSize : 0.f;
+  const double limit = 40.0 + kPasses * std::max(1200.f, zSize + 600.f) / run.speed;
   bool started = false;
   while (world.engine().timeState().time < limit && static_cast<int>(passed.size()) < kPasses) {
     events.clear();

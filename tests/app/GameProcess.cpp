@@ -129,4 +129,15 @@ const std::string& TraceTable::text(size_t row, const std::string& column) const
   return rows_.at(row).at(columns_.at(column));
 }
 
+bool listHas(const std::string& list, const std::string& word) {
+  size_t at = 0;
+  while ((at = list.find(word, at)) != std::string::npos) {
+    const bool startOk = at == 0 || list[at - 1] == ' ';
+    const bool endOk = at + word.size() == list.size() || list[at + word.size()] == ' ';
+    if (startOk && endOk) return true;
+    at += word.size();
+  }
+  return false;
+}
+
 }  // namespace app_test

@@ -48,4 +48,8 @@ class TraceTable {
   std::vector<std::vector<std::string>> rows_;
 };
 
+// True when `list`, a trace cell of space-separated names (panels, sounds, powerups), names
+// `word` whole.
+bool listHas(const std::string& list, const std::string& word);
+
 }  // namespace app_test

@@ -44,9 +44,28 @@ TEST(ReplayParse, ABadLineIsNamedByFileAndLine) {
       {"1 pickup PowerupVacuum now",
        "r.replay:1: expected nothing more on the line, found \"now\""},
       {std::string("1 jump\0now", 10),
-       "r.replay:1: expected swipe, key, tap, back, press or pickup, not \"jump\\u0000now\""},
+       "r.replay:1: expected swipe, key, tap, back, press, pickup or pad, not \"jump\\u0000now\""},
+      {"1 pad",
+       "r.replay:1: expected pad connect, disconnect, <button> [down|up], stick <direction> or "
+       "axis <axis> <value>"},
+      {"1 pad jump",
+       "r.replay:1: expected pad connect, disconnect, stick, axis or a gamepad button (a, b, x, y, "
+       "start, "
+       "back, dpup, dpdown, dpleft, dpright, ...), not \"jump\""},
+      {"1 pad a twice",
+       "r.replay:1: expected pad a down or up (or nothing, for a press of one frame), not "
+       "\"twice\""},
+      {"1 pad stick sideways", "r.replay:1: expected pad stick left, right, up or down"},
+      {"1 pad axis wheel 1",
+       "r.replay:1: expected pad axis leftx, lefty, rightx, righty, lefttrigger or righttrigger "
+       "(not \"wheel\")"},
+      {"1 pad axis leftx 1.5",
+       "r.replay:1: expected an axis value from -1 to 1 after \"pad axis leftx\""},
+      {"1 pad axis leftx nan",
+       "r.replay:1: expected an axis value from -1 to 1 after \"pad axis leftx\""},
+      {"1 pad connect now", "r.replay:1: expected nothing more on the line, found \"now\""},
       {"1 ju\x01mp",
-       "r.replay:1: expected swipe, key, tap, back, press or pickup, not \"ju\\u0001mp\""},
+       "r.replay:1: expected swipe, key, tap, back, press, pickup or pad, not \"ju\\u0001mp\""},
   };
   for (const BadLine& c : cases) {
     SCOPED_TRACE(c.says);
@@ -88,6 +107,56 @@ TEST(ReplayParse, PressAndPickupComeOutAsActionsAtTheirTimes) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].key, "Escape");
   EXPECT_EQ(events[1].kind, eng::AppEventKind::KeyUp);
+}
+
+TEST(ReplayParse, PadLinesComeOutAsActionsAndLetGoFramesLater) {
+  std::string error;
+  auto r = Replay::parse(
+      "0.5 pad connect\n1 pad a\n1 pad stick left\n2 pad start down\n2.5 pad start up\n"
+      "3 pad axis lefty -0.25\n4 pad disconnect\n",
+      "r.replay", error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_TRUE(r->usesPad());
+  std::vector<eng::AppEvent> events;
+  std::vector<ReplayAction> actions;
+  using K = ReplayAction::Kind;
+  r->due(0.5, 540, 960, events, actions);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].kind, K::PadConnect);
+  actions.clear();
+  r->due(1.0, 540, 960, events, actions);
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].kind, K::PadButton);
+  EXPECT_EQ(actions[0].text, "a");
+  EXPECT_EQ(actions[0].value, 1.f);
+  EXPECT_EQ(actions[1].kind, K::PadAxis);
+  EXPECT_EQ(actions[1].text, "leftx");
+  EXPECT_EQ(actions[1].value, -1.f);
+  // One frame later the button lets go; the stick comes back after four.
+  std::vector<std::vector<ReplayAction>> frames;
+  for (int f = 1; f <= 4; ++f) {
+    actions.clear();
+    r->due(1.0 + f / 60.0, 540, 960, events, actions);
+    frames.push_back(actions);
+  }
+  ASSERT_EQ(frames[0].size(), 1u);
+  EXPECT_EQ(frames[0][0].text, "a");
+  EXPECT_EQ(frames[0][0].value, 0.f);
+  EXPECT_TRUE(frames[1].empty() && frames[2].empty());
+  ASSERT_EQ(frames[3].size(), 1u);
+  EXPECT_EQ(frames[3][0].text, "leftx");
+  EXPECT_EQ(frames[3][0].value, 0.f);
+  actions.clear();
+  r->due(5.0, 540, 960, events, actions);
+  ASSERT_EQ(actions.size(), 4u);
+  EXPECT_EQ(actions[0].value, 1.f) << "start down stays down";
+  EXPECT_EQ(actions[1].value, 0.f);
+  EXPECT_FLOAT_EQ(actions[2].value, -0.25f);
+  EXPECT_EQ(actions[3].kind, K::PadDisconnect);
+  EXPECT_TRUE(events.empty()) << "pad lines are no window events";
+  EXPECT_TRUE(r->finished());
+  auto none = Replay::parse("1 back\n", "r.replay", error);
+  EXPECT_FALSE(none->usesPad());
 }
 
 TEST(ReplayDue, AHundredThousandTapsAtOneTimeCostLinearTime) {

@@ -33,17 +33,6 @@ TraceTable play(const std::string& name, const std::string& replay, double secon
   return t;
 }
 
-bool has(const std::string& list, const std::string& word) {
-  size_t at = 0;
-  while ((at = list.find(word, at)) != std::string::npos) {
-    const bool startOk = at == 0 || list[at - 1] == ' ';
-    const bool endOk = at + word.size() == list.size() || list[at + word.size()] == ' ';
-    if (startOk && endOk) return true;
-    at += word.size();
-  }
-  return false;
-}
-
 struct RunSpan {
   size_t from, to;  // rows of OnGameRunning, then up to the game over
 };
@@ -88,7 +77,8 @@ TEST(AppRunFlow, ThreeRunsInOneLaunchThroughTheMenuEachStartFresh) {
 }
 
 TEST(AppRunFlow, EachScreenHasItsMusic) {
-  const TraceTable t = play("app-music", "3 press PLAY\n5 back\n7 back\n", 24);
+  // The second back starts the 3 s resume count: the run goes on at 10 s.
+  const TraceTable t = play("app-music", "3 press PLAY\n5 back\n7 back\n", 30);
   std::string onMenu, running, paused, overMusic;
   bool scoreMusicAfterTheEnd = false, menuAgain = false;
   for (size_t i = 0; i < t.rows(); ++i) {
@@ -97,8 +87,8 @@ TEST(AppRunFlow, EachScreenHasItsMusic) {
     if (s == "OnOpeningScene" && t.num(i, "time") < 3) onMenu = m;
     if (s == "OnGameRunning" && t.num(i, "time") > 3.5 && t.num(i, "time") < 4.5) running = m;
     if (s == "onPauseGame") paused = m;
-    if (s == "onGameOver" && has(m, "MusicScore")) scoreMusicAfterTheEnd = true;
-    if (s == "OnOpeningScene" && t.num(i, "time") > 8) menuAgain = has(m, "MusicStart");
+    if (s == "onGameOver" && app_test::listHas(m, "MusicScore")) scoreMusicAfterTheEnd = true;
+    if (s == "OnOpeningScene" && t.num(i, "time") > 8) menuAgain = app_test::listHas(m, "MusicStart");
   }
   EXPECT_EQ(onMenu, "MusicStart");
   EXPECT_EQ(running, "MusicGameLoop");
@@ -115,7 +105,8 @@ double speedAt(const TraceTable& t, double z) {
 }
 
 TEST(AppRunFlow, AMinutesPauseChangesNoSpeedNorScore) {
-  const TraceTable paused = play("app-pause", "3 press PLAY\n4 back\n64 back\n", 68);
+  // The second back starts the 3 s resume count: the run goes on at 67 s.
+  const TraceTable paused = play("app-pause", "3 press PLAY\n4 back\n64 back\n", 72);
   const TraceTable straight = play("app-no-pause", "3 press PLAY\n", 8);
   for (double z : {60.0, 120.0}) {
     SCOPED_TRACE(z);
@@ -154,7 +145,7 @@ TEST(AppPowerups, TheSkyBonusLiftsTheRunnerForElevenSecondsAndTheMagnetRunsItsTi
   const TraceTable m = play("app-magnet", "3 press PLAY\n4 pickup PowerupVacuum\n", 18);
   double on = -1, off = -1;
   for (size_t i = 0; i < m.rows(); ++i) {
-    const bool magnet = has(m.text(i, "powerups"), "Vacuum");
+    const bool magnet = app_test::listHas(m.text(i, "powerups"), "Vacuum");
     if (on < 0 && magnet) on = m.num(i, "time");
     if (on >= 0 && off < 0 && !magnet) off = m.num(i, "time");
   }

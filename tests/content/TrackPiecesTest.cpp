@@ -139,13 +139,20 @@ TEST(TrackPieces, PiecesFitTheObjectPools) {
           << n << " asks for " << count << " " << typeName(type);
     for (auto [group, count] : byGroup) {
       int copies = 0, exact = 0;
-      for (const std::string& m : lib().members(group)) {
+      const std::vector<std::string> members = lib().members(group);
+      for (const std::string& m : members) {
         copies += TrackObject::catalogueCount(lib().trackObject(m)->objectType);
         exact += byType.count(lib().trackObject(m)->objectType)
                      ? byType[lib().trackObject(m)->objectType]
                      : 0;
       }
-      EXPECT_LE((count + exact) * kPiecesInUse, copies)
+      // A drawn power-up or pickable stays in use only when the controller lets it through, and
+      // each type's turn refuses the request after a success: of k requests of a type at most
+      // (k + 1) / 2 hold a copy. Exact-type placeholders place without asking.
+      int held = count * kPiecesInUse;
+      if (group == G::PowerUps || group == G::Pickables)
+        held = (held + static_cast<int>(members.size())) / 2;
+      EXPECT_LE(held + exact * kPiecesInUse, copies)
           << n << " asks for " << count << " of " << groupName(group);
     }
   }

@@ -110,7 +110,10 @@ TEST_F(RunFlowTest, APauseOfAnyLengthChangesNoSpeedScoreOrRoll) {
   world.run(60.0);
   EXPECT_EQ(Achievements::Instance()->currentScore, score);
   press("UI/PausePanel/ResumeButton");
-  ASSERT_EQ(state(), "OnGameRunning");
+  // RESUME counts 3, 2, 1 first; the game stays paused meanwhile.
+  const glm::vec3 at = pos();
+  ASSERT_TRUE(runUntil([&] { return state() == "OnGameRunning"; }, 3.5));
+  EXPECT_EQ(pos(), at) << "nothing moves during the count";
   EXPECT_TRUE(runner().isRolling) << "the roll's 0.8 s do not run out in the pause";
   world.run(0.2);
   EXPECT_NEAR(runner().currentLevelSpeed, speed, 0.1f) << "the speed curve resumed where it stood";
@@ -284,6 +287,23 @@ TEST_F(RunFlowTest, TheLetterAndFruitCountersEachHaveAnIcon) {
     ASSERT_NE(o, nullptr) << icon;
     EXPECT_NE(o->getComponent<eng::Image>(), nullptr) << icon;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunFlowTest, ARunStartedStraightAfterAGameOverLeavesTheLastRunsCountDownBehind) {
+  startRun();
+  world.run(1.0);
+  runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
+  ASSERT_EQ(state(), "onGameOver");
+  world.find("States/StartRun")->getComponent<GameState>()->ExecuteAll();  // a restart
+  ASSERT_EQ(state(), "OnGameRunning");
+  world.run(1.5);
+  EXPECT_FALSE(Achievements::Instance()->scoring.running()) << "no count-down in the new run";
+  EXPECT_FALSE(playing("MusicScore"));
+  EXPECT_EQ(state(), "OnGameRunning");
 }
 
 }  // namespace

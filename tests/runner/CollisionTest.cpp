@@ -746,13 +746,19 @@ TEST_F(CollisionTest, TheTutorialRestartsTheRunner150UnitsBackAfterFourSeconds) 
   EXPECT_EQ(c->tutorialLastZ, 0.f);
   EXPECT_EQ(c->trackIndex, 0);
   EXPECT_TRUE(c->player->activeSelf());
-  EXPECT_FALSE(model->activeSelf()) << "a fresh model comes with the character installation";
+  EXPECT_TRUE(model->activeSelf()) << "without a shop the runner shows the model it wore again";
   EXPECT_FALSE(c->isGameOver);
   EXPECT_EQ(c->gameOverCount, 0);
   EXPECT_EQ(state(), "OnGameRunning");
   const float z0 = pos().z;
   world.run(1.0);
   EXPECT_GT(pos().z - z0, 35.f) << "the run goes on";
+  // The same obstacle catches the runner again: its trigger collides as before.
+  ASSERT_TRUE(runToZ(220));
+  c->doChangeLane(1, c->laneChangeTime);
+  ASSERT_TRUE(runUntil([&] { return !model->activeSelf(); }, 1.0)) << "a second failure";
+  EXPECT_NEAR(c->tutorialLastZ, pos().z, 1.f);
+  EXPECT_FALSE(c->isGameOver);
 }
 
 TEST_F(CollisionTest, TheTutorialRestartIsDroppedWhenTheGameLeftPlay) {

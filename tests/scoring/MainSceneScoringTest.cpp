@@ -108,6 +108,7 @@ TEST(MainSceneScoring, TheHighScoreBannerSlidesInNearTheBestAndWhollyOutOnceBeat
   testing_support::TestWorld world{"banner-main"};
   world.setScreenSize(540, 960);
   eng::Prefs::setInt("firstStart", 1);
+  eng::Prefs::setInt("tutorial", 1);  // a returning player: no tutorial locks the score
   eng::Prefs::setInt("highscore", 400);
   ASSERT_TRUE(world.loadScene("Main"));
   world.step();

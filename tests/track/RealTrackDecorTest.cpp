@@ -77,7 +77,8 @@ TEST(RealTrackDecor, DecorFollowsItsPieceFacesTheRunnerAndBirdsCircleOverTheLaid
   std::set<const OrbitObject*> flown;
   std::map<const Sign*, std::set<int>> signsShown;
   std::set<std::string> openingsSeen;
-  const int runs = 4;
+  // Each run draws one of three opening pieces: all six runs on the same is 1 chance in 243.
+  const int runs = 6;
   for (int run = 0; run < runs; ++run) {
     if (run > 0) {
       flow->ResetGame();

@@ -1,16 +1,10 @@
 #include "tests/platform/animation/HumanoidRig.h"
 
-#include <glm/glm.hpp>
-
-#include "platform/core/Engine.h"
+#include "tests/platform/animation/BoneTree.h"
 
 namespace animation_test {
 
 namespace {
-struct BoneSpec {
-  const char* path;
-  glm::vec3 position;
-};
 const BoneSpec kBones[] = {
     {"Root", {0, 0, 0}},
     {"Root/Hips", {0, 1.6f, 0}},
@@ -28,26 +22,12 @@ const BoneSpec kBones[] = {
 }  // namespace
 
 const std::vector<std::string>& rigBonePaths() {
-  static const std::vector<std::string> paths = [] {
-    std::vector<std::string> p;
-    for (const BoneSpec& b : kBones) p.push_back(b.path);
-    return p;
-  }();
+  static const std::vector<std::string> paths = bonePaths(kBones);
   return paths;
 }
 
 eng::GameObject* buildHumanoid(eng::Engine& engine, const std::string& name) {
-  eng::GameObject* root = engine.createObject(name);
-  for (const BoneSpec& b : kBones) {
-    std::string path = b.path;
-    size_t slash = path.rfind('/');
-    eng::GameObject* parent =
-        slash == std::string::npos ? root : root->findChild(path.substr(0, slash));
-    eng::GameObject* bone =
-        engine.createObject(path.substr(slash == std::string::npos ? 0 : slash + 1), parent);
-    bone->transform().setLocalPosition(b.position);
-  }
-  return root;
+  return buildBoneTree(engine, name, kBones);
 }
 
 }  // namespace animation_test

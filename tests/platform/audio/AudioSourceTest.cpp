@@ -218,3 +218,22 @@ TEST(AudioClipAsset, MissingOrBadNamesAreRefusedWithTheFileNamed) {
 }
 
 }  // namespace
+
+TEST_F(AudioSourceTest, TheMixGainScalesWhatReachesTheVoiceAndLeavesTheVolumeAlone) {
+  source->setVolume(0.8f);
+  source->play();
+  auto& device = world.audioDevice();
+  source->setMixGain(0.25f);
+  EXPECT_FLOAT_EQ(device.volume(voice()), 0.2f);
+  EXPECT_FLOAT_EQ(source->volume, 0.8f) << "the game's own volume is kept";
+  source->setVolume(0.4f);  // fades and plays set the volume; the mix stays on top
+  EXPECT_FLOAT_EQ(device.volume(voice()), 0.1f);
+  struct Case {
+    float gain, heard;
+  };
+  for (const Case c : {Case{0.f, 0.f}, Case{1.f, 0.4f}, Case{2.f, 0.4f}, Case{-1.f, 0.f},
+                       Case{std::nanf(""), 0.f}}) {
+    source->setMixGain(c.gain);
+    EXPECT_FLOAT_EQ(device.volume(voice()), c.heard) << "gain " << c.gain;
+  }
+}
