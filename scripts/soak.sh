@@ -4,7 +4,8 @@
 # sound switch), headless, on the sanitizer build unless told otherwise. The process's resident
 # memory and the bytes its allocator holds are sampled as it goes. At the end it says what it
 # saw: runs played, crashes, sanitizer reports, and memory growth per run (least squares over
-# the second half of the samples, after the pools and caches have filled).
+# the samples after the first quarter, once the pools and caches have filled; a long window,
+# since a growing array grows in steps that a short one can miss).
 #
 #   bash scripts/soak.sh [--hours H | --minutes M] [--release] [--seed N] [--out DIR]
 #                        [--exe PATH --no-build] [--interval SECONDS] [--max-growth BYTES]
@@ -78,10 +79,10 @@ crashes=0
 final=$(lastRow)
 awk -F, -v rc="$rc" -v crashes="$crashes" -v reports="$reports" -v minutes="$minutes" \
     -v final="$final" -v exe="$exe" -v seed="$seed" '
-  NR > 1 { n++; w[n] = $1; rss[n] = $2; runs[n] = $4; heap[n] = $5 }
+  NR > 1 { n++; w[n] = $1; rss[n] = $2; rssBytes[n] = $2 * 1024; runs[n] = $4; heap[n] = $5 }
   function slope(y,   i, k, sx, sy, sxx, sxy, d) {
     k = 0; sx = sy = sxx = sxy = 0
-    for (i = int(n / 2) + 1; i <= n; i++) { k++; sx += runs[i]; sy += y[i]; sxx += runs[i] * runs[i]; sxy += runs[i] * y[i] }
+    for (i = int(n / 4) + 1; i <= n; i++) { k++; sx += runs[i]; sy += y[i]; sxx += runs[i] * runs[i]; sxy += runs[i] * y[i] }
     d = k * sxx - sx * sx
     return (k < 2 || d == 0) ? "n/a" : sprintf("%.0f", (k * sxy - sx * sy) / d)
   }
@@ -97,15 +98,15 @@ awk -F, -v rc="$rc" -v crashes="$crashes" -v reports="$reports" -v minutes="$min
     printf "samples: %d\n", n
     if (n > 0) printf "resident memory: %d kB at the first sample, %d kB at the last\n", rss[1], rss[n]
     if (n > 0) printf "heap in use: %d bytes at the first sample, %d at the last\n", heap[1], heap[n]
-    printf "heap growth per run (second half): %s bytes\n", slope(heap)
-    printf "resident growth per run (second half): %s kB\n", slope(rss)
+    printf "heap growth per run (after the first quarter): %s bytes\n", slope(heap)
+    printf "resident growth per run (after the first quarter): %s bytes\n", slope(rssBytes)
   }' "$out/memory.csv" | tee "$out/summary.txt"
 
 status=0
 [ "$crashes" -ne 0 ] && { echo "soak.sh: the game ended with status $rc (see $out/stderr.txt)" >&2; status=1; }
 [ "$reports" -ne 0 ] && { echo "soak.sh: sanitizer reports in $out/stderr.txt" >&2; status=1; }
 if [ -n "$maxGrowth" ]; then
-  growth=$(sed -n 's/^heap growth per run (second half): //p' "$out/summary.txt" | sed 's/ bytes//')
+  growth=$(sed -n 's/^heap growth per run (after the first quarter): //p' "$out/summary.txt" | sed 's/ bytes//')
   if [ "$growth" != "n/a" ] && [ "$growth" -gt "$maxGrowth" ]; then
     echo "soak.sh: the heap grew $growth bytes a run (more than $maxGrowth)" >&2
     status=1
