@@ -64,8 +64,12 @@ GameRun runGameFor(double wallSeconds, const std::filesystem::path& dir,
 GameRun runGameKilledAfter(double wallSeconds, const std::filesystem::path& dir,
                            const std::vector<std::string>& args) {
   // timeout's own status for a killed child is 128 + 9; the game's exit status is not there.
-  GameRun r = runUnder(" timeout --preserve-status -s KILL " + std::to_string(wallSeconds), dir,
-                       args, {});
+  // --foreground: timeout kills the game alone and waits until it has gone, lock and all (sent
+  // to its whole group, the kill would take timeout with it, and the next launch could start
+  // while the dying game still held the data directory).
+  GameRun r = runUnder(" timeout --foreground --preserve-status -s KILL " +
+                           std::to_string(wallSeconds),
+                       dir, args, {});
   return r;
 }
 
