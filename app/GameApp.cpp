@@ -236,14 +236,17 @@ void GameApp::Parts::takeWindowEvents() {
 }
 
 void GameApp::Parts::handleAppKeys() {
-  // F11 belongs to the application (from the keyboard or a replay); the game never sees it.
+  // F11 (fullscreen) and F3 (the frame overlay) belong to the application, from the keyboard
+  // or a replay; the game never sees them.
   std::erase_if(events, [this](const eng::AppEvent& e) {
-    if (e.key != "F11" ||
+    if ((e.key != "F11" && e.key != "F3") ||
         (e.kind != eng::AppEventKind::KeyDown && e.kind != eng::AppEventKind::KeyUp))
       return false;
 #ifdef STAMPEDE_WITH_GRAPHICS
-    if (window && e.kind == eng::AppEventKind::KeyDown && !e.repeat)
-      window->setFullscreen(!window->fullscreen());
+    if (e.kind == eng::AppEventKind::KeyDown && !e.repeat) {
+      if (window && e.key == "F11") window->setFullscreen(!window->fullscreen());
+      if (renderer && e.key == "F3") renderer->overlay().toggle();
+    }
 #endif
     return true;
   });

@@ -3,6 +3,8 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "platform/core/AllocationCounter.h"
+#include "platform/render/FrameOverlay.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
     std::fputs(CommandLine::usage(), stdout);
     return 0;
   }
+  // The frame overlay (F3) reports the heap allocations this program counts.
+  eng::FrameOverlay::setAllocationSource(&eng::heapAllocations);
   try {
     return runGame(*options);
   } catch (const std::exception& e) {

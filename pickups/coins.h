@@ -1,6 +1,10 @@
 #pragma once
 // The sky bonus's coin field: 14 rows of 5 coins ahead of the runner on the bonus stage, each
-// row at most one lane from the one before.
+// row at most one lane from the one before. The field's copies are made once and laid again
+// by each field, set back to the template first, so that a sky bonus copies nothing.
+#include <glm/vec3.hpp>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -28,5 +32,9 @@ class coins : public eng::Component {
   static void describe(eng::TypeBuilder<coins>& b);
 
  private:
+  // A copy of the template in the holder, as a new copy would be, at world position `at`.
+  eng::GameObject* layCoin(size_t index, const glm::vec3& at);
+
   static inline eng::Ref<coins> instance;
+  std::vector<eng::Ref<eng::GameObject>> field_;  // one per place of the field, in laying order
 };

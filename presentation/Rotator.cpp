@@ -19,7 +19,7 @@ struct CameraDepth {
   float z = 0.f;
 };
 
-bool outOfSight(const eng::Transform& t) {
+const CameraDepth& cameraDepth() {
   static CameraDepth cached;
   const int step = eng::Time::fixedStepCount();
   const eng::Engine* engine = eng::Engine::current();
@@ -31,14 +31,25 @@ bool outOfSight(const eng::Transform& t) {
     cached.known = c != nullptr;
     if (c) cached.z = c->transform().position().z;
   }
-  if (!cached.known) return false;
-  // Where the spinning object stands is where its parent stands (coins spin their mesh inside
-  // a still root): the parent's pose is clean, the spinner's own is not.
-  const eng::Transform* anchor = t.parent() ? t.parent() : &t;
-  const float dz = anchor->position().z - cached.z;
-  return dz < -kSightBehind || dz > kSightAhead;
+  return cached;
 }
 }  // namespace
+
+inline bool Rotator::outOfSight(const eng::Transform& t) {
+  const CameraDepth& cam = cameraDepth();
+  if (!cam.known) return false;
+  // Where the spinning object stands is where its parent stands (coins spin their mesh inside
+  // a still root): the parent's pose is clean, the spinner's own is not. It is read again
+  // only when the parent moved.
+  const eng::Transform* anchor = t.parent() ? t.parent() : &t;
+  if (anchor != anchor_ || anchor->changeStamp() != anchorStamp_) {
+    anchorZ_ = anchor->position().z;  // the pose first: a stamp is recorded against a clean pose
+    anchor_ = anchor;
+    anchorStamp_ = anchor->changeStamp();
+  }
+  const float dz = anchorZ_ - cam.z;
+  return dz < -kSightBehind || dz > kSightAhead;
+}
 
 void Rotator::fixedUpdate() {
   if (Rotate_X == 0.f && Rotate_Y == 0.f && Rotate_Z == 0.f) return;

@@ -6,6 +6,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace eng {
+class Transform;
+}
+
 class Rotator : public eng::Component {
  public:
   // Degrees per second about the object's own x, y and z axes.
@@ -18,6 +22,13 @@ class Rotator : public eng::Component {
   static void describe(eng::TypeBuilder<Rotator>& b);
 
  private:
+  // True when nobody can see the spin: behind the camera or past the far end of the view.
+  bool outOfSight(const eng::Transform& t);
+
+  // Where the object that places the spin stood when its pose was last read.
+  const eng::Transform* anchor_ = nullptr;
+  uint32_t anchorStamp_ = 0;
+  float anchorZ_ = 0.f;
   // The turn of one step, kept while the rates and the step length stay the same.
   glm::quat stepTurn_{1.f, 0.f, 0.f, 0.f};
   glm::vec4 stepKey_{0.f};  // rates and step length stepTurn_ was made for

@@ -27,6 +27,7 @@ void Controller::awake() {
   }
   Reset();
   invokeRepeating("checkoff", 1.f, 1.f);
+  prepareEffects();
 }
 
 void Controller::start() {

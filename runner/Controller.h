@@ -12,6 +12,7 @@
 #include "platform/core/EventList.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
+#include "runner/EffectPool.h"
 #include "runner/EffetcType.h"
 #include "runner/TouchController.h"
 
@@ -201,6 +202,8 @@ class Controller : public eng::Component {
   eng::GameObject* shield() const;
   // The last effect template whose EffetcController has this ID, or null.
   eng::GameObject* effectTemplate(const std::string& id) const;
+  // Copies of each effect template made before the first run, so that effects are reused.
+  void prepareEffects();
 
   // Forgets a swipe the touch controller holds for the runner.
   void dropWaitingSwipe();
@@ -218,4 +221,6 @@ class Controller : public eng::Component {
   float heldSince_ = 0.f;
   // Game seconds spent switched off and then resumed, over the whole session.
   float heldTotal_ = 0.f;
+  // The effect copies between their lives.
+  EffectPool effects_;
 };

@@ -89,6 +89,18 @@ eng::GameObject* Controller::effectTemplate(const std::string& id) const {
   return found;
 }
 
+void Controller::prepareEffects() {
+  // Enough of each for what can be seen at once: five under the effects root at most, coin
+  // sparkles (on the runner) as fast as coins come; more are made if ever needed.
+  eng::Engine* e = gameObject()->engine();
+  for (const eng::Ref<eng::GameObject>& t : effetcs) {
+    eng::GameObject* tmpl = t.get();
+    EffetcController* fx = tmpl ? tmpl->getComponent<EffetcController>() : nullptr;
+    if (!fx) continue;
+    effects_.prepare(*e, *tmpl, fx->ID == "point" ? 6 : fx->ID == "cameraExplosion" ? 1 : 3);
+  }
+}
+
 void Controller::installSelectedCharacter() {
   ShopWindow* shop = ShopWindow::Instance();
   ShopWindowCharacterItem* item = shop ? shop->getSelectedCharacter() : nullptr;
@@ -180,9 +192,9 @@ void Controller::doAnEffect(EffetcType effetc) {
   if (!tmpl) return;
   eng::GameObject* p = player.get();
   const glm::vec3 at = effectPosition(effetc, p ? p->transform().position() : glm::vec3(0.f));
-  eng::GameObject* fx = gameObject()->engine()->instantiate(*tmpl, at, kNoRotation);
+  eng::GameObject* fx = effects_.spawn(*gameObject()->engine(), *tmpl, at);
   if (!fx) return;
-  // The instance parented itself while it was made; the effects root is where it stays.
+  // The instance parented itself as it came alive; the effects root is where it stays.
   if (root) fx->transform().setParent(&root->transform(), true);
   if (effetc != EffetcType::QuicScore) return;
 
@@ -205,7 +217,7 @@ void Controller::doAnCameraEffect() {
   eng::GameObject* cam = e->find("Main Camera");
   eng::GameObject* tmpl = effectTemplate("cameraExplosion");
   if (!cam || !tmpl) return;
-  eng::GameObject* fx = e->instantiate(*tmpl, glm::vec3(0.f), kNoRotation);
+  eng::GameObject* fx = effects_.spawn(*e, *tmpl, glm::vec3(0.f));
   if (!fx) return;
   fx->transform().setParent(&cam->transform(), true);
   fx->transform().setLocalPosition({0.f, -1.f, 3.f});

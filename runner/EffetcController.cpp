@@ -16,7 +16,15 @@ void EffetcController::onEnable() {
   startRoutine(lifeTimer());
 }
 
+void EffetcController::keepIn(eng::GameObject* parked, eng::GameObject* source) {
+  parked_ = parked;
+  source_ = source;
+}
+
 eng::Routine EffetcController::lifeTimer() {
   co_await eng::WaitForSeconds{lifetime()};
-  gameObject()->engine()->destroy(gameObject());
+  if (eng::GameObject* parked = parked_.get())
+    transform().setParent(&parked->transform(), false);  // out of the scene until taken again
+  else
+    gameObject()->engine()->destroy(gameObject());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // On every effect template and instance: names the effect, parents the instance under the
 // runner (coin sparkles) or the effects root (everything else) and removes it after its
-// lifetime.
+// lifetime (an instance kept for reuse goes back to where its pool parks it).
 #include <string>
 
 #include "platform/core/Component.h"
@@ -20,9 +20,17 @@ class EffetcController : public eng::Component {
   void onEnable() override;
   // The lifetime in use, in seconds.
   float lifetime() const { return customDestroyTime > 0.f ? customDestroyTime : kDefaultLifetime; }
+  // Marks this instance as a pooled copy of `source`: at the end of its life it goes back
+  // under `parked` instead of being destroyed.
+  void keepIn(eng::GameObject* parked, eng::GameObject* source);
+  // The template a pooled copy was made from (null otherwise).
+  eng::GameObject* source() const { return source_.get(); }
 
   static void describe(eng::TypeBuilder<EffetcController>& b);
 
  private:
   eng::Routine lifeTimer();
+
+  eng::Ref<eng::GameObject> parked_;
+  eng::Ref<eng::GameObject> source_;
 };

@@ -1,17 +1,34 @@
 #pragma once
 // A frame-stepped value tween: calls back once per frame with the value, and
 // exactly with the end value last. Start the returned routine on a component.
-#include <functional>
+// The callback is kept in the routine's own (pooled) frame, so starting one allocates nothing.
+#include <utility>
 
 #include "platform/core/Routine.h"
-
-class ShortTween {
- public:
-  static eng::Routine Play(float duration, float startValue, float endValue, std::function<void(float)> callback);
-  static eng::Routine Play(float duration, std::function<void(float)> callback) {
-    return Play(duration, 0.f, 1.f, std::move(callback));
-  }
-};
+#include "platform/core/Time.h"
 
 // a + (b - a) * t with t clamped to [0, 1].
 float clampedLerp(float a, float b, float t);
+
+class ShortTween {
+ public:
+  template <class Callback>
+  static eng::Routine Play(float duration, float startValue, float endValue, Callback callback) {
+    // "Now" is the frame's game clock, also when the tween is started from a physics step.
+    const float start = eng::Time::frameTime();
+    const float end = start + duration;
+    for (;;) {
+      const float now = eng::Time::frameTime();
+      if (now >= end) {
+        callback(endValue);
+        co_return;
+      }
+      callback(clampedLerp(startValue, endValue, (now - start) / duration));
+      co_await eng::NextFrame{};
+    }
+  }
+  template <class Callback>
+  static eng::Routine Play(float duration, Callback callback) {
+    return Play(duration, 0.f, 1.f, std::move(callback));
+  }
+};

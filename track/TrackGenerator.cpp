@@ -56,7 +56,20 @@ void TrackGenerator::awake() {
       objectPool_.push_back({c, cto});
     }
   }
+  for (uint32_t i = 0; i < objectPool_.size(); ++i) {
+    const TrackObject& to = *objectPool_[i].trackObject;
+    if (static_cast<int>(to.objectType) < 0 || static_cast<int>(to.objectGroup) < 0) continue;
+    const size_t type = static_cast<size_t>(to.objectType);
+    const size_t group = static_cast<size_t>(to.objectGroup);
+    if (poolByType_.size() <= type) poolByType_.resize(type + 1);
+    if (poolByGroup_.size() <= group) poolByGroup_.resize(group + 1);
+    poolByType_[type].push_back(i);
+    poolByGroup_[group].push_back(i);
+  }
   candidates_.reserve(objectPool_.size());
+  looseCoins_.reserve(poolByType_.size() > size_t(TrackObject::ObjectType::PointsSingle)
+                          ? poolByType_[size_t(TrackObject::ObjectType::PointsSingle)].size()
+                          : 0);
   Reset();
 }
 
@@ -269,6 +282,33 @@ void TrackGenerator::disposeTrackAndTrackObjects(GameObject* track, bool dispose
         to->objectGroup == Group::MovingObstaclesTrail5)
       if (MovingObstacle* m = obj->getComponent<MovingObstacle>()) m->doDeactive();
     park(obj);
+  }
+  releaseLooseCoins(*root);
+}
+
+void TrackGenerator::noteLooseCoin(GameObject& pieceObjects, GameObject& copy) {
+  looseCoins_.push_back({&pieceObjects, &copy});
+}
+
+void TrackGenerator::releaseLooseCoins(GameObject& pieceObjects) {
+  GameObject* parked = trackObjectsRoot.get();
+  for (size_t i = 0; i < looseCoins_.size();) {
+    GameObject* owner = looseCoins_[i].pieceObjects.get();
+    if (owner && owner != &pieceObjects) {
+      ++i;
+      continue;
+    }
+    // Still on the piece, it went back with the piece's objects; collected, it waits parked.
+    // An entry whose piece is gone goes the same way.
+    GameObject* coin = looseCoins_[i].coin.get();
+    TrackObject* to = coin ? coin->getComponent<TrackObject>() : nullptr;
+    if (to && to->positioned && parked && coin->transform().parent() == &parked->transform()) {
+      to->positioned = false;
+      Coin::restoreTrigger(*coin);
+      park(coin);
+    }
+    looseCoins_[i] = looseCoins_.back();
+    looseCoins_.pop_back();
   }
 }
 

@@ -108,8 +108,24 @@ class TrackGenerator : public eng::Component {
   eng::Routine injectTrackRoutine(std::string ID, glm::vec3 spawnPosition);
   static Track* trackOf(eng::GameObject* piece);
 
+  // A single coin laid on its own stays with the piece's objects until collected; collecting
+  // parks it without handing it back (a formation's coins go back with their formation).
+  // Those coins are remembered with the objects root of their piece, so that the piece
+  // hands them back when it goes: otherwise every collected loose coin was lost to the pool,
+  // and after some forty runs in one launch no coin was left to lay.
+  struct LooseCoin {
+    eng::Ref<eng::GameObject> pieceObjects;
+    eng::Ref<eng::GameObject> coin;
+  };
+  void noteLooseCoin(eng::GameObject& pieceObjects, eng::GameObject& copy);
+  void releaseLooseCoins(eng::GameObject& pieceObjects);
+  std::vector<LooseCoin> looseCoins_;
+
   bool reportedNoPiece_ = false;
   std::vector<PoolEntry> objectPool_;
+  // The pool's entries of each type and of each group, in pool order, so that a request
+  // looks only at copies that could answer it (types and groups never change on a copy).
+  std::vector<std::vector<uint32_t>> poolByType_, poolByGroup_;
   std::vector<PoolEntry> candidates_;
   std::vector<eng::GameObject*> candidatePieces_;
   std::vector<eng::GameObject*> scratch_;

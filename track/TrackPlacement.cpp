@@ -34,6 +34,7 @@ GameObject* TrackGenerator::placeAhead(TrackObject::ObjectType type, float dista
   }
   copy->transform().setParent(&holder->transform(), true);
   copy->transform().setPosition({x, 0.f, z});
+  if (type == TrackObject::ObjectType::PointsSingle) noteLooseCoin(*holder, *copy);
   if (CharacterObstacle* enemy = copy->getComponent<CharacterObstacle>()) enemy->doActive();
   if (MovingObstacle* m = copy->getComponent<MovingObstacle>()) m->doActive();
   return copy;

@@ -75,6 +75,7 @@ void TrackGenerator::populateTrackObjects(GameObject* root) {
       }
       copy->transform().setParent(&root->transform(), true);
       copy->transform().setPosition(where);
+      if (ph->objectType == Type::PointsSingle) noteLooseCoin(*root, *copy);
       handOverFormation(*p, *copy, ph->objectType);
     }
   }
@@ -134,10 +135,11 @@ GameObject* TrackGenerator::getRandomTrackObjectByGroup(Group objectGroup) {
 
 GameObject* TrackGenerator::takeRandom(bool byType, int value) {
   candidates_.clear();
-  for (const PoolEntry& e : objectPool_) {
-    if (e.trackObject->positioned) continue;
-    int v = byType ? static_cast<int>(e.trackObject->objectType) : static_cast<int>(e.trackObject->objectGroup);
-    if (v == value) candidates_.push_back(e);
+  const auto& index = byType ? poolByType_ : poolByGroup_;
+  if (value < 0 || static_cast<size_t>(value) >= index.size()) return nullptr;
+  for (uint32_t i : index[static_cast<size_t>(value)]) {
+    const PoolEntry& e = objectPool_[i];
+    if (!e.trackObject->positioned) candidates_.push_back(e);
   }
   if (candidates_.empty()) return nullptr;
   const PoolEntry& chosen = candidates_[eng::Random::range(0, static_cast<int>(candidates_.size()))];

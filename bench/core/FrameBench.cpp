@@ -2,7 +2,7 @@
 // components that update every frame and fixed step.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocationCounter.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
@@ -50,14 +50,14 @@ void BM_FrameWithParkedPool(benchmark::State& state) {
     if (i % 10 == 0) o->addComponent<Waiting>();
   }
   for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60);  // warm up: starts, pools, capacities
-  size_t allocsBefore = bench_support::allocations();
+  size_t allocsBefore = eng::heapAllocations();
   size_t frames = 0;
   for (auto _ : state) {
     engine.frame(1.0 / 60);
     ++frames;
   }
   state.counters["allocs/frame"] =
-      static_cast<double>(bench_support::allocations() - allocsBefore) / static_cast<double>(frames);
+      static_cast<double>(eng::heapAllocations() - allocsBefore) / static_cast<double>(frames);
   state.counters["objects"] = static_cast<double>(engine.objectCount());
 }
 BENCHMARK(BM_FrameWithParkedPool)->Unit(benchmark::kMicrosecond);

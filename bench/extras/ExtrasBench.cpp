@@ -4,13 +4,13 @@
 // the heap allocations it makes.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocationCounter.h"
 #include "extras/GameSettings.h"
 #include "extras/Missions.h"
 #include "extras/RunStats.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameState.h"
 #include "game_flow/GameTypes.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineServices.h"
 #include "platform/core/EngineTypes.h"
@@ -49,13 +49,13 @@ void BM_MissionCountingPerStep(benchmark::State& state) {
   if (!g.ok) return state.SkipWithError(g.error.c_str());
   RunStats* stats = RunStats::Instance();
   Missions* missions = Missions::Instance();
-  const size_t before = bench_support::allocations();
+  const size_t before = eng::heapAllocations();
   for (auto _ : state) {
     stats->sample();
     missions->track();
   }
   state.counters["allocations_per_step"] =
-      benchmark::Counter(static_cast<double>(bench_support::allocations() - before) /
+      benchmark::Counter(static_cast<double>(eng::heapAllocations() - before) /
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_MissionCountingPerStep);
@@ -65,10 +65,10 @@ void BM_MusicLevelChange(benchmark::State& state) {
   if (!g.ok) return state.SkipWithError(g.error.c_str());
   GameSettings* settings = GameSettings::Instance();
   int level = 0;
-  const size_t before = bench_support::allocations();
+  const size_t before = eng::heapAllocations();
   for (auto _ : state) settings->setMusicVolume(level++ % 101);
   state.counters["allocations_per_change"] =
-      benchmark::Counter(static_cast<double>(bench_support::allocations() - before) /
+      benchmark::Counter(static_cast<double>(eng::heapAllocations() - before) /
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_MusicLevelChange);

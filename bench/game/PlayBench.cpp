@@ -2,15 +2,16 @@
 // runs on, and each time a run ends another is started, so the figures are those of running
 // frames, not of the idle game-over panel. Reports the cost of a frame, the game time played per
 // second of processor time, and heap allocations per running frame (the frames of a run start,
-// which dress the runner, counted apart).
+// which dress the runner, counted apart); and what showing an effect costs and allocates.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <iterator>
 
-#include "bench/support/AllocationCounter.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameState.h"
 #include "game_flow/GameTypes.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineServices.h"
 #include "platform/core/EngineTypes.h"
@@ -19,6 +20,8 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
 #include "platform/scene_file/SceneManager.h"
+#include "runner/Controller.h"
+#include "runner/EffetcType.h"
 
 namespace {
 
@@ -70,10 +73,10 @@ void BM_RunningFrame(benchmark::State& state) {
       state.ResumeTiming();
       continue;
     }
-    const size_t before = bench_support::allocations();
+    const size_t before = eng::heapAllocations();
     g.engine.frame(kFrame);
     if (g.running()) {
-      runningAllocations += bench_support::allocations() - before;
+      runningAllocations += eng::heapAllocations() - before;
       ++runningFrames;
     }
   }
@@ -84,6 +87,40 @@ void BM_RunningFrame(benchmark::State& state) {
   state.counters["runs"] = static_cast<double>(runs);
 }
 BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+// Showing an effect during play (a coin sparkle, stumble stars, a landing puff, a power-up
+// flash, a quick score in turn), each played out before the next: the cost of the showing and
+// the heap allocations it makes once every kept copy has been shown once (a copy's first
+// showing sizes its lists of what it fades).
+void BM_EffectShown(benchmark::State& state) {
+  Game g;
+  Controller* c = g.ok ? Controller::Instance() : nullptr;
+  if (!c) {
+    state.SkipWithError(g.ok ? "no runner in the main scene" : g.error.c_str());
+    return;
+  }
+  g.startRun();
+  g.engine.frame(kFrame);
+  const EffetcType kinds[] = {EffetcType::PointPickup, EffetcType::StumplePuff,
+                              EffetcType::LandingPuff, EffetcType::PowerupPickUp,
+                              EffetcType::QuicScore};
+  constexpr size_t kWarmUp = 50;
+  size_t shown = 0, allocations = 0, firstAllocations = 0;
+  for (auto _ : state) {
+    const size_t before = eng::heapAllocations();
+    c->doAnEffect(kinds[shown % std::size(kinds)]);
+    (shown < kWarmUp ? firstAllocations : allocations) += eng::heapAllocations() - before;
+    ++shown;
+    state.PauseTiming();
+    for (int i = 0; i < 60; ++i) g.engine.frame(kFrame);  // played out and put away
+    if (!g.running()) g.startRun();
+    state.ResumeTiming();
+  }
+  state.counters["allocs_per_effect"] =
+      shown > kWarmUp ? static_cast<double>(allocations) / static_cast<double>(shown - kWarmUp)
+                      : 0.0;
+  state.counters["allocs_first_50"] = static_cast<double>(firstAllocations);
+}
+BENCHMARK(BM_EffectShown)->Unit(benchmark::kMicrosecond)->Iterations(250);
 // The same frames in a fixed number, for instruction counts under callgrind, which do not
 // depend on what else the machine is doing.
 BENCHMARK(BM_RunningFrame)->Name("BM_RunningFrame_fixed")->Unit(benchmark::kMicrosecond)->Iterations(6000);

@@ -6,12 +6,11 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocationCounter.h"
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineTypes.h"
 #include "platform/core/GameObject.h"
@@ -20,7 +19,6 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/CollisionWorld.h"
 #include "platform/physics/PhysicsSystem.h"
-
 
 namespace {
 
@@ -60,11 +58,11 @@ void buildTrack(CollisionWorld& world) {
 }
 
 void BM_FixedStepWithMover(benchmark::State& state) {
-  btAlignedAllocSetCustom(bench_support::countedMalloc, bench_support::countedFree);
-  const long long atStart = static_cast<long long>(bench_support::allocations());
+  btAlignedAllocSetCustom(eng::countedMalloc, eng::countedFree);
+  const long long atStart = static_cast<long long>(eng::heapAllocations());
   CollisionWorld world;
   buildTrack(world);
-  const long long setupAllocations = static_cast<long long>(bench_support::allocations()) - atStart;
+  const long long setupAllocations = static_cast<long long>(eng::heapAllocations()) - atStart;
   CharacterMotorSettings s;
   s.height = 3.5f;
   s.radius = 0.6f;
@@ -80,14 +78,14 @@ void BM_FixedStepWithMover(benchmark::State& state) {
   };
   for (int i = 0; i < 1000; ++i) fixedStep();  // warm up: pools and arrays reach their size
 
-  const long long before = static_cast<long long>(bench_support::allocations());
+  const long long before = static_cast<long long>(eng::heapAllocations());
   long long steps = 0;
   for (auto _ : state) {
     fixedStep();
     benchmark::DoNotOptimize(mover.position());
     ++steps;
   }
-  const long long allocations = static_cast<long long>(bench_support::allocations()) - before;
+  const long long allocations = static_cast<long long>(eng::heapAllocations()) - before;
   state.counters["allocs_per_step"] = double(allocations) / double(steps);
   state.counters["setup_allocs"] = double(setupAllocations);
   state.counters["active_shapes"] = double(world.activeCount());
@@ -121,7 +119,7 @@ eng::GameObject* boxObject(eng::Engine& engine, eng::GameObject* parent, glm::ve
 }
 
 void BM_EngineFrameWithMover(benchmark::State& state) {
-  btAlignedAllocSetCustom(bench_support::countedMalloc, bench_support::countedFree);
+  btAlignedAllocSetCustom(eng::countedMalloc, eng::countedFree);
   eng::registerEngineTypes();
   eng::Registry::instance().add<Runner>("BenchRunner");
   {
@@ -150,13 +148,13 @@ void BM_EngineFrameWithMover(benchmark::State& state) {
     player->addComponent<Runner>()->mover = mover;
     for (int i = 0; i < 1000; ++i) engine.frame(kDt);
 
-    const long long before = static_cast<long long>(bench_support::allocations());
+    const long long before = static_cast<long long>(eng::heapAllocations());
     long long frames = 0;
     for (auto _ : state) {
       engine.frame(kDt);
       ++frames;
     }
-    const long long allocations = static_cast<long long>(bench_support::allocations()) - before;
+    const long long allocations = static_cast<long long>(eng::heapAllocations()) - before;
     state.counters["allocs_per_step"] = double(allocations) / double(frames);
     const eng::PhysicsSystem* physics = eng::PhysicsSystem::find(engine);
     state.counters["active_colliders"] = double(physics ? physics->activeColliderCount() : 0);

@@ -4,13 +4,12 @@
 // counted by a replaced global operator new.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocationCounter.h"
-
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineTypes.h"
 #include "platform/core/GameObject.h"
@@ -20,7 +19,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SceneRenderer.h"
-
 
 namespace {
 
@@ -105,14 +103,14 @@ struct Scene {
 
 void BM_SceneBuild(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
-  const long long before = static_cast<long long>(bench_support::allocations());
+  const long long before = static_cast<long long>(eng::heapAllocations());
   long long builds = 0;
   for (auto _ : state) {
     scene.renderer.build(scene.engine, scene.list, kWidth, kHeight);
     benchmark::DoNotOptimize(scene.list.meshes.data());
     ++builds;
   }
-  const long long allocations = static_cast<long long>(bench_support::allocations()) - before;
+  const long long allocations = static_cast<long long>(eng::heapAllocations()) - before;
   state.counters["allocs_per_build"] =
       static_cast<double>(allocations) / static_cast<double>(builds);
   state.counters["drawn"] = static_cast<double>(scene.list.meshes.size());

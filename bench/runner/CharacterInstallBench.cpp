@@ -4,8 +4,8 @@
 // the shop's three models in the scene as in the game.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocationCounter.h"
 #include "game_flow/GameTypes.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineServices.h"
 #include "platform/core/EngineTypes.h"
@@ -54,14 +54,13 @@ void BM_ResetDressesTheRunner(benchmark::State& state) {
     return;
   }
   Controller* c = Controller::Instance();
-  const size_t before = bench_support::allocations();
+  const size_t before = eng::heapAllocations();
   for (auto _ : state) {
     c->Reset();
     w.engine.frame(1.0 / 60);  // the old model goes at the end of this frame
   }
-  state.counters["allocs/reset"] =
-      benchmark::Counter(static_cast<double>(bench_support::allocations() - before),
-                         benchmark::Counter::kAvgIterations);
+  state.counters["allocs/reset"] = benchmark::Counter(
+      static_cast<double>(eng::heapAllocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ResetDressesTheRunner)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -2,9 +2,9 @@
 // colliders near the track and 2,000 parked (inactive) ones.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocationCounter.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameTypes.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineServices.h"
 #include "platform/core/EngineTypes.h"
@@ -67,7 +67,7 @@ void BM_RunnerFixedStep(benchmark::State& state) {
   engine.findPath("States/StartRun")->getComponent<GameState>()->ExecuteAll();
   for (int i = 0; i < 30; ++i) engine.frame(1.0 / 50);  // warm up
   Controller* c = Controller::Instance();
-  size_t before = bench_support::allocations();
+  size_t before = eng::heapAllocations();
   size_t steps = 0;
   for (auto _ : state) {
     engine.frame(0.02);  // exactly one fixed step per frame
@@ -78,7 +78,8 @@ void BM_RunnerFixedStep(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["allocs/step"] = static_cast<double>(bench_support::allocations() - before) / static_cast<double>(steps);
+  state.counters["allocs/step"] =
+      static_cast<double>(eng::heapAllocations() - before) / static_cast<double>(steps);
 }
 BENCHMARK(BM_RunnerFixedStep)->Unit(benchmark::kMicrosecond);
 

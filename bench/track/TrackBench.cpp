@@ -6,8 +6,8 @@
 
 #include <fstream>
 
-#include "bench/support/AllocationCounter.h"
 #include "game_flow/GameTypes.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineTypes.h"
 #include "platform/log/Log.h"
@@ -120,12 +120,12 @@ void BM_TrackPoolCreation(benchmark::State& state) {
   size_t copies = 0, objects = 0, allocations = 0;
   for (auto _ : state) {
     const size_t objectsBefore = s.engine.objectCount();
-    const size_t allocationsBefore = bench_support::allocations();
+    const size_t allocationsBefore = eng::heapAllocations();
     if (!s.load()) {
       state.SkipWithError(s.error.c_str());
       return;
     }
-    allocations = bench_support::allocations() - allocationsBefore;
+    allocations = eng::heapAllocations() - allocationsBefore;
     objects = s.engine.objectCount() - objectsBefore;
     copies = copiesMade(*TrackGenerator::Instance());
     state.PauseTiming();
@@ -174,9 +174,9 @@ void BM_TrackGenerationPass(benchmark::State& state) {
     const float end = g.trackCurrentZ;
     const size_t fallbacksBefore = g.fallbackCopies();
     player->transform().setPosition({0, 0, end - g.trackRenderDistance + 0.01f});
-    const size_t before = bench_support::allocations();
+    const size_t before = eng::heapAllocations();
     s.engine.frame(step);  // exactly one fixed step
-    allocations += bench_support::allocations() - before;
+    allocations += eng::heapAllocations() - before;
     ++passes;
     laid += g.trackCurrentZ > end;
     if (g.fallbackCopies() > fallbacksBefore) ++fallbacks;
@@ -209,14 +209,14 @@ void BM_TrackIdleStep(benchmark::State& state) {
   }
   const double step = s.engine.timeState().fixedDeltaTime;
   for (int i = 0; i < 3; ++i) s.engine.frame(step);
-  const size_t before = bench_support::allocations();
+  const size_t before = eng::heapAllocations();
   size_t frames = 0;
   for (auto _ : state) {
     s.engine.frame(step);
     ++frames;
   }
   state.counters["allocs/step"] =
-      static_cast<double>(bench_support::allocations() - before) / static_cast<double>(frames);
+      static_cast<double>(eng::heapAllocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_TrackIdleStep)->Unit(benchmark::kMicrosecond);
 

@@ -4,11 +4,11 @@
 // off again, against a frame alone.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocationCounter.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameState.h"
 #include "game_flow/GameTypes.h"
 #include "platform/ads/HouseAdvertProvider.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineServices.h"
 #include "platform/core/EngineTypes.h"
@@ -59,9 +59,9 @@ void BM_RunFrame(benchmark::State& state) {
       frames = 0;
       state.ResumeTiming();
     }
-    const size_t before = bench_support::allocations();
+    const size_t before = eng::heapAllocations();
     g.engine.frame(kFrame);
-    allocs += bench_support::allocations() - before;
+    allocs += eng::heapAllocations() - before;
     ++frames;
   }
   state.counters["allocs/frame"] =

@@ -1,6 +1,8 @@
 #include "platform/animation/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <unordered_set>
 
 #include "platform/animation/ClipJsonReader.h"
@@ -87,6 +89,7 @@ std::shared_ptr<const AnimationClip> readClip(ClipJsonReader& r, const Json& j,
                [](const glm::vec3& v) { return v; });
       r.pop();
     }
+    curve.prepare();
     clip->bones.push_back(std::move(curve));
     r.pop();
   }
@@ -103,6 +106,41 @@ glm::quat AnimationClip::sampleRotation(const std::vector<RotationKey>& keys, fl
   const RotationKey& a = keys[i];
   const RotationKey& b = keys[i + 1];
   return glm::slerp(a.value, b.value, (time - a.time) / (b.time - a.time));
+}
+
+void BoneCurve::prepare() {
+  rotationSpans.clear();
+  for (size_t i = 0; i + 1 < rotation.size(); ++i) {
+    // The first half of glm::slerp, which depends on the two keys only.
+    const glm::quat& x = rotation[i].value;
+    RotationSpan s;
+    s.to = rotation[i + 1].value;
+    float cosTheta = glm::dot(x, s.to);
+    if (cosTheta < 0.f) {
+      s.to = -s.to;
+      cosTheta = -cosTheta;
+    }
+    s.linear = cosTheta > 1.f - glm::epsilon<float>();
+    if (!s.linear) {
+      s.angle = std::acos(cosTheta);
+      s.sinAngle = std::sin(s.angle);
+    }
+    rotationSpans.push_back(s);
+  }
+}
+
+glm::quat AnimationClip::sampleRotation(const BoneCurve& curve, float time) {
+  const std::vector<RotationKey>& keys = curve.rotation;
+  if (keys.empty()) return glm::quat(1.f, 0.f, 0.f, 0.f);
+  if (curve.rotationSpans.size() + 1 != keys.size()) return sampleRotation(keys, time);
+  size_t i = keyBefore(keys, time);
+  if (i + 1 >= keys.size() || time <= keys[i].time) return keys[i].value;
+  const RotationSpan& s = curve.rotationSpans[i];
+  const float a = (time - keys[i].time) / (keys[i + 1].time - keys[i].time);
+  if (s.linear) return glm::slerp(keys[i].value, keys[i + 1].value, a);
+  // The second half of glm::slerp.
+  return (std::sin((1.f - a) * s.angle) * keys[i].value + std::sin(a * s.angle) * s.to) /
+         s.sinAngle;
 }
 
 glm::vec3 AnimationClip::samplePosition(const std::vector<PositionKey>& keys, float time) {

@@ -19,6 +19,15 @@ struct RotationKey {
   glm::quat value;
 };
 
+// What slerp works out from a pair of neighbouring rotation keys alone, kept with the clip so
+// that sampling between them only interpolates (the result is slerp's to the last bit).
+struct RotationSpan {
+  glm::quat to;  // the later key, negated when that is the shorter way round
+  float angle = 0.f;
+  float sinAngle = 0.f;
+  bool linear = false;  // keys so close that slerp blends them linearly
+};
+
 struct PositionKey {
   float time;
   glm::vec3 value;
@@ -28,6 +37,10 @@ struct BoneCurve {
   std::string path;
   std::vector<RotationKey> rotation;  // empty: the rotation is not animated
   std::vector<PositionKey> position;  // empty: the position is not animated
+  std::vector<RotationSpan> rotationSpans;  // one per pair of rotation keys (see prepare)
+
+  // Works out rotationSpans from the rotation keys (loading does this).
+  void prepare();
 };
 
 class AnimationClip {
@@ -39,6 +52,9 @@ class AnimationClip {
 
   // The rotation keys sampled at `time` seconds (clamped to the keys).
   static glm::quat sampleRotation(const std::vector<RotationKey>& keys, float time);
+  // The curve's rotation at `time`, as sampleRotation(curve.rotation, time) but with the
+  // spans worked out by prepare() when it was called.
+  static glm::quat sampleRotation(const BoneCurve& curve, float time);
   // The position keys sampled at `time` seconds (clamped to the keys).
   static glm::vec3 samplePosition(const std::vector<PositionKey>& keys, float time);
 

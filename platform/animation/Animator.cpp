@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/core/GameObject.h"
@@ -42,13 +43,13 @@ void Animator::awake() {
 
 void Animator::bind() {
   bindings_.clear();
-  stateBones_.clear();
+  stateChannels_.clear();
   clipInfos_.clear();
   bound_ = controller.get();
   if (!controller) return;
   std::unordered_map<std::string, int> byPath;
   for (const AnimatorState& s : controller->states) {
-    std::vector<int>& bones = stateBones_.emplace_back();
+    std::vector<Channel>& channels = stateChannels_.emplace_back();
     for (const BoneCurve& curve : s.clip->bones) {
       auto it = byPath.find(curve.path);
       if (it == byPath.end()) {
@@ -59,7 +60,8 @@ void Animator::bind() {
         }
         it = byPath.emplace(curve.path, index).first;
       }
-      bones.push_back(it->second);
+      if (it->second >= 0 && (!curve.rotation.empty() || !curve.position.empty()))
+        channels.push_back({it->second, &curve});  // a missing bone is skipped
     }
     clipInfos_.push_back({s.clip->name, s.clip->length});
   }
@@ -175,22 +177,44 @@ float Animator::clipTime(const Playback& p) const {
 
 void Animator::samplePose(const Playback& p, std::vector<Pose>& out) const {
   for (Pose& pose : out) pose.has = 0;
-  const AnimationClip& clip = *controller->states[p.state].clip;
-  const std::vector<int>& bones = stateBones_[p.state];
-  float t = clipTime(p);
-  for (size_t k = 0; k < clip.bones.size(); ++k) {
-    int b = bones[k];
-    if (b < 0) continue;
-    const BoneCurve& curve = clip.bones[k];
-    Pose& pose = out[b];
+  const float t = clipTime(p);
+  for (const Channel& ch : stateChannels_[p.state]) {
+    const BoneCurve& curve = *ch.curve;
+    Pose& pose = out[ch.binding];
     if (!curve.rotation.empty()) {
-      pose.rotation = bindings_[b].restRotation * AnimationClip::sampleRotation(curve.rotation, t);
+      pose.rotation = bindings_[ch.binding].restRotation * AnimationClip::sampleRotation(curve, t);
       pose.has |= 2;
     }
     if (!curve.position.empty()) {
-      pose.position = bindings_[b].restPosition + AnimationClip::samplePosition(curve.position, t);
+      pose.position =
+          bindings_[ch.binding].restPosition + AnimationClip::samplePosition(curve.position, t);
       pose.has |= 1;
     }
+  }
+}
+
+namespace {
+// Sets only what changed, so that a still bone (a held last key) moves nothing below it.
+void setIfChanged(Transform& t, const glm::vec3& position) {
+  if (std::memcmp(&t.localPosition(), &position, sizeof position) != 0) t.setLocalPosition(position);
+}
+void setIfChanged(Transform& t, const glm::quat& rotation) {
+  if (std::memcmp(&t.localRotation(), &rotation, sizeof rotation) != 0) t.setLocalRotation(rotation);
+}
+}  // namespace
+
+void Animator::applyState(const Playback& p) {
+  const float t = clipTime(p);
+  for (const Channel& ch : stateChannels_[p.state]) {
+    const Binding& b = bindings_[ch.binding];
+    GameObject* bone = b.bone.get();
+    if (!bone) continue;
+    const BoneCurve& curve = *ch.curve;
+    Transform& tr = bone->transform();
+    if (!curve.position.empty())
+      setIfChanged(tr, b.restPosition + AnimationClip::samplePosition(curve.position, t));
+    if (!curve.rotation.empty())
+      setIfChanged(tr, b.restRotation * AnimationClip::sampleRotation(curve, t));
   }
 }
 
@@ -216,20 +240,18 @@ void Animator::evaluate(double dt) {
       fading_ = false;
     }
   }
+  if (!fading_) {
+    applyState(current_);
+    return;
+  }
   samplePose(current_, currentPose_);
-  const bool blend = fading_;
-  if (blend) samplePose(previous_, previousPose_);
+  samplePose(previous_, previousPose_);
   const float wf = static_cast<float>(w);
   for (size_t i = 0; i < bindings_.size(); ++i) {
     GameObject* bone = bindings_[i].bone.get();
     if (!bone) continue;
     const Pose& to = currentPose_[i];
     Transform& t = bone->transform();
-    if (!blend) {
-      if (to.has & 1) t.setLocalPosition(to.position);
-      if (to.has & 2) t.setLocalRotation(to.rotation);
-      continue;
-    }
     const Pose& from = previousPose_[i];
     const uint8_t has = from.has | to.has;
     const Binding& rest = bindings_[i];

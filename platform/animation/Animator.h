@@ -81,6 +81,11 @@ class Animator : public Component {
     glm::quat rotation;
     uint8_t has;  // bit 0 position, bit 1 rotation
   };
+  // A curve of a state's clip whose bone was found.
+  struct Channel {
+    int binding = 0;
+    const BoneCurve* curve = nullptr;
+  };
 
   void bind();
   void restorePose();
@@ -89,11 +94,12 @@ class Animator : public Component {
   int stateOrWarn(std::string_view state) const;
   float clipTime(const Playback& p) const;
   void samplePose(const Playback& p, std::vector<Pose>& out) const;
+  // Poses the bones straight from one state (no cross-fade running).
+  void applyState(const Playback& p);
   void evaluate(double dt);
 
   std::vector<Binding> bindings_;
-  std::vector<std::vector<int>>
-      stateBones_;  // per state, the binding of each clip curve (-1: missing)
+  std::vector<std::vector<Channel>> stateChannels_;  // per state, the curves that have a bone
   std::vector<ClipInfo> clipInfos_;
   std::vector<Pose> currentPose_, previousPose_;
   const AnimatorController* bound_ = nullptr;

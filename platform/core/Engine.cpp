@@ -10,12 +10,11 @@
 namespace eng {
 
 namespace {
-Engine* g_current = nullptr;
 constexpr int kBuilding = 0, kScene = 1, kTemplate = 2;
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-Engine::Engine() { g_current = this; }
+Engine::Engine() { makeCurrent(); }
 
 Engine::~Engine() {
   Prefs::flush();
@@ -25,11 +24,16 @@ Engine::~Engine() {
     for (auto& c : o->components_) c->live_ = false;
   roots_.clear();
   objects_.clear();
-  if (g_current == this) g_current = nullptr;
+  if (current_ == this) {
+    current_ = nullptr;
+    Time::active_ = &Time::kStill;
+  }
 }
 
-Engine* Engine::current() { return g_current; }
-void Engine::makeCurrent() { g_current = this; }
+void Engine::makeCurrent() {
+  current_ = this;
+  Time::active_ = &time_;
+}
 
 GameObject* Engine::newObject(std::string name, GameObject* parent, int residence) {
   auto obj = std::make_unique<GameObject>(this, std::move(name));
@@ -332,18 +336,25 @@ void Engine::notifyApplicationQuit() {
   Prefs::flush();
 }
 
+namespace {
+// Depth first, in child order, through active objects only: parked pool copies are skipped
+// whole. Recursion keeps the walk off the heap.
+GameObject* findActive(const Transform& t, std::string_view name) {
+  for (Transform* c : t.children()) {
+    GameObject* o = c->gameObject();
+    if (!o->activeInHierarchy()) continue;
+    if (o->name() == name) return o;
+    if (GameObject* found = findActive(*c, name)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
 GameObject* Engine::find(std::string_view name) const {
-  // Depth first through active objects only; parked pool copies are skipped whole.
-  std::vector<const GameObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-    if ((*it)->activeInHierarchy_) stack.push_back(*it);
-  while (!stack.empty()) {
-    const GameObject* o = stack.back();
-    stack.pop_back();
-    if (o->name_ == name) return const_cast<GameObject*>(o);
-    const auto& ch = o->transform_.children();
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it)
-      if ((*it)->gameObject()->activeInHierarchy_) stack.push_back((*it)->gameObject());
+  for (GameObject* r : roots_) {
+    if (!r->activeInHierarchy_) continue;
+    if (r->name_ == name) return r;
+    if (GameObject* found = findActive(r->transform_, name)) return found;
   }
   return nullptr;
 }

@@ -30,26 +30,12 @@
 #include "platform/core/HookList.h"
 #include "platform/core/Invoker.h"
 #include "platform/core/RoutineScheduler.h"
+#include "platform/core/Time.h"
 
 namespace eng {
 
 class EngineSystem;
 
-struct TimeState {
-  double time = 0;          // game time of this frame
-  double unscaledTime = 0;  // unscaled time of this frame
-  double fixedTime = 0;     // time of the last fixed step
-  float deltaTime = 0;
-  float unscaledDeltaTime = 0;
-  float fixedDeltaTime = 0.02f;
-  float timeScale = 1;
-  float maximumDeltaTime = 1.f / 3.f;
-  int maxFixedSteps = 8;
-  int frameCount = 0;
-  int fixedStepCount = 0;
-  bool inFixedStep = false;
-  int targetFrameRate = 60;
-};
 
 class Engine {
  public:
@@ -59,7 +45,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine that static helpers (Time, GameObject::find) talk to: the last one made current.
-  static Engine* current();
+  static Engine* current() { return current_; }
   void makeCurrent();
 
   // Creates an active scene object (a root, or a child of parent) and runs its activation.
@@ -149,6 +135,7 @@ class Engine {
   Invoker invoker_{*this};
   bool quitRequested_ = false;
   bool quitNotified_ = false;
+  static inline Engine* current_ = nullptr;
 };
 
 }  // namespace eng

@@ -2,10 +2,6 @@
 
 namespace eng {
 
-std::vector<ObjectTable::Entry>& ObjectTable::entries() {
-  static std::vector<Entry> table(1);  // slot 0 is the null handle
-  return table;
-}
 std::vector<uint32_t>& ObjectTable::freeSlots() {
   static std::vector<uint32_t> slots;
   return slots;

@@ -40,7 +40,11 @@ class ObjectTable {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Entry>& entries();
+  // Defined here so that every handle read (Ref::get) is inlined.
+  static std::vector<Entry>& entries() {
+    static std::vector<Entry> table(1);  // slot 0 is the null handle
+    return table;
+  }
   static std::vector<uint32_t>& freeSlots();
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,20 +30,21 @@ int Transform::siblingIndex() const {
 
 void Transform::invalidate() {
   ++changeStamp_;
-  // A dirty node's descendants are dirty already, and their stamps moved when they became so;
-  // whoever records a stamp reads the world pose first (which cleans the node and its
-  // ancestors), so nothing has recorded one since. Walking on would only repeat that.
-  if (dirty_) return;
-  dirty_ = true;
+  // A wholly stale node's descendants are wholly stale already, and their stamps moved when
+  // they became so: reading any part of a pose brings some part of every ancestor up to
+  // date, and whoever records a stamp reads the world pose first, so nothing has recorded
+  // one since. Walking on would only repeat that.
+  if (stale_ == kAllStale) return;
+  stale_ = kAllStale;
   for (Transform* c : children_) c->invalidate();
 }
 
 const glm::mat4& Transform::localToWorld() const {
-  if (dirty_) {
+  if (stale_ & kMatrixStale) {
     glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.f), localScale_);
     world_ = parent_ ? parent_->localToWorld() * local : local;
-    dirty_ = false;
+    stale_ &= ~kMatrixStale;
   }
   return world_;
 }
@@ -61,10 +63,35 @@ void Transform::setLocalScale(const glm::vec3& s) {
 }
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(eulerDegrees(degrees)); }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 Transform::position() const {
+  if (!(stale_ & kMatrixStale)) return glm::vec3(world_[3]);
+  if (!(stale_ & kPositionStale)) return worldPosition_;
+  // A rotation whose matrix could hold an infinity goes the long way (false for NaN too).
+  const glm::quat& q = localRotation_;
+  constexpr float kSafe = 1e18f;
+  if (!(std::fabs(q.x) <= kSafe && std::fabs(q.y) <= kSafe && std::fabs(q.z) <= kSafe &&
+        std::fabs(q.w) <= kSafe))
+    return glm::vec3(localToWorld()[3]);
+  // The last column of the world matrix, worked out as the whole matrix would work it out:
+  // the local matrix's last column is its translation's (rotation and scale leave it alone
+  // bit for bit while they stay finite), and the parent's columns are summed in the same order.
+  const glm::vec4 local = glm::translate(glm::mat4(1.f), localPosition_)[3];
+  if (parent_) {
+    const glm::mat4& p = parent_->localToWorld();
+    worldPosition_ = glm::vec3(p[0] * local[0] + p[1] * local[1] + p[2] * local[2] + p[3] * local[3]);
+  } else {
+    worldPosition_ = glm::vec3(local);
+  }
+  stale_ &= ~kPositionStale;
+  return worldPosition_;
+}
 
 glm::quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  if (stale_ & kRotationStale) {
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    stale_ &= ~kRotationStale;
+  }
+  return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {

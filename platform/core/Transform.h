@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent, with the
 // ordered list of children. World values are cached and recomputed on demand.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,10 @@ class Transform {
   void invalidate();
   void detachFromParent();
 
+  // What of the world pose is out of date: the matrix, and the position and rotation
+  // kept on their own (read far more often than the whole matrix is needed).
+  enum : uint8_t { kMatrixStale = 1, kPositionStale = 2, kRotationStale = 4, kAllStale = 7 };
+
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -71,7 +76,9 @@ class Transform {
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
   mutable glm::mat4 world_{1.f};
-  mutable bool dirty_ = true;
+  mutable glm::vec3 worldPosition_{0.f};
+  mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable uint8_t stale_ = kAllStale;
   uint32_t changeStamp_ = 1;
 };
 

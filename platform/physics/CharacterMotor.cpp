@@ -171,7 +171,8 @@ void CharacterMotor::snapToGround(glm::vec3& center, float fromY, float maxDrop)
   // that passed through a thin ground, or a capsule that sank, still finds the top face.
   const float lift = std::max(settings_.radius, 0.1f);
   const glm::vec3 origin(center.x, fromY - settings_.height * 0.5f + lift, center.z);
-  world_.raycastAll(origin, glm::vec3(0.f, -1.f, 0.f), maxDrop + lift + settings_.skinWidth, probeHits_);
+  world_.raycastSolids(origin, glm::vec3(0.f, -1.f, 0.f), maxDrop + lift + settings_.skinWidth,
+                      probeHits_);
   for (const RayHit& h : probeHits_) {
     if (h.trigger || h.shape == shape_) continue;
     float distance = h.distance;

@@ -58,7 +58,10 @@ void Collider::syncPose() { system_->world().setPose(shape_, objectPose()); }
 
 void Collider::setShapeEnabled(bool enabled) { system_->world().setEnabled(shape_, enabled); }
 
-void Collider::markSynced() { syncedStamp_ = transform().changeStamp(); }
+void Collider::markSynced() {
+  syncedStamp_ = transform().changeStamp();
+  if (system_ && liveIndex_ >= 0) system_->live_[size_t(liveIndex_)].syncedStamp = syncedStamp_;
+}
 
 Bounds Collider::bounds() const {
   if (system_ && liveIndex_ >= 0) {

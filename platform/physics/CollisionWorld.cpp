@@ -37,6 +37,10 @@ int maskOf(bool trigger, bool body) {
 constexpr float kTouchDistance = 0.f;
 // Overlaps shallower than this are left alone by penetration queries.
 constexpr float kPenetrationSlop = 1e-4f;
+// Mover queries consider every blocker whose exact bounds come this close to what is
+// asked about: ten times Bullet's own tolerance (a sweep stops a thousandth short),
+// so nothing that Bullet could report is passed over.
+constexpr float kQueryMargin = 0.01f;
 
 btVector3 toBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
 glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
@@ -68,6 +72,7 @@ struct CollisionWorld::Entry {
   Bounds bounds;
   uint32_t index = 0;
   uint32_t generation = 0;  // 0 while the slot is free
+  int32_t blockerSlot = -1;  // place in the blocker list while in Bullet as a solid
   bool inBullet = false;
 };
 
@@ -96,6 +101,9 @@ struct CollisionWorld::Bullet {
     config = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // Pairs of moved shapes are looked for once a step, when the contacts are found, rather
+    // than on every move (the runner's shapes move every step).
+    broadphase->m_deferedcollide = true;
     world = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), config.get());
     world->setForceUpdateAllAabbs(false);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -185,18 +193,50 @@ void CollisionWorld::enter(Entry& e) {
   bt_->world->addCollisionObject(&e.object, groupOf(e.desc.trigger, e.desc.body),
                                  maskOf(e.desc.trigger, e.desc.body));
   e.inBullet = true;
+  if (!e.desc.trigger) addBlocker(e);
 }
 
 void CollisionWorld::leave(Entry& e) {
   if (!e.inBullet) return;
   bt_->world->removeCollisionObject(&e.object);
   e.inBullet = false;
+  removeBlocker(e);
   dropContacts(e.index);
+}
+
+void CollisionWorld::addBlocker(Entry& e) {
+  if (e.blockerSlot >= 0) return;
+  e.blockerSlot = int32_t(blockers_.size());
+  blockers_.push_back(e.index);
+  blockerBounds_.push_back(e.bounds);
+}
+
+void CollisionWorld::removeBlocker(Entry& e) {
+  if (e.blockerSlot < 0) return;
+  const size_t slot = size_t(e.blockerSlot);
+  const size_t last = blockers_.size() - 1;
+  if (slot != last) {
+    blockers_[slot] = blockers_[last];
+    blockerBounds_[slot] = blockerBounds_[last];
+    entries_[blockers_[slot]]->blockerSlot = int32_t(slot);
+  }
+  blockers_.pop_back();
+  blockerBounds_.pop_back();
+  e.blockerSlot = -1;
+}
+
+template <class Visit>
+void CollisionWorld::forBlockersIn(const Bounds& box, Visit visit) const {
+  for (size_t i = 0; i < blockers_.size(); ++i) {
+    if (!box.intersects(blockerBounds_[i])) continue;
+    if (!visit(*entries_[blockers_[i]])) return;
+  }
 }
 
 void CollisionWorld::rebuild(Entry& e) {
   e.world = resolveShape(e.desc.geometry, e.desc.pose);
   e.bounds = worldBounds(e.world);
+  if (e.blockerSlot >= 0) blockerBounds_[size_t(e.blockerSlot)] = e.bounds;
   e.object.setCollisionShape(e.shape.build(e.world));
   e.object.setWorldTransform(toBt(e.world));
   if (e.inBullet) {
@@ -222,6 +262,7 @@ void CollisionWorld::setPose(ShapeId id, const Pose& pose) {
   }
   e->world = resolveShape(e->desc.geometry, pose);
   e->bounds = worldBounds(e->world);
+  if (e->blockerSlot >= 0) blockerBounds_[size_t(e->blockerSlot)] = e->bounds;
   e->object.setWorldTransform(toBt(e->world));
   if (e->inBullet) bt_->world->updateSingleAabb(&e->object);
 }
@@ -495,6 +536,49 @@ struct SolidOverlaps : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+// The exact box of a vertical capsule at `center`, widened by the query margin.
+Bounds capsuleBox(float radius, float halfSegment, const glm::vec3& center) {
+  const glm::vec3 ext(radius, halfSegment + radius, radius);
+  return Bounds{center - ext - kQueryMargin, center + ext + kQueryMargin};
+}
+
+Bounds merged(const Bounds& a, const Bounds& b) {
+  return Bounds{glm::min(a.min, b.min), glm::max(a.max, b.max)};
+}
+
+bool skipped(const btCollisionObject* ignore, const btCollisionObject* o) {
+  return o == ignore || sameFamily(ignore, o);
+}
+
+enum class Drop { OtherCase, Miss, Hit };
+
+// A capsule moving straight down onto the flat top of an upright box (a runner on the
+// ground of a track piece, every step) meets it where its lowest point reaches the top:
+// Bullet's iterative cast finds the same place, within float rounding, at many times the
+// cost. Anything else (an edge or a corner within reach, a tilted box, a capsule already
+// touching or a stop right at the end of the sweep) is left to Bullet.
+Drop dropOntoBoxTop(const WorldShape& box, float boxMargin, float radius, float halfSegment,
+                    const glm::vec3& from, float length, float& fraction) {
+  constexpr float kClear = 1e-3f;  // Bullet's cast counts a gap of a thousandth as contact
+  if (box.kind != ShapeKind::Box || box.rotation.x != 0.f || box.rotation.z != 0.f)
+    return Drop::OtherCase;
+  const glm::vec3 cap(from.x, from.y - halfSegment, from.z);  // the lower cap's centre
+  const glm::vec3 local = glm::inverse(box.rotation) * (cap - box.center);
+  // Bullet rounds the box's edges by its margin: only the part inside them is flat.
+  if (std::fabs(local.x) > box.halfExtents.x - boxMargin - kClear ||
+      std::fabs(local.z) > box.halfExtents.z - boxMargin - kClear)
+    return Drop::OtherCase;
+  const float gap = (cap.y - radius) - (box.center.y + box.halfExtents.y);
+  if (gap <= kClear || std::fabs(gap - length) <= kClear) return Drop::OtherCase;
+  if (gap > length) return Drop::Miss;
+  fraction = gap / length;
+  return Drop::Hit;
+}
+
+}  // namespace
+
 bool CollisionWorld::sweepCapsule(const CapsuleCast& cast, SweepHit& hit) const {
   hit = SweepHit{};
   if (!finite3(cast.from) || !finite3(cast.to)) return false;
@@ -505,9 +589,39 @@ bool CollisionWorld::sweepCapsule(const CapsuleCast& cast, SweepHit& hit) const 
   SolidSweep cb;
   const Entry* self = find(cast.ignore);
   cb.ignore = self ? &self->object : nullptr;
-  btTransform from(btQuaternion::getIdentity(), toBt(cast.from));
-  btTransform to(btQuaternion::getIdentity(), toBt(cast.to));
-  bt_->world->convexSweepTest(shape, from, to, cb, 0.f);
+  const btTransform from(btQuaternion::getIdentity(), toBt(cast.from));
+  const btTransform to(btQuaternion::getIdentity(), toBt(cast.to));
+  // Each blocker near the swept capsule is cast against as Bullet's own sweep would
+  // (the nearest hit wins; a hit at the very start ends the search).
+  const Bounds swept =
+      merged(capsuleBox(r, halfSegment, cast.from), capsuleBox(r, halfSegment, cast.to));
+  const bool straightDown =
+      cast.to.x == cast.from.x && cast.to.z == cast.from.z && cast.to.y < cast.from.y;
+  forBlockersIn(swept, [&](const Entry& e) {
+    if (skipped(cb.ignore, &e.object)) return true;
+    if (straightDown) {
+      float fraction = 1.f;
+      switch (dropOntoBoxTop(e.world, e.object.getCollisionShape()->getMargin(), r, halfSegment,
+                             cast.from, cast.from.y - cast.to.y, fraction)) {
+        case Drop::Miss:
+          return true;
+        case Drop::Hit:
+          if (fraction < cb.m_closestHitFraction) {
+            cb.m_closestHitFraction = fraction;
+            cb.hitObject = &e.object;
+            cb.normal = btVector3(0, 1, 0);
+            cb.point = btVector3(cast.from.x, e.world.center.y + e.world.halfExtents.y, cast.from.z);
+          }
+          return true;
+        case Drop::OtherCase:
+          break;
+      }
+    }
+    btCollisionWorld::objectQuerySingle(shape, from, to, const_cast<btCollisionObject*>(&e.object),
+                                        e.object.getCollisionShape(), e.object.getWorldTransform(),
+                                        cb, 0.f);
+    return cb.m_closestHitFraction != 0.f;
+  });
   if (!cb.hitObject) return false;
   hit.shape = idOf(cb.hitObject);
   hit.fraction = cb.m_closestHitFraction;
@@ -533,8 +647,43 @@ int CollisionWorld::capsulePenetrations(float radius, float height, const glm::v
   cb.world = this;
   cb.out = out;
   cb.max = max;
-  bt_->world->contactTest(&probe, cb);
+  forBlockersIn(capsuleBox(r, halfSegment, center), [&](const Entry& e) {
+    if (!skipped(cb.ignore, &e.object))
+      bt_->world->contactPairTest(&probe, const_cast<btCollisionObject*>(&e.object), cb);
+    return true;
+  });
   return cb.count;
+}
+
+void CollisionWorld::raycastSolids(const glm::vec3& origin, const glm::vec3& direction,
+                                   float maxDist, std::vector<RayHit>& out) const {
+  out.clear();
+  const float len = glm::length(direction);
+  if (!finite3(origin) || !finite3(direction) || !std::isfinite(maxDist) || len < 1e-12f) {
+    Log::warn("physics: ray cast refused: the origin, direction or length is not usable");
+    return;
+  }
+  if (maxDist <= 0.f) return;
+  AllRayHits cb;
+  cb.world = this;
+  cb.out = &out;
+  cb.origin = origin;
+  cb.direction = direction / len;
+  cb.maxDist = maxDist;
+  const glm::vec3 end = origin + cb.direction * maxDist;
+  btTransform from, to;
+  from.setIdentity();
+  from.setOrigin(toBt(origin));
+  to.setIdentity();
+  to.setOrigin(toBt(end));
+  const Bounds box{glm::min(origin, end) - kQueryMargin, glm::max(origin, end) + kQueryMargin};
+  forBlockersIn(box, [&](const Entry& e) {
+    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&e.object),
+                                    e.object.getCollisionShape(), e.object.getWorldTransform(), cb);
+    return true;
+  });
+  std::sort(out.begin(), out.end(),
+            [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
 }
 
 }  // namespace eng

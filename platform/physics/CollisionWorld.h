@@ -2,7 +2,9 @@
 // Bullet's collision world (no dynamics) holding the engine's box, capsule and
 // sphere shapes. Disabled shapes stay registered here but are out of Bullet, so
 // parked objects cost nothing per step. Trigger contacts are collected by
-// updateContacts() after a step and read back as entered/exited pairs.
+// updateContacts() after a step and read back as entered/exited pairs. The mover's
+// queries (sweeps, overlaps, the ground probe) look only at the shapes that can block
+// it, kept apart from the many triggers (coins) with their exact bounds.
 #include <memory>
 #include <span>
 #include <vector>
@@ -78,6 +80,9 @@ class CollisionWorld {
   // As above, into `out` (cleared first) so that callers can reuse its storage.
   void raycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDist,
                   std::vector<RayHit>& out) const;
+  // As raycastAll, but only the enabled non-trigger shapes are looked at and reported.
+  void raycastSolids(const glm::vec3& origin, const glm::vec3& direction, float maxDist,
+                     std::vector<RayHit>& out) const;
   // Sweeps a vertical capsule against enabled non-trigger shapes; true on a hit.
   bool sweepCapsule(const CapsuleCast& cast, SweepHit& hit) const;
   // Solids a vertical capsule at `center` overlaps, up to `max` of them; `ignore`
@@ -88,6 +93,8 @@ class CollisionWorld {
   // Shapes registered, and of those the ones inside Bullet.
   size_t shapeCount() const { return liveCount_; }
   size_t activeCount() const;
+  // Enabled non-trigger shapes (those the mover's queries look at).
+  size_t blockerCount() const { return blockers_.size(); }
 
  private:
   struct Entry;
@@ -99,6 +106,12 @@ class CollisionWorld {
   void rebuild(Entry& e);
   void refilter(Entry& e);
   void dropContacts(uint32_t index);
+  void addBlocker(Entry& e);
+  void removeBlocker(Entry& e);
+  // Calls visit(entry) for every blocker whose bounds meet `box`, in list order; stops
+  // when visit returns false.
+  template <class Visit>
+  void forBlockersIn(const Bounds& box, Visit visit) const;
 
   std::unique_ptr<Bullet> bt_;
   std::vector<std::unique_ptr<Entry>> entries_;
@@ -110,6 +123,10 @@ class CollisionWorld {
   std::vector<uint64_t> next_;
   std::vector<ContactPair> entered_;
   std::vector<ContactPair> exited_;
+  // The enabled non-trigger shapes by entry index, with their exact bounds side by side
+  // (a short list scanned whole is cheaper here than a tree of them).
+  std::vector<uint32_t> blockers_;
+  std::vector<Bounds> blockerBounds_;
 };
 
 }  // namespace eng

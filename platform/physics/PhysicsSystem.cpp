@@ -107,18 +107,18 @@ void PhysicsSystem::enable(Collider& c) {
     c.syncPose();
     c.setShapeEnabled(true);
   }
-  c.markSynced();
   if (c.liveIndex_ < 0) {
     c.liveIndex_ = int32_t(live_.size());
-    live_.push_back(&c);
+    live_.push_back({&c, &c.transform(), 0});
   }
+  c.markSynced();
 }
 
 void PhysicsSystem::unlist(Collider& c) {
   if (c.liveIndex_ < 0) return;
-  Collider* last = live_.back();
+  const Live last = live_.back();
   live_[size_t(c.liveIndex_)] = last;
-  last->liveIndex_ = c.liveIndex_;
+  last.collider->liveIndex_ = c.liveIndex_;
   live_.pop_back();
   c.liveIndex_ = -1;
 }
@@ -153,10 +153,11 @@ void PhysicsSystem::releaseWorldIfUnused() {
 }
 
 void PhysicsSystem::syncTransforms() {
-  for (Collider* c : live_) {
-    if (c->syncedStamp_ == c->transform().changeStamp()) continue;
-    c->syncPose();
-    c->markSynced();
+  // Syncing a pose never adds or removes a collider.
+  for (const Live& l : live_) {
+    if (l.syncedStamp == l.transform->changeStamp()) continue;
+    l.collider->syncPose();
+    l.collider->markSynced();
   }
 }
 

@@ -16,6 +16,7 @@ namespace eng {
 
 class Collider;
 class CollisionWorld;
+class Transform;
 class Component;
 class Engine;
 class GameObject;
@@ -70,7 +71,14 @@ class PhysicsSystem : public EngineSystem {
   void detachAll();
 
   std::unique_ptr<CollisionWorld> world_;
-  std::vector<Collider*> live_;      // colliders in the world, for the per-step sync
+  // Colliders in the world, for the per-step sync: with their transform and the stamp last
+  // synced side by side, so that the walk reads no collider that has not moved.
+  struct Live {
+    Collider* collider;
+    const Transform* transform;
+    uint32_t syncedStamp;
+  };
+  std::vector<Live> live_;
   std::vector<Collider*> attached_;  // colliders holding a shape, in or out of the world
   bool dispatching_ = false;
   std::vector<Collider*> scratch_;

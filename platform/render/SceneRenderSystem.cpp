@@ -32,7 +32,9 @@ void SceneRenderSystem::render() {
   // A minimised window has no size; nothing is drawn until it returns.
   if (width_ <= 0 || height_ <= 0) return;
   scene_.build(engine_, list_, width_, height_);
+  if (overlay_.shown()) overlay_.append(list_, width_, height_);
   renderer_->render(list_, width_, height_);
+  overlay_.frameDrawn(renderer_->stats().drawCalls, renderer_->stats().triangles);
   drawn_ = true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/render/FrameDrawList.h"
+#include "platform/render/FrameOverlay.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 
@@ -42,6 +43,8 @@ class SceneRenderSystem : public EngineSystem {
   // The draw list of the last frame.
   const FrameDrawList& lastFrame() const { return list_; }
   SceneRenderer& sceneRenderer() { return scene_; }
+  // The frame overlay (F3), drawn over the interface while it is shown.
+  FrameOverlay& overlay() { return overlay_; }
   Renderer& renderer() { return *renderer_; }
 
  private:
@@ -51,6 +54,7 @@ class SceneRenderSystem : public EngineSystem {
   std::unique_ptr<Renderer> renderer_;
   SceneRenderer scene_;
   FrameDrawList list_;
+  FrameOverlay overlay_;
   int width_ = 0;
   int height_ = 0;
   bool drawn_ = false;

@@ -1,6 +1,6 @@
 // The built game in a window (a virtual display when there is none): frames held to 60 a
-// second, a run in the window advancing as a headless one does, fullscreen and back, and the
-// loading bar filling over several frames.
+// second, a run in the window advancing as a headless one does, fullscreen and back, the frame
+// overlay on F3, and the loading bar filling over several frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,6 +129,39 @@ TEST(AppWindow, F11TwiceGivesBackTheWindowedLayout) {
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) differ += a.pixel(x, y) != b.pixel(x, y);
   EXPECT_LT(differ, a.width * a.height / 100);
+}
+
+// F3 shows the frame overlay in the top-left corner and F3 again takes it away; the rest of the
+// picture, and the game (which never sees the key), are as without it.
+TEST(AppWindow, F3ShowsTheFrameOverlayAndF3AgainHidesIt) {
+  const fs::path dir = testing_support::freshDir("window-f3");
+  writeFile(dir / "on.replay", "1 key F3\n");
+  writeFile(dir / "onoff.replay", "1 key F3\n2 key F3\n");
+  const std::vector<std::string> common = {"--seed", "1", "--audio", "silent", "--seconds", "3"};
+  auto shot = [&](const char* name, const char* replay) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--data-dir", name, "--screenshot", std::string(name) + ".png"});
+    if (replay) args.insert(args.end(), {"--replay", replay});
+    GameRun r = runGame(dir, args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return loadPng(dir / (std::string(name) + ".png"));
+  };
+  const eng::PixelImage plain = shot("plain", nullptr), on = shot("on", "on.replay"),
+                        off = shot("off", "onoff.replay");
+  ASSERT_EQ(on.width, plain.width);
+  ASSERT_EQ(off.width, plain.width);
+  // The overlay's panel: the top-left quarter of the width, an eighth of the height.
+  auto differing = [&](const eng::PixelImage& a, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += a.pixel(x, y) != plain.pixel(x, y);
+    return n;
+  };
+  const int w = plain.width, h = plain.height;
+  const int corner = (w / 4) * (h / 8);
+  EXPECT_GT(differing(on, 0, 0, w / 4, h / 8), corner / 2) << "the overlay covers the corner";
+  EXPECT_LT(differing(on, 0, h / 2, w, h), w * h / 200) << "and nothing else";
+  EXPECT_LT(differing(off, 0, 0, w, h), w * h / 100) << "gone again after the second F3";
 }
 
 TEST(AppWindow, TheLoadingBarFillsOverSeveralFrames) {

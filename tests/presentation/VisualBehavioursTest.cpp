@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <set>
 
-#include <glm/gtc/quaternion.hpp>
-
+#include "pickups/Coin.h"
 #include "pickups/coins.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
 #include "presentation/Rotator.h"
@@ -138,6 +139,71 @@ TEST(VisualBehaviours, TheSkyCoinFieldIsFourteenRowsOfFiveThatNeverJumpTwoLanes)
       previous = first.x;
     }
   }
+}
+
+// The field's coins are laid again by the next sky bonus of the same launch: collected, pulled
+// by the magnet or left, each is back in its place, shown and collectable, and none is copied.
+TEST(VisualBehaviours, ASecondSkyBonusLaysTheSameCoinsAgainAsNewOnes) {
+  TestWorld w{"sky-field-again", 4};
+  ASSERT_TRUE(w.loadSceneText(R"({"objects": [
+    {"name": "Game", "components": [{"type": "Controller"}]},
+    {"name": "Player", "position": [0, 1000, 500]},
+    {"name": "playerController"},
+    {"name": "Field", "components": [{"type": "coins", "coinss": {"template": "stages/coin_sky"}, "parentcoins": {"ref": "/Field/Holder"}}],
+     "children": [{"name": "Holder"}]}]})"));
+  w.step();
+  w.find("Player")->transform().setPosition({0, 1000, 500});
+  coins* field = coins::Instance();
+  ASSERT_NE(field, nullptr);
+  eng::GameObject* holder = w.find("Field/Holder");
+  auto coinAt = [&](int i) { return holder->transform().child(i)->gameObject(); };
+  auto trigger = [](eng::GameObject* coin) {
+    return coin->findChild("trigger")->getComponent<eng::Collider>();
+  };
+
+  field->prinposo = 0.f;
+  field->coi();
+  w.step();
+  ASSERT_EQ(holder->transform().childCount(), 70);
+  std::set<eng::GameObject*> firstField;
+  for (int i = 0; i < 70; ++i) firstField.insert(coinAt(i));
+  // One collected, one pulled off by the magnet with its trigger off, one shrunk and turned.
+  coinAt(3)->getComponent<Coin>()->pickUp();
+  EXPECT_FALSE(coinAt(3)->activeSelf());
+  trigger(coinAt(10))->setEnabled(false);
+  coinAt(10)->transform().setPosition({40, 990, 100});
+  coinAt(20)->transform().setLocalScale(glm::vec3(0.1f));
+  coinAt(20)->findChild("coinMesh")->transform().setLocalPosition({0, 9, 0});
+  w.run(0.5);
+
+  field->prinposo = 0.f;
+  field->coi();
+  w.step();
+  ASSERT_EQ(holder->transform().childCount(), 70);
+  std::set<eng::GameObject*> secondField;
+  for (int i = 0; i < 70; ++i) secondField.insert(coinAt(i));
+  EXPECT_EQ(secondField, firstField) << "the same copies, none made";
+  float previous = 0.f;
+  for (int i = 0; i < 14; ++i) {
+    const glm::vec3 first = coinAt(i * 5)->transform().position();
+    EXPECT_LE(std::fabs(first.x - previous), 6.f) << "row " << i;
+    for (int j = 0; j < 5; ++j) {
+      eng::GameObject* coin = coinAt(i * 5 + j);
+      const glm::vec3 p = coin->transform().position();
+      EXPECT_FLOAT_EQ(p.x, first.x) << i * 5 + j;
+      EXPECT_FLOAT_EQ(p.y, 1000.f) << i * 5 + j;
+      EXPECT_NEAR(p.z, 500.f + 35.f * (i + 1) + 7.f * j, 1e-3f) << i * 5 + j;
+      EXPECT_TRUE(coin->activeInHierarchy()) << i * 5 + j;
+      EXPECT_TRUE(trigger(coin)->enabled()) << i * 5 + j;
+      EXPECT_EQ(coin->transform().lossyScale(), glm::vec3(1.f)) << i * 5 + j;
+      EXPECT_EQ(coin->findChild("coinMesh")->transform().localPosition(), glm::vec3(0, 1.7f, 0))
+          << i * 5 + j;
+    }
+    previous = first.x;
+  }
+  // A coin of the second field is collected as one of the first was.
+  coinAt(3)->getComponent<Coin>()->pickUp();
+  EXPECT_FALSE(coinAt(3)->activeSelf());
 }
 
 }  // namespace

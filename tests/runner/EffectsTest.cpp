@@ -2,6 +2,8 @@
 // the start countdown, the scale restore and the cage.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +18,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene_file/AssetLoaders.h"
+#include "platform/tween/TweenAlpha.h"
+#include "platform/tween/TweenComponent.h"
 #include "platform/ui/Text.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/EffetcController.h"
@@ -223,6 +228,108 @@ TEST_F(EffectsTest, EffectParentsItselfAndLivesItsTime) {
     world.run(0.07);
     EXPECT_FALSE(made.get()) << "custom " << k.custom << ": gone after " << k.life << " s";
   }
+}
+
+// Walks two copies of one template side by side and names the first thing that differs:
+// pose, active flags, enabled switches, tints and where each tween stands.
+void expectSameState(eng::GameObject& a, eng::GameObject& b, const std::string& path, bool root) {
+  const std::string at = path + "/" + a.name();
+  ASSERT_EQ(a.name(), b.name()) << at;
+  EXPECT_EQ(a.activeSelf(), b.activeSelf()) << at;
+  const glm::vec3 pa = root ? a.transform().position() : a.transform().localPosition();
+  const glm::vec3 pb = root ? b.transform().position() : b.transform().localPosition();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(pa[i], pb[i], 1e-4f) << at << " position";
+  const glm::quat ra = a.transform().localRotation(), rb = b.transform().localRotation();
+  EXPECT_NEAR(std::fabs(glm::dot(ra, rb)), 1.f, 1e-5f) << at << " rotation";
+  const glm::vec3 sa = a.transform().lossyScale(), sb = b.transform().lossyScale();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(sa[i], sb[i], 1e-4f) << at << " scale";
+  ASSERT_EQ(a.components().size(), b.components().size()) << at;
+  for (size_t i = 0; i < a.components().size(); ++i) {
+    eng::Component& ca = *a.components()[i];
+    eng::Component& cb = *b.components()[i];
+    EXPECT_EQ(ca.enabled(), cb.enabled()) << at << " component " << i;
+    if (auto* m = dynamic_cast<eng::MeshRenderer*>(&ca)) {
+      const glm::vec4 ta = m->drawTint(), tb = static_cast<eng::MeshRenderer&>(cb).drawTint();
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(ta[k], tb[k], 1e-4f) << at << " tint";
+    }
+    if (auto* t = dynamic_cast<eng::TweenComponent*>(&ca))
+      EXPECT_NEAR(t->tweenFactor(), static_cast<eng::TweenComponent&>(cb).tweenFactor(), 1e-4f)
+          << at << " tween " << i;
+  }
+  ASSERT_EQ(a.transform().childCount(), b.transform().childCount()) << at;
+  for (int i = 0; i < a.transform().childCount(); ++i)
+    expectSameState(*a.transform().child(i)->gameObject(), *b.transform().child(i)->gameObject(),
+                    at, false);
+}
+
+// An effect that has lived its life is kept and shown again; the second showing must look and
+// behave as a new copy of the template would, all through its life and at its end.
+TEST_F(EffectsTest, AReusedEffectLooksAndLivesAsANewCopyWould) {
+  struct Case {
+    EffetcType type;
+    const char* id;
+  };
+  const Case cases[] = {{EffetcType::PointPickup, "point"}, {EffetcType::StumplePuff, "stumple"},
+                        {EffetcType::DeathPuff, "death"},   {EffetcType::PowerupPickUp, "powerup"},
+                        {EffetcType::LandingPuff, "puff"},  {EffetcType::QuicScore, "quickscore"}};
+  eng::Engine& e = world.engine();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.id);
+    // Back at the start, well short of the crate on the track.
+    c->player->transform().setPosition({0, 0, 0});
+    c->playerZ = 0;
+    world.run(1.0);
+    ASSERT_TRUE(live().empty());
+    // The first showing: a quick score of 50, played to its end.
+    eng::Random::seed(seedFor(50));
+    c->doAnEffect(k.type);
+    ASSERT_EQ(live().size(), 1u);
+    eng::Ref<eng::GameObject> first = live()[0];
+    const float life = first->getComponent<EffetcController>()->lifetime();
+    world.run(life + 0.1);
+    ASSERT_TRUE(live().empty()) << "its life is over";
+    ASSERT_TRUE(first.get()) << "kept for the next one";
+    EXPECT_FALSE(first->activeInHierarchy());
+
+    // The second showing (a quick score of 5) and a new copy made beside it in the same frame.
+    eng::Random::seed(seedFor(5));
+    c->doAnEffect(k.type);
+    ASSERT_EQ(live().size(), 1u);
+    eng::GameObject* again = live()[0];
+    EXPECT_EQ(again, first.get()) << "the kept copy is shown again";
+    eng::GameObject* tmpl = world.scenes().templates().get(std::string("effects/") + k.id);
+    eng::Ref<eng::GameObject> fresh =
+        e.instantiate(*tmpl, again->transform().position(), glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(fresh.get());
+    fresh->transform().setParent(&root()->transform(), true);
+    if (eng::GameObject* group = fresh->findChild("pointsGroup"))
+      for (eng::Transform* t : group->transform().children())
+        t->gameObject()->setActive(t->gameObject()->name() == "5");
+    mark();
+    for (double t : {0.0, 1.0 / 60, 0.1, 0.25}) {
+      if (t >= life) break;
+      runUntil(t);
+      SCOPED_TRACE(t);
+      expectSameState(*again, *fresh, "", true);
+    }
+    world.run(life);
+    EXPECT_FALSE(fresh.get()) << "the new copy is gone";
+    EXPECT_TRUE(live().empty()) << "and the kept one is parked again at the same time";
+  }
+}
+
+TEST_F(EffectsTest, TheCameraEffectIsKeptAndShownAgainInFrontOfTheCamera) {
+  eng::GameObject* cam = world.find("Main Camera");
+  c->doAnCameraEffect();
+  ASSERT_EQ(cam->transform().childCount(), 1);
+  eng::Ref<eng::GameObject> first = cam->transform().child(0)->gameObject();
+  world.run(first->getComponent<EffetcController>()->lifetime() + 0.1);
+  EXPECT_EQ(cam->transform().childCount(), 0);
+  ASSERT_TRUE(first.get());
+  c->doAnCameraEffect();
+  ASSERT_EQ(cam->transform().childCount(), 1);
+  EXPECT_EQ(cam->transform().child(0)->gameObject(), first.get());
+  EXPECT_EQ(first->transform().localPosition(), glm::vec3(0.f, -1.f, 3.f));
 }
 
 TEST_F(EffectsTest, CameraEffectSitsInFrontOfTheCamera) {

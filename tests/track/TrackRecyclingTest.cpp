@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "pickups/Coin.h"
 #include "tests/track/TrackFixture.h"
 
 namespace track_test {
@@ -94,6 +95,39 @@ TEST(TrackRecycling, ResetMakesEveryPieceAndObjectIdle) {
   g.GenerateTracks();
   EXPECT_EQ(f.pieceById("open")->transform().position().z, 0.f);
   EXPECT_TRUE(f.pieceById("open")->activeSelf());
+}
+
+// A coin laid on its own is parked, still taken, when it is collected (a formation's coins go
+// back with their formation); its piece hands it back when it goes, by recycling or by a
+// reset, so that the pool does not run dry over many runs.
+TEST(TrackRecycling, ACollectedLooseCoinGoesBackWithItsPiece) {
+  for (bool byReset : {false, true}) {
+    SCOPED_TRACE(byReset ? "reset" : "recycled");
+    TrackFixture f;
+    f.object("coin", "None", "PointsSingle");
+    f.piece("open", R"("zSize": 100)", {{"c0", "None", "PointsSingle", {0, 0, 20}},
+                                         {"c1", "None", "PointsSingle", {0, 0, 40}}});
+    f.piece("next", R"("zSize": 100, "CanSpawnAtEveryWhere": true)");
+    ASSERT_TRUE(f.load(R"("trackObjects": [{"template": "objects/coin"}],
+                         "startTracks": [{"template": "tracks/open"}],
+                         "tracks": [{"template": "tracks/next"}])"));
+    TrackGenerator& g = f.gen();
+    g.setEnabled(false);
+    g.GenerateTracks();
+    const std::vector<eng::GameObject*> laid = f.placed(f.pieceById("open"));
+    ASSERT_EQ(laid.size(), 2u);
+    laid[0]->addComponent<Coin>()->pickUp();  // parked under the objects root, still taken
+    ASSERT_EQ(laid[0]->transform().parent(), &f.objectsRoot()->transform());
+    ASSERT_TRUE(laid[0]->getComponent<TrackObject>()->positioned);
+    if (byReset) {
+      g.Reset();
+    } else {
+      f.runnerTo(151.f);
+      g.GenerateTracks();
+    }
+    EXPECT_TRUE(f.idleObject(laid[0]));
+    EXPECT_TRUE(f.idleObject(laid[1]));
+  }
 }
 
 TEST(TrackRecycling, ActiveTracksAreTheLaidPiecesEndToEnd) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
+#include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene_file/AssetLoaders.h"
 #include "platform/scene_file/ContentPaths.h"
@@ -162,6 +165,34 @@ TEST(AnimationContent, EveryControllerLoadsAndNamesOnlyRigBones) {
       for (const eng::BoneCurve& b : s.clip->bones)
         EXPECT_NE(std::find(rig.begin(), rig.end(), b.path), rig.end()) << s.name << ": " << b.path;
   }
+}
+
+// Sampling keeps what slerp works out from each pair of keys; it must give slerp's own
+// result to the last bit, for every curve of every clip, between keys and on them.
+TEST(AnimationContent, KeptSpansSampleExactlyAsSlerp) {
+  TestWorld world("animation-spans");
+  int curves = 0;
+  for (const auto& f : std::filesystem::directory_iterator(eng::ContentPaths::root() / "animations")) {
+    const std::string file = f.path().filename().string();
+    const std::string suffix = ".clip.json";
+    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix))
+      continue;
+    std::string error;
+    auto clip = eng::AnimationClip::load(file.substr(0, file.size() - suffix.size()), error);
+    ASSERT_TRUE(clip) << file << ": " << error;
+    for (const eng::BoneCurve& b : clip->bones) {
+      if (b.rotation.size() < 2) continue;
+      ++curves;
+      ASSERT_EQ(b.rotationSpans.size() + 1, b.rotation.size()) << file << " " << b.path;
+      for (int i = 0; i <= 240; ++i) {
+        const float t = clip->length * static_cast<float>(i) / 240.f;
+        const glm::quat kept = eng::AnimationClip::sampleRotation(b, t);
+        const glm::quat plain = eng::AnimationClip::sampleRotation(b.rotation, t);
+        ASSERT_EQ(std::memcmp(&kept, &plain, sizeof kept), 0) << file << " " << b.path << " t=" << t;
+      }
+    }
+  }
+  EXPECT_GT(curves, 50);
 }
 
 TEST(AnimationContent, TheGamesStatesExistWithTheirClipsNamedAfterThem) {

@@ -1,7 +1,10 @@
 // Objects, transforms, activation, handles, hook lists and template copies.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <glm/gtc/epsilon.hpp>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "tests/platform/core/Recorder.h"
@@ -37,6 +40,45 @@ TEST_F(ObjectTest, WorldAndLocalPosesFollowTheParentChain) {
   b->transform().setParent(nullptr, true);
   EXPECT_TRUE(near(b->transform().position(), {10, 5, 0}));
   EXPECT_TRUE(near(b->transform().lossyScale(), {2, 2, 2}));
+}
+
+// Positions and rotations are kept apart from the world matrix; read alone they must be the
+// matrix's own to the bit (signed zeros included), and a stamp recorded after reading one must
+// still move when an ancestor does.
+TEST_F(ObjectTest, WorldPositionAndRotationReadAloneMatchTheMatrixBitForBit) {
+  eng::GameObject* chain[4];
+  for (int i = 0; i < 4; ++i) chain[i] = e().createObject("n" + std::to_string(i), i ? chain[i - 1] : nullptr);
+  std::srand(7);
+  auto value = [](float scale) {
+    const int pick = std::rand() % 8;
+    if (pick == 0) return 0.f;
+    if (pick == 1) return -0.f;
+    return scale * (static_cast<float>(std::rand()) / RAND_MAX * 2.f - 1.f);
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    for (eng::GameObject* o : chain) {
+      eng::Transform& t = o->transform();
+      t.setLocalPosition({value(5000), value(1000), value(9000)});
+      t.setLocalRotation(glm::quat(value(1), value(1), value(1), value(1)));
+      t.setLocalScale({value(3), value(3), value(3)});
+    }
+    for (int i = 0; i < 4; ++i) {
+      const eng::Transform& t = chain[i]->transform();
+      const glm::vec3 alone = t.position();
+      const glm::quat rotation = t.rotation();
+      const glm::vec3 whole(t.localToWorld()[3]);
+      ASSERT_EQ(std::memcmp(&alone, &whole, sizeof alone), 0) << "trial " << trial << " node " << i;
+      glm::quat chained = chain[0]->transform().localRotation();  // from the root down
+      for (int k = 1; k <= i; ++k) chained = chained * chain[k]->transform().localRotation();
+      ASSERT_EQ(std::memcmp(&rotation, &chained, sizeof rotation), 0) << "trial " << trial;
+    }
+  }
+  eng::Transform& leaf = chain[3]->transform();
+  leaf.setLocalRotation(eng::yawDegrees(30));  // stale again, then only its position read
+  (void)leaf.position();
+  const uint32_t seen = leaf.changeStamp();
+  chain[0]->transform().setLocalPosition({1, 2, 3});
+  EXPECT_NE(leaf.changeStamp(), seen);
 }
 
 TEST_F(ObjectTest, FindByNameSeesActiveObjectsAndPathsSeeAll) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/CollisionWorld.h"
 
 namespace eng {
@@ -181,6 +182,83 @@ TEST_F(CollisionWorldTest, CapsuleSweepStopsAtSolidsAndPassesTriggers) {
   EXPECT_EQ(hit.shape, wall);
   EXPECT_NEAR(hit.fraction * 20, 9.5f - .5f, 0.01f);
   EXPECT_NEAR(hit.normal.z, -1, 1e-3f);  // out of the wall, towards the caster
+}
+
+// A capsule moving straight down onto the flat top of an upright box takes a short cut;
+// it must land where Bullet's own cast does. The same box turned by a hair about x goes
+// through Bullet's cast, and the two answers are compared case by case.
+TEST(CollisionWorldDropTest, FallingOntoAFlatTopMatchesBulletsOwnCast) {
+  struct Case {
+    const char* what;
+    glm::vec3 boxCenter, boxSize;
+    float yawDegrees;
+    glm::vec3 capsuleFrom;
+    float drop;
+  };
+  const Case cases[] = {
+      {"on a track piece's ground", {0, -0.5f, 100}, {18, 1, 200}, 0, {0, 1.05f, 150}, 0.75f},
+      {"far down the track", {6, -0.5f, 9000}, {18, 1, 200}, 0, {6, 1.05f, 9080}, 0.75f},
+      {"in the sky", {0, 999.5f, 4000}, {18, 1, 200}, 0, {0, 1001.05f, 4010}, 0.75f},
+      {"on a turned bale", {2, 1, 30}, {3, 2, 3}, 30, {2.3f, 3.2f, 30.4f}, 0.5f},
+      {"just inside the edge", {0, 0, 0}, {4, 2, 4}, 0, {1.9f, 2.5f, 0}, 1.f},
+      {"over the rounded edge", {0, 0, 0}, {4, 2, 4}, 0, {1.99f, 2.5f, 0}, 1.f},
+      {"beside the box", {0, 0, 0}, {4, 2, 4}, 0, {2.3f, 2.5f, 0}, 1.f},
+      {"out of reach", {0, 0, 0}, {4, 2, 4}, 0, {0, 4.f, 0}, 1.f},
+      {"already resting on it", {0, 0, 0}, {4, 2, 4}, 0, {0, 2.0005f, 0}, 1.f},
+  };
+  for (const Case& c : cases) {
+    SweepHit hits[2];
+    bool found[2];
+    for (int tilted = 0; tilted < 2; ++tilted) {
+      CollisionWorld world;
+      ShapeDesc d;
+      d.geometry = ShapeGeometry::box({0, 0, 0}, c.boxSize);
+      d.pose.position = c.boxCenter;
+      d.pose.rotation = yawDegrees(c.yawDegrees) *
+                        glm::angleAxis(tilted ? 1e-6f : 0.f, glm::vec3(1, 0, 0));
+      world.add(d);
+      CapsuleCast cast;
+      cast.radius = .5f;
+      cast.height = 2;
+      cast.from = c.capsuleFrom;
+      cast.to = c.capsuleFrom - glm::vec3(0, c.drop, 0);
+      found[tilted] = world.sweepCapsule(cast, hits[tilted]);
+    }
+    ASSERT_EQ(found[0], found[1]) << c.what;
+    if (!found[0]) continue;
+    EXPECT_NEAR(hits[0].fraction * c.drop, hits[1].fraction * c.drop, 2e-4f) << c.what;
+    EXPECT_NEAR(hits[0].normal.y, hits[1].normal.y, 1e-4f) << c.what;
+  }
+}
+
+// The mover's queries keep their own list of what can block; it must follow the shapes.
+TEST_F(CollisionWorldTest, BlockersFollowTheirShapes) {
+  const ShapeId crate = box({0, 0, 10}, {2, 2, 2});
+  const ShapeId coin = box({0, 0, 5}, {2, 2, 2}, true);
+  EXPECT_EQ(world.blockerCount(), 1u);
+  CapsuleCast cast;
+  cast.radius = .5f;
+  cast.height = 2;
+  cast.to = {0, 0, 20};
+  SweepHit hit;
+  ASSERT_TRUE(world.sweepCapsule(cast, hit));
+  EXPECT_EQ(hit.shape, crate);
+
+  world.setFlags(coin, false, false);  // the trigger becomes a solid: it blocks now
+  ASSERT_TRUE(world.sweepCapsule(cast, hit));
+  EXPECT_EQ(hit.shape, coin);
+  world.setEnabled(coin, false);
+  moveTo(crate, {0, 0, 15});  // and moved, it blocks where it is now
+  ASSERT_TRUE(world.sweepCapsule(cast, hit));
+  EXPECT_EQ(hit.shape, crate);
+  EXPECT_NEAR(hit.fraction * 20, 13.5f, 0.01f);
+  std::vector<RayHit> ray;
+  world.raycastSolids({0, 0, 0}, {0, 0, 1}, 30, ray);
+  ASSERT_EQ(ray.size(), 1u);
+  EXPECT_EQ(ray[0].shape, crate);
+  world.remove(crate);
+  EXPECT_EQ(world.blockerCount(), 0u);
+  EXPECT_FALSE(world.sweepCapsule(cast, hit));
 }
 
 TEST_F(CollisionWorldTest, CapsulePenetrationPointsOutOfTheSolid) {
