@@ -12,14 +12,21 @@
 #include "platform/render/FrameDrawList.h"
 
 namespace eng {
+class Button;
 class Engine;
 class UiSystem;
 }  // namespace eng
 
-// Where the last shown button (the topmost) named or captioned `wanted` is on the screen, in
-// pointer pixels; nullopt when none is shown.
+// The shown button (the topmost in drawing order) whose name path ends with `wanted`
+// ("Tovo/BuySelectButton") or whose caption reads `wanted` ("PLAY"), or null.
+eng::Button* shownButton(const std::string& wanted, eng::Engine& engine);
+// Where that button is on the screen, in pointer pixels; nullopt when none is shown.
 std::optional<eng::PixelRect> shownButtonRect(eng::Engine& engine, eng::UiSystem& ui,
                                               std::string_view wanted);
+// A press of that button through the pointer at its centre (press and release, appended to
+// `out`); false when no such button is shown.
+bool pressButton(const std::string& wanted, eng::Engine& engine, eng::UiSystem& ui,
+                 std::vector<eng::AppEvent>& out);
 
 // What plays a replay's gamepad lines: the application's virtual gamepad.
 class PadDriver {
