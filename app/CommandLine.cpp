@@ -29,7 +29,11 @@ const char* CommandLine::usage() {
          "  --autostart         skip the opening scene and start a run\n"
          "  --dev-editor        development start-up values (as in the authoring editor)\n"
          "  --replay FILE       play timed input from FILE\n"
+         "  --autopilot         the game plays itself (through the same input as a player)\n"
+         "  --roam              with --autopilot: also the shop, the sound switch, pauses and\n"
+         "                      random swipes and taps\n"
          "  --trace FILE        write one CSV row per frame to FILE\n"
+         "  --trace-every N     with --trace: a row every N frames (long runs)\n"
          "  --wall-clock        add a wallTime column to the trace: real seconds since launch\n"
          "  --verbose           echo the game's diagnostic lines\n"
          "  --help              show this text\n";
@@ -56,6 +60,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       c.autostart = true;
     } else if (a == "--dev-editor") {
       c.devEditor = true;
+    } else if (a == "--autopilot") {
+      c.autopilot = true;
+    } else if (a == "--roam") {
+      c.roam = true;
     } else if (a == "--wall-clock") {
       c.wallClock = true;
     } else if (a == "--verbose") {
@@ -83,6 +91,16 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
                 " (plain decimal seconds, at most 10000000)";
         return std::nullopt;
       }
+    } else if (a == "--trace-every") {
+      const char* v = value("--trace-every");
+      if (!v) return std::nullopt;
+      unsigned n = 0;
+      if (!parseUnsigned(v, n) || n < 1 || n > 1000000) {
+        error = std::string("--trace-every expects a whole number of frames from 1 to 1000000, got ") +
+                eng::quotedText(v);
+        return std::nullopt;
+      }
+      c.traceEvery = static_cast<int>(n);
     } else if (a == "--seed") {
       const char* v = value("--seed");
       if (!v) return std::nullopt;
@@ -124,8 +142,16 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       return std::nullopt;
     }
   }
+  if (c.traceEvery != 1 && c.trace.empty()) {
+    error = "--trace-every needs --trace (it says how often the trace gets a row)";
+    return std::nullopt;
+  }
   if (c.wallClock && c.trace.empty()) {
     error = "--wall-clock needs --trace (it adds a column to the trace)";
+    return std::nullopt;
+  }
+  if (c.roam && !c.autopilot) {
+    error = "--roam needs --autopilot (it says how the autopilot plays)";
     return std::nullopt;
   }
   if (!c.screenshot.empty() && c.seconds < 0) {

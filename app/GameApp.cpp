@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -8,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
+#include "app/HeapUsage.h"
 #include "app/Replay.h"
 #include "app/ReplayActions.h"
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
+#include "game_flow/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "game_flow/GameTypes.h"
 #include "platform/ads/Advertising.h"
@@ -46,6 +50,11 @@ constexpr double kFixedDt = 1.0 / 60;
 // build), so that it loads in the same frames every time.
 constexpr double kLoadSeconds = 0.012;
 constexpr int kLoadObjects = 5000;
+
+// Set by SIGINT or SIGTERM in a headless run: the game ends at the end of the frame, saved,
+// as when a window is closed.
+volatile std::sig_atomic_t stopAsked = 0;
+extern "C" void askToStop(int) { stopAsked = 1; }
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "stampede: %s\n", message.c_str());
@@ -93,6 +102,7 @@ struct GameApp::Parts {
   std::unique_ptr<VirtualPad> virtualPad;
 #endif
   std::optional<Replay> replay;
+  std::optional<Autopilot> autopilot;
   Trace trace;
   eng::FramePacer pacer{0.0};
   eng::FrameClock clock;
@@ -101,7 +111,10 @@ struct GameApp::Parts {
   int pacedRate = 0;       // the rate the pacer and the frame clock were set for
   std::vector<eng::AppEvent> events;
   std::vector<ReplayAction> actions;
+  int runsEnded = 0;  // runs that reached the game-over state in this launch
+  std::string lastState;
   bool prefsOpen = false;
+  unsigned seed = 1;  // of the game's random source and the autopilot's
   int status = 0;
   bool over = false;
   bool finished = false;
@@ -174,6 +187,9 @@ void GameApp::Parts::addAppTraceColumns() {
                   [input](std::string& o) { o += std::to_string(input->screenWidth()); });
   trace.addColumn("screenHeight",
                   [input](std::string& o) { o += std::to_string(input->screenHeight()); });
+  // Runs ended so far, and the bytes the program holds: a soak reads memory per run from them.
+  trace.addColumn("runs", [this](std::string& o) { o += std::to_string(runsEnded); });
+  trace.addColumn("heapBytes", [](std::string& o) { o += std::to_string(heapBytesInUse()); });
   addMessageTraceColumn(trace);
   if (cl.wallClock)
     trace.addColumn("wallTime",
@@ -271,6 +287,7 @@ GameApp::GameApp(const CommandLine& cl) {
   game::registerGameTypes();
   p_ = std::make_unique<Parts>(cl);
   p_->prefsOpen = prefsOpen;
+  p_->seed = seed;
 }
 
 GameApp::~GameApp() = default;
@@ -285,6 +302,7 @@ int GameApp::start() {
     p.replay = Replay::load(cl.replay, error);
     if (!p.replay) return p.status = fail(error);
   }
+  if (cl.autopilot) p.autopilot.emplace(p.seed, cl.roam);
   // OpenAL with a window, silent headless, unless --audio says otherwise; a missing
   // device is reported once and the game goes on silently.
   const bool wantSound = cl.audio.empty() ? !cl.headless : cl.audio == "openal";
@@ -294,6 +312,9 @@ int GameApp::start() {
   if (!cl.headless) {
     if (int status = p.openWindow()) return p.status = status;
   } else {
+    // No window to close: an interrupt or a termination ends the game as closing one does.
+    std::signal(SIGINT, askToStop);
+    std::signal(SIGTERM, askToStop);
     // Headless runs see the same screen as the default window, so replays act alike in both.
     p.services.input().setScreenSize(cl.windowWidth, cl.windowHeight);
   }
@@ -322,6 +343,7 @@ int GameApp::start() {
     if (!p.trace.open(cl.trace, error)) return p.status = fail(error);
     addGameTraceColumns(p.trace, p.engine);
     p.addAppTraceColumns();
+    p.trace.setEvery(cl.traceEvery);
   }
 
   std::string error;
@@ -344,10 +366,19 @@ bool GameApp::step() {
     for (const ReplayAction& a : p.actions)
       carryOut(a, p.engine, p.services.ui(), p.events, p.padDriver());
   }
+  // The autopilot plays through the same events, after what the window and the replay gave.
+  if (p.autopilot)
+    p.autopilot->frame(p.engine, p.services.ui(), input.screenWidth(), input.screenHeight(),
+                       p.events);
 
   p.handleAppKeys();
   for (const eng::AppEvent& e : p.events) input.push(e);
   p.engine.frame(dt);
+  if (GameGlobals* g = GameGlobals::Instance()) {
+    if (g->currentGameState != p.lastState && g->currentGameState == "onGameOver") ++p.runsEnded;
+    p.lastState = g->currentGameState;
+  }
+  if (stopAsked) p.engine.quit();
   if (p.scenes.failed()) {
     p.status = fail(p.scenes.error());
     p.over = true;
@@ -383,6 +414,10 @@ int GameApp::finish() {
     p.engine.notifyApplicationQuit();
   }
   return p.status;
+}
+
+std::optional<eng::PixelRect> GameApp::shownButton(std::string_view wanted) const {
+  return shownButtonRect(p_->engine, p_->services.ui(), wanted);
 }
 
 int runGame(const CommandLine& options) {

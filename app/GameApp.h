@@ -5,8 +5,11 @@
 // and leaves the pacing to that callback:
 //   each frame: if (!app.step()) { status = app.finish(); stop calling; }
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "app/CommandLine.h"
+#include "platform/render/FrameDrawList.h"
 
 class GameApp {
  public:
@@ -28,6 +31,9 @@ class GameApp {
   // Runs the quit hooks once after a clean run; returns the process exit status (0 after a
   // clean run, 2 when a scene, the trace or a screenshot failed).
   int finish();
+  // Where the shown button named or captioned `wanted` is, in pointer pixels; nullopt when it
+  // is not shown (a page's test driver aims its touches with it).
+  std::optional<eng::PixelRect> shownButton(std::string_view wanted) const;
 
  private:
   struct Parts;

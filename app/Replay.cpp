@@ -9,9 +9,6 @@
 #include "track/TrackObject.h"
 
 namespace {
-constexpr int kSwipeFrames = 4;       // movement frames between press and release
-constexpr float kSwipeLength = 0.3f;  // share of the window width
-
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
   size_t first = s.find_first_not_of(" \t");
@@ -215,19 +212,11 @@ void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEve
 
 void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEvent>& out,
                  std::vector<ReplayAction>& actions) {
-  // Events spread over frames (swipe movement, key releases) continue first, in the order
-  // they were queued; what is still waiting is packed to the front in the same pass.
+  // Gestures under way (swipe movement, releases) continue first, in the order they began.
+  hand_.advance(out);
+  // Gamepad presses let go and sticks come back frames later; what is still waiting is packed
+  // to the front in the same pass.
   size_t kept = 0;
-  for (size_t i = 0; i < pending_.size(); ++i) {
-    if (--pending_[i].framesLeft <= 0) {
-      out.push_back(std::move(pending_[i].event));
-    } else {
-      if (kept != i) pending_[kept] = std::move(pending_[i]);
-      ++kept;
-    }
-  }
-  pending_.resize(kept);
-  kept = 0;
   for (size_t i = 0; i < pendingActions_.size(); ++i) {
     if (--pendingActions_[i].framesLeft <= 0) {
       actions.push_back(std::move(pendingActions_[i].action));
@@ -239,49 +228,19 @@ void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEve
   pendingActions_.resize(kept);
   while (next_ < steps_.size() && steps_[next_].time <= frameEnd + 1e-9) {
     const Step& s = steps_[next_++];
-    eng::AppEvent e;
     switch (s.kind) {
-      case Kind::Swipe: {
-        float cx = width * 0.5f, cy = height * 0.5f;
-        float len = width * kSwipeLength;
-        e.kind = eng::AppEventKind::PointerDown;
-        e.x = cx;
-        e.y = cy;
-        out.push_back(e);
-        for (int f = 1; f <= kSwipeFrames; ++f) {
-          eng::AppEvent m;
-          m.kind = eng::AppEventKind::PointerMove;
-          m.x = cx + s.dx * len * f / kSwipeFrames;
-          m.y = cy + s.dy * len * f / kSwipeFrames;
-          pending_.push_back({f, m});
-        }
-        eng::AppEvent up;
-        up.kind = eng::AppEventKind::PointerUp;
-        up.x = cx + s.dx * len;
-        up.y = cy + s.dy * len;
-        pending_.push_back({kSwipeFrames + 1, up});
+      case Kind::Swipe:
+        hand_.swipe(s.dx, s.dy, width, height, out);
         break;
-      }
       case Kind::Key:
-      case Kind::Back: {
-        e.kind = eng::AppEventKind::KeyDown;
-        e.key = s.kind == Kind::Back ? "Escape" : s.text;
-        out.push_back(e);
-        eng::AppEvent up = e;
-        up.kind = eng::AppEventKind::KeyUp;
-        pending_.push_back({1, up});
+        hand_.key(s.text, out);
         break;
-      }
-      case Kind::Tap: {
-        e.kind = eng::AppEventKind::PointerDown;
-        e.x = s.x;
-        e.y = s.y;
-        out.push_back(e);
-        eng::AppEvent up = e;
-        up.kind = eng::AppEventKind::PointerUp;
-        pending_.push_back({1, up});
+      case Kind::Back:
+        hand_.key("Escape", out);
         break;
-      }
+      case Kind::Tap:
+        hand_.tap(s.x, s.y, out);
+        break;
       case Kind::Press:
         actions.push_back({ReplayAction::Kind::Press, s.text, s.time});
         break;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Gestures.h"
 #include "platform/app/AppEvent.h"
 
 // A replay line that asks the game to do something rather than to feel input.
@@ -52,7 +53,7 @@ class Replay {
   // Whether any line plays the gamepad.
   bool usesPad() const;
   bool finished() const {
-    return next_ >= steps_.size() && pending_.empty() && pendingActions_.empty();
+    return next_ >= steps_.size() && !hand_.busy() && pendingActions_.empty();
   }
 
  private:
@@ -73,13 +74,9 @@ class Replay {
   };
   // Reads what follows "pad" on a line into `s`; "" or what was expected.
   static std::string parsePad(std::istringstream& words, Step& s);
-  struct Pending {
-    int framesLeft;
-    eng::AppEvent event;
-  };
   std::vector<Step> steps_;
   size_t next_ = 0;
-  std::vector<Pending> pending_;
+  Gestures hand_;
   std::vector<PendingAction> pendingActions_;
   std::vector<ReplayAction> dropped_;
 };

@@ -30,7 +30,8 @@ std::string namePath(const eng::GameObject& o) {
 }
 
 bool endsWithPath(const std::string& path, std::string_view wanted) {
-  if (path.size() < wanted.size() || path.compare(path.size() - wanted.size(), wanted.size(), wanted) != 0)
+  if (path.size() < wanted.size() ||
+      path.compare(path.size() - wanted.size(), wanted.size(), wanted) != 0)
     return false;
   return path.size() == wanted.size() || path[path.size() - wanted.size() - 1] == '/';
 }
@@ -47,29 +48,9 @@ eng::Button* findButton(eng::GameObject& o, std::string_view wanted, eng::Button
   if (!o.activeInHierarchy()) return found;
   if (auto* b = o.getComponent<eng::Button>(); b && b->enabled())
     if (endsWithPath(namePath(o), wanted) || captionReads(o, wanted)) found = b;
-  for (eng::Transform* c : o.transform().children()) found = findButton(*c->gameObject(), wanted, found);
+  for (eng::Transform* c : o.transform().children())
+    found = findButton(*c->gameObject(), wanted, found);
   return found;
-}
-
-void press(const std::string& wanted, eng::Engine& engine, eng::UiSystem& ui,
-           std::vector<eng::AppEvent>& out) {
-  std::vector<eng::Canvas*> canvases;
-  eng::Canvas::topLevel(&engine, canvases);
-  eng::Button* button = nullptr;
-  for (eng::Canvas* c : canvases) button = findButton(*c->gameObject(), wanted, button);
-  auto* rt = button ? button->gameObject()->getComponent<eng::RectTransform>() : nullptr;
-  if (!rt) {
-    eng::Log::warn("replay: no shown button named or captioned \"" + wanted + "\"; press ignored");
-    return;
-  }
-  const eng::PixelRect r = rt->screenRect(ui.screenSize());
-  eng::AppEvent e;
-  e.x = r.x + r.width * 0.5f;
-  e.y = r.y + r.height * 0.5f;
-  e.kind = eng::AppEventKind::PointerDown;
-  out.push_back(e);
-  e.kind = eng::AppEventKind::PointerUp;
-  out.push_back(e);
 }
 
 void pickup(const std::string& typeName) {
@@ -114,11 +95,44 @@ void padLine(const ReplayAction& action, PadDriver* pad) {
 
 }  // namespace
 
+eng::Button* shownButton(const std::string& wanted, eng::Engine& engine) {
+  std::vector<eng::Canvas*> canvases;
+  eng::Canvas::topLevel(&engine, canvases);
+  eng::Button* button = nullptr;
+  for (eng::Canvas* c : canvases) button = findButton(*c->gameObject(), wanted, button);
+  return button;
+}
+
+std::optional<eng::PixelRect> shownButtonRect(eng::Engine& engine, eng::UiSystem& ui,
+                                              std::string_view wanted) {
+  eng::Button* button = shownButton(std::string(wanted), engine);
+  auto* rt = button ? button->gameObject()->getComponent<eng::RectTransform>() : nullptr;
+  if (!rt) return std::nullopt;
+  return rt->screenRect(ui.screenSize());
+}
+
+bool pressButton(const std::string& wanted, eng::Engine& engine, eng::UiSystem& ui,
+                 std::vector<eng::AppEvent>& out) {
+  const std::optional<eng::PixelRect> found = shownButtonRect(engine, ui, wanted);
+  if (!found) return false;
+  const eng::PixelRect& r = *found;
+  eng::AppEvent e;
+  e.x = r.x + r.width * 0.5f;
+  e.y = r.y + r.height * 0.5f;
+  e.kind = eng::AppEventKind::PointerDown;
+  out.push_back(e);
+  e.kind = eng::AppEventKind::PointerUp;
+  out.push_back(e);
+  return true;
+}
+
 void carryOut(const ReplayAction& action, eng::Engine& engine, eng::UiSystem& ui,
               std::vector<eng::AppEvent>& out, PadDriver* pad) {
   switch (action.kind) {
     case ReplayAction::Kind::Press:
-      press(action.text, engine, ui, out);
+      if (!pressButton(action.text, engine, ui, out))
+        eng::Log::warn("replay: no shown button named or captioned \"" + action.text +
+                       "\"; press ignored");
       break;
     case ReplayAction::Kind::Pickup:
       pickup(action.text);

@@ -35,6 +35,7 @@ bool Trace::put(const std::string& text) {
 bool Trace::writeRow() {
   if (!error_.empty()) return false;
   if (!file_) return true;
+  if (frames_++ % every_ != 0) return true;
   if (!headerWritten_) {
     headerWritten_ = true;
     line_.clear();

@@ -15,6 +15,8 @@ class Trace {
   // Opens the file; false with `error` when it cannot be written.
   bool open(const std::string& path, std::string& error);
   void addColumn(std::string name, Writer writer);
+  // Writes only every n-th row (long runs); the first frame's row is always written.
+  void setEvery(int n) { every_ = n < 1 ? 1 : n; }
   // Writes the header before the first row. False once a write has failed; error() says why.
   bool writeRow();
   bool isOpen() const { return file_ != nullptr; }
@@ -30,6 +32,8 @@ class Trace {
   std::FILE* file_ = nullptr;
   std::string path_;
   bool headerWritten_ = false;
+  int every_ = 1;
+  long long frames_ = 0;
   std::string line_;
   std::string error_;
 };

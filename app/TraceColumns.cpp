@@ -12,9 +12,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scoring/Achievements.h"
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
+#include "scoring/Achievements.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
 #include "tutorial/TutorialController.h"
@@ -35,6 +35,21 @@ std::string installedCharacter() {
   for (eng::Transform* t : root->transform().children())
     if (t->find("SP")) return t->gameObject()->name();
   return {};
+}
+// A saved key as it may stand in a cell: whatever would end the cell, the item or the pair
+// (and anything unprintable) as %XX.
+std::string cellText(const std::string& key) {
+  std::string out;
+  for (unsigned char ch : key) {
+    if (ch <= ' ' || ch >= 0x7f || ch == ',' || ch == '=' || ch == '%' || ch == '"') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", ch);
+      out += buf;
+    } else {
+      out += static_cast<char>(ch);
+    }
+  }
+  return out;
 }
 // Space-separated list writer: a separator before every item but the first.
 void item(std::string& out, bool& first, const std::string& text) {
@@ -98,7 +113,8 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     if (!t) return;
     std::vector<std::pair<float, std::string>> laid;
     for (eng::GameObject* g : t->getActiveTracks())
-      if (Track* tr = g->getComponent<Track>()) laid.emplace_back(g->transform().position().z, tr->ID);
+      if (Track* tr = g->getComponent<Track>())
+        laid.emplace_back(g->transform().position().z, tr->ID);
     std::sort(laid.begin(), laid.end());
     for (size_t i = 0; i < laid.size(); ++i) {
       if (i) o += ' ';
@@ -123,7 +139,8 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     if (!a) return;
     bool first = true;
     for (AudioItem& m : a->musics)
-      if (eng::AudioSource* s = m.audioSource.get(); s && s->isPlaying()) item(o, first, s->clipName());
+      if (eng::AudioSource* s = m.audioSource.get(); s && s->isPlaying())
+        item(o, first, s->clipName());
   });
   // Sounds of the bank started this frame, in bank order.
   trace.addColumn("sounds", [e](std::string& o) {
@@ -168,6 +185,17 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
       if (r.active)
         for (const auto& [type, name] : eng::EnumNames<PowerUpType>::list())
           if (type == r.powerUpType) item(o, first, name);
+  });
+  // The saved values as the frame's save left them in the file ("key=value", in key order),
+  // or "(not saved)" while a failed save waits to be tried again.
+  trace.addColumn("saved", [](std::string& o) {
+    if (eng::Prefs::pending()) {
+      o += "(not saved)";
+      return;
+    }
+    bool first = true;
+    for (const auto& [key, value] : eng::Prefs::values())
+      item(o, first, cellText(key) + "=" + std::to_string(value));
   });
 }
 

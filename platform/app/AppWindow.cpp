@@ -65,7 +65,9 @@ std::unique_ptr<AppWindow> AppWindow::create(const AppWindowOptions& options, st
   if (!impl->context) return fail("cannot create an OpenGL ES 3.0 context");
   if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0)
     return fail("cannot make the OpenGL ES context current");
+#ifndef __EMSCRIPTEN__
   SDL_GL_SetSwapInterval(0);  // until the application asks for vsync
+#endif
   auto window = std::unique_ptr<AppWindow>(new AppWindow(std::move(impl)));
   window->fullscreen_ = options.fullscreen;
   window->windowedWidth_ = std::max(options.width, 1);
@@ -171,9 +173,15 @@ int AppWindow::refreshRate() const {
 }
 
 bool AppWindow::setVsync(bool on) {
+#ifdef __EMSCRIPTEN__
+  // A browser shows frames when its frame callback says, in step with its display, whatever is
+  // asked; SDL's swap interval would only move that callback onto a timer.
+  return on;
+#else
   const int interval = on ? 1 : 0;
   // Some drivers accept the call and keep their own setting, so it is read back.
   return SDL_GL_SetSwapInterval(interval) == 0 && SDL_GL_GetSwapInterval() == interval;
+#endif
 }
 
 int AppWindow::width() const {

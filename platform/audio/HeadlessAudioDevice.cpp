@@ -46,6 +46,8 @@ void HeadlessAudioDevice::play(int voice, int buffer) {
   v->buffer = buffer;
   v->position = 0;
   v->state = State::Playing;
+  if (playLog_.size() >= kPlayLogLimit)
+    playLog_.erase(playLog_.begin(), playLog_.begin() + static_cast<long>(kPlayLogLimit / 2));
   playLog_.push_back({voice, buffer, clock_});
 }
 

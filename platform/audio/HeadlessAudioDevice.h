@@ -35,7 +35,11 @@ class HeadlessAudioDevice : public AudioDevice {
   void update(float gameDt) override;
   const char* name() const override { return "headless"; }
 
-  // Every play() so far, oldest first.
+  // The plays kept in the log: enough for any test to look back on, few enough that a game
+  // left running for days keeps no growing record of its sounds.
+  static constexpr size_t kPlayLogLimit = 4096;
+  // The last play() calls (up to kPlayLogLimit; the older half is dropped when it fills),
+  // oldest first.
   const std::vector<PlayEvent>& playLog() const { return playLog_; }
   // Forgets the play log.
   void clearPlayLog() { playLog_.clear(); }

@@ -10,11 +10,12 @@
 namespace eng {
 
 namespace {
+std::uint64_t g_engines = 0;
 constexpr int kBuilding = 0, kScene = 1, kTemplate = 2;
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-Engine::Engine() { makeCurrent(); }
+Engine::Engine() : serial_(++g_engines) { makeCurrent(); }
 
 Engine::~Engine() {
   Prefs::flush();

@@ -18,6 +18,7 @@
 //  12. systems' endFrame (scene loading)
 //  13. the saved values written during the frame, as one save (Prefs::flush); again after
 //      onApplicationQuit and when the engine ends
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ class Engine {
   // The engine that static helpers (Time, GameObject::find) talk to: the last one made current.
   static Engine* current() { return current_; }
   void makeCurrent();
+  // This engine's number among all made in the process (a new engine may reuse a dead one's
+  // address, so the address does not tell them apart).
+  std::uint64_t serial() const { return serial_; }
 
   // Creates an active scene object (a root, or a child of parent) and runs its activation.
   GameObject* createObject(std::string name, GameObject* parent = nullptr);
@@ -135,6 +139,7 @@ class Engine {
   Invoker invoker_{*this};
   bool quitRequested_ = false;
   bool quitNotified_ = false;
+  std::uint64_t serial_;
   static inline Engine* current_ = nullptr;
 };
 

@@ -5,10 +5,11 @@
 // A routine runs synchronously up to its first wait when started. Every wait
 // yields at least once: it never resumes in the frame (or fixed step) it began.
 // Coroutine frames come from a pool, so steady play allocates nothing.
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace eng {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Keeps the started routines and resumes each one in the phase its wait names.
-#include <coroutine>
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Coroutine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 

@@ -31,9 +31,10 @@ struct Store {
   std::filesystem::path file;
   std::map<std::string, int32_t, std::less<>> values;
   bool open = false;
-  int dirFd = -1;        // holds the directory's lock while open
-  bool dirty = false;    // values changed since the last save
-  bool failing = false;  // the last save failed (reported once until one succeeds)
+  int dirFd = -1;           // holds the directory's lock while open
+  bool dirty = false;       // values changed since the last save
+  bool failing = false;     // the last save failed (reported once until one succeeds)
+  std::uint64_t saves = 0;  // saves that reached the file
 };
 Store& store() {
   static Store s;
@@ -229,6 +230,7 @@ bool Prefs::save() {
   if (s.dirFd >= 0) ::fsync(s.dirFd);  // the rename itself survives a power cut
   if (s.failing) Log::warn("Saved values: saved again to " + s.file.string());
   s.failing = false;
+  ++s.saves;
   return true;
 }
 
@@ -241,6 +243,8 @@ bool Prefs::flush() {
 }
 
 bool Prefs::pending() { return store().dirty; }
+
+std::uint64_t Prefs::saveCount() { return store().saves; }
 
 int Prefs::getInt(std::string_view key, int defaultValue) {
   auto& v = store().values;

@@ -42,6 +42,9 @@ class Prefs {
   static bool flush();
   // True while values written since the last save wait for a flush.
   static bool pending();
+  // Saves that have replaced the file since the program started (a browser copies the file to
+  // its own storage after each).
+  static std::uint64_t saveCount();
 
   static const std::map<std::string, int32_t, std::less<>>& values();
 

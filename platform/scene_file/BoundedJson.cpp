@@ -1,10 +1,10 @@
 #include "platform/scene_file/BoundedJson.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "platform/core/FromChars.h"
 #include "platform/scene_file/SafeText.h"
 
 namespace eng {
@@ -90,7 +90,7 @@ bool checkShape(std::string_view text, const JsonLimits& limits, std::string& er
         if (std::isfinite(limits.maxMagnitude) &&
             (token.size() > 38 || token.find_first_of("eE") != std::string_view::npos)) {
           double v = 0;
-          auto r = std::from_chars(token.data(), token.data() + token.size(), v);
+          auto r = eng::fromChars(token.data(), token.data() + token.size(), v);
           if (r.ec == std::errc() && std::fabs(v) > limits.maxMagnitude) {
             error = where(text, i) + ": the number " + printable(token, 40) +
                     " is out of range (at most " + shortNumber(limits.maxMagnitude) + " in size)";

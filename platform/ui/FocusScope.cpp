@@ -26,7 +26,7 @@ bool g_captured = false;
 // The frame the capture ended, of the engine it ended in (frame numbers start again with
 // every engine).
 int g_releasedFrame = -1;
-const Engine* g_releasedIn = nullptr;
+std::uint64_t g_releasedIn = 0;
 bool g_ringShown = false;
 
 constexpr std::string_view kSubmitKeys[] = {"Return", "Keypad Enter", "Space", "Pad a"};
@@ -65,13 +65,14 @@ GameObject* FocusScope::shownFocus() {
 void FocusScope::setCaptured(bool captured) {
   if (g_captured && !captured) {
     g_releasedFrame = Time::frameCount();
-    g_releasedIn = Engine::current();
+    g_releasedIn = Engine::current() ? Engine::current()->serial() : 0;
   }
   g_captured = captured;
 }
 
 bool FocusScope::captured() {
-  return g_captured || (g_releasedFrame == Time::frameCount() && g_releasedIn == Engine::current());
+  return g_captured || (g_releasedFrame == Time::frameCount() && Engine::current() &&
+                        g_releasedIn == Engine::current()->serial());
 }
 
 void FocusScope::pointerUsed() { g_ringShown = false; }

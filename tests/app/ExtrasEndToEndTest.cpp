@@ -1,5 +1,6 @@
 // What players of the genre expect, through the built binary: a resume that moves nothing for
-// 3 s, a lower music level heard in the wave output, a run played with a (virtual) gamepad, a
+// 3 s (the lower music level heard in the wave output is in SoundEndToEndTest.cpp, which runs
+// alone), a run played with a (virtual) gamepad, a
 // mission completed in a replay that pays its coins, the best-runs board after three runs, and
 // the menu's panels shown and closed with the back key.
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -93,48 +93,6 @@ TEST(AppResume, AResumeCountsThreeSecondsInWhichNothingMoves) {
   EXPECT_GT(t.num(later, "z"), t.num(pressed, "z") + 15) << "running again";
 }
 
-double rmsOf(const fs::path& wav, double from, double length) {
-  std::string out;
-  char range[64];
-  std::snprintf(range, sizeof range, " trim %.3f %.3f stat", from, length);
-  if (app_test::runCommand("sox '" + wav.string() + "' -n" + range, out) != 0) {
-    ADD_FAILURE() << out;
-    return -1;
-  }
-  std::smatch m;
-  if (!std::regex_search(out, m, std::regex("RMS\\s+amplitude:\\s+([0-9.eE+-]+)"))) {
-    ADD_FAILURE() << "no RMS amplitude in:\n" << out;
-    return -1;
-  }
-  return std::stod(m[1]);
-}
-
-TEST(AppVolume, LoweringTheMusicOnTheSettingsPanelIsHeardInTheWaveOutput) {
-  std::string version;
-  if (app_test::runCommand("sox --version", version) != 0) GTEST_SKIP() << "sox is not installed";
-  const fs::path dir = testing_support::freshDir("app-volume");
-  const fs::path wav = dir / "out.wav";
-  writeFile(dir / "alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + wav.string() + "\n");
-  // On the menu (its tune and the jungle): the settings panel, then the music slider five key
-  // steps down, 100 % to 50 %, a quarter of the gain.
-  writeFile(dir / "r.replay",
-            "4 press SETTINGS\n5 key Down\n5.5 key Left\n6 key Left\n6.5 key Left\n7 key Left\n"
-            "7.5 key Left\n");
-  GameRun r = runGame(dir,
-                      {"--headless", "--audio", "openal", "--seed", "5", "--data-dir", "data",
-                       "--seconds", "11", "--replay", "r.replay"},
-                      {"ALSOFT_CONF=" + (dir / "alsoft.conf").string()});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_EQ(r.err.find("running without sound"), std::string::npos) << r.err;
-  const nlohmann::json values = nlohmann::json::parse(readFile(dir / "data/prefs.json"));
-  EXPECT_EQ(values.value("musicVolume", -1), 50);
-  // The file follows the wall clock; wide windows well before and well after the change.
-  const double before = rmsOf(wav, 1.5, 2.0), after = rmsOf(wav, 8.5, 2.0);
-  ASSERT_GT(before, 0.005) << "the menu's music is heard";
-  EXPECT_LT(after, before * 0.5) << "before " << before << ", after " << after;
-  EXPECT_GT(after, before * 0.1) << "lower, not silent";
-}
-
 TEST(AppGamepad, AVirtualPadPlaysARunPlugsOutAndInAgain) {
   // SDL's virtual pad through the game controller API, as a pad the player plugs in. Without
   // a display SDL leaves the session bus alone (its connection outlives the run).
@@ -190,8 +148,8 @@ TEST(AppMissions, AMissionCompletedInAReplayPaysItsCoins) {
                             "mission0Goal": 2, "mission0Progress": 14, "mission1Goal": 5,
                             "mission2Goal": 6, "missionsDrawn": 7})");
   const TraceTable& t = p.trace;
-  const size_t shown =
-      firstRow(t, 0, [&](size_t i) { return app_test::listHas(t.text(i, "panels"), "MissionToast"); });
+  const size_t shown = firstRow(
+      t, 0, [&](size_t i) { return app_test::listHas(t.text(i, "panels"), "MissionToast"); });
   ASSERT_LT(shown, t.rows()) << "no toast";
   EXPECT_EQ(t.text(shown, "state"), "OnGameRunning");
   EXPECT_NEAR(t.num(shown, "time"), 4.1, 0.15) << "at the jump";

@@ -35,11 +35,12 @@ GameRun runGame(const std::filesystem::path& dir, const std::vector<std::string>
   return runGameFor(-1, dir, args, env);
 }
 
-GameRun runGameFor(double wallSeconds, const std::filesystem::path& dir,
-                   const std::vector<std::string>& args, const std::vector<std::string>& env) {
+namespace {
+GameRun runUnder(const std::string& timeout, const std::filesystem::path& dir,
+                 const std::vector<std::string>& args, const std::vector<std::string>& env) {
   std::string cmd = "cd " + quoted(dir.string()) + " && env";
   for (const std::string& e : env) cmd += " " + quoted(e);
-  if (wallSeconds >= 0) cmd += " timeout --preserve-status -s INT " + std::to_string(wallSeconds);
+  cmd += timeout;
   cmd += " " + quoted(STAMPEDE_EXE);
   for (const std::string& a : args) cmd += " " + quoted(a);
   const std::filesystem::path outFile = dir / "game.stdout", errFile = dir / "game.stderr";
@@ -48,6 +49,27 @@ GameRun runGameFor(double wallSeconds, const std::filesystem::path& dir,
   r.exitCode = statusOf(std::system(cmd.c_str()));
   r.out = readFile(outFile);
   r.err = readFile(errFile);
+  return r;
+}
+}  // namespace
+
+GameRun runGameFor(double wallSeconds, const std::filesystem::path& dir,
+                   const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  return runUnder(wallSeconds >= 0
+                      ? " timeout --preserve-status -s INT " + std::to_string(wallSeconds)
+                      : std::string(),
+                  dir, args, env);
+}
+
+GameRun runGameKilledAfter(double wallSeconds, const std::filesystem::path& dir,
+                           const std::vector<std::string>& args) {
+  // timeout's own status for a killed child is 128 + 9; the game's exit status is not there.
+  // --foreground: timeout kills the game alone and waits until it has gone, lock and all (sent
+  // to its whole group, the kill would take timeout with it, and the next launch could start
+  // while the dying game still held the data directory).
+  GameRun r = runUnder(" timeout --foreground --preserve-status -s KILL " +
+                           std::to_string(wallSeconds),
+                       dir, args, {});
   return r;
 }
 
@@ -73,12 +95,15 @@ std::vector<std::string> cells(const std::string& line) {
 }
 }  // namespace
 
-bool TraceTable::load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
+bool TraceTable::load(const std::filesystem::path& file, std::string& error, bool cutShort) {
+  std::ifstream whole(file, std::ios::binary);
+  if (!whole) {
     error = file.string() + ": no trace written";
     return false;
   }
+  std::string text = readFile(file);
+  if (cutShort && !text.empty() && text.back() != '\n') text.erase(text.rfind('\n') + 1);
+  std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line)) {
     error = file.string() + ": empty trace";

@@ -21,6 +21,11 @@ GameRun runGame(const std::filesystem::path& dir, const std::vector<std::string>
 GameRun runGameFor(double wallSeconds, const std::filesystem::path& dir,
                    const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
+// The same, killed with SIGKILL after `wallSeconds` of real time (unless it ended before); the
+// exit status is then -1.
+GameRun runGameKilledAfter(double wallSeconds, const std::filesystem::path& dir,
+                           const std::vector<std::string>& args);
+
 // Runs a shell command line; returns its exit status and fills `out` with its stdout and stderr.
 int runCommand(const std::string& command, std::string& out);
 
@@ -31,7 +36,8 @@ void writeFile(const std::filesystem::path& file, const std::string& text);
 class TraceTable {
  public:
   // False with `error` set when the file is missing or a row has the wrong number of cells.
-  bool load(const std::filesystem::path& file, std::string& error);
+  // With `cutShort`, a last line the writer did not finish (a killed game's) is left out.
+  bool load(const std::filesystem::path& file, std::string& error, bool cutShort = false);
   size_t rows() const { return rows_.size(); }
   bool has(const std::string& column) const { return columns_.count(column) != 0; }
   double num(size_t row, const std::string& column) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "tests/app/GameProcess.h"
@@ -11,6 +12,7 @@
 
 namespace fs = std::filesystem;
 using app_test::GameRun;
+using app_test::readFile;
 using app_test::runGame;
 using app_test::TraceTable;
 using app_test::writeFile;
@@ -126,3 +128,29 @@ TEST(AppSound, AJumpIsHeardInTheWaveOutput) {
 }
 
 }  // namespace
+
+TEST(AppVolume, LoweringTheMusicOnTheSettingsPanelIsHeardInTheWaveOutput) {
+  std::string version;
+  if (app_test::runCommand("sox --version", version) != 0) GTEST_SKIP() << "sox is not installed";
+  const fs::path dir = testing_support::freshDir("app-volume");
+  const fs::path wav = dir / "out.wav";
+  writeFile(dir / "alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + wav.string() + "\n");
+  // On the menu (its tune and the jungle): the settings panel, then the music slider five key
+  // steps down, 100 % to 50 %, a quarter of the gain.
+  writeFile(dir / "r.replay",
+            "4 press SETTINGS\n5 key Down\n5.5 key Left\n6 key Left\n6.5 key Left\n7 key Left\n"
+            "7.5 key Left\n");
+  GameRun r = runGame(dir,
+                      {"--headless", "--audio", "openal", "--seed", "5", "--data-dir", "data",
+                       "--seconds", "11", "--replay", "r.replay"},
+                      {"ALSOFT_CONF=" + (dir / "alsoft.conf").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.err.find("running without sound"), std::string::npos) << r.err;
+  const nlohmann::json values = nlohmann::json::parse(readFile(dir / "data/prefs.json"));
+  EXPECT_EQ(values.value("musicVolume", -1), 50);
+  // The file follows the wall clock; wide windows well before and well after the change.
+  const double before = rmsOf(wav, 1.5, 2.0), after = rmsOf(wav, 8.5, 2.0);
+  ASSERT_GT(before, 0.005) << "the menu's music is heard";
+  EXPECT_LT(after, before * 0.5) << "before " << before << ", after " << after;
+  EXPECT_GT(after, before * 0.1) << "lower, not silent";
+}

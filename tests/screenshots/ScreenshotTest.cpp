@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,31 @@ std::string readFile(const std::filesystem::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The trace without its heapBytes column: the bytes the allocator holds differ with the window,
+// and everything else must not.
+std::string withoutHeapBytes(const std::string& csv) {
+  std::istringstream in(csv);
+  std::string line, out;
+  int drop = -1;
+  for (bool header = true; std::getline(in, line); header = false) {
+    std::vector<std::string> cells;
+    size_t from = 0;
+    for (size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+      cells.push_back(line.substr(from, comma - from));
+    cells.push_back(line.substr(from));
+    for (size_t i = 0; header && i < cells.size(); ++i)
+      if (cells[i] == "heapBytes") drop = static_cast<int>(i);
+    bool first = true;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (static_cast<int>(i) == drop) continue;
+      out += (first ? "" : ",") + cells[i];
+      first = false;
+    }
+    out += '\n';
+  }
+  return out;
 }
 
 int run(const std::string& args) {
@@ -98,8 +125,9 @@ TEST(Screenshot, AReplayActsTheSameInTheWindowAsHeadless) {
   ASSERT_EQ(run("--data-dir " + (dir / "a").string() + common + " --trace " + (dir / "window.csv").string()), 0);
   ASSERT_EQ(run("--headless --data-dir " + (dir / "b").string() + common + " --trace " + (dir / "headless.csv").string()),
             0);
-  std::string window = readFile(dir / "window.csv"), headless = readFile(dir / "headless.csv");
-  ASSERT_FALSE(window.empty());
+  std::string window = withoutHeapBytes(readFile(dir / "window.csv")),
+              headless = withoutHeapBytes(readFile(dir / "headless.csv"));
+  ASSERT_NE(window.find("time,frame"), std::string::npos);
   EXPECT_EQ(window, headless);
   // And the replay really did something: the run started, the runner went left, jumped and paused.
   EXPECT_NE(headless.find("OnGameRunning"), std::string::npos);

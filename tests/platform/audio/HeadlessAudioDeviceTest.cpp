@@ -75,6 +75,22 @@ TEST_F(HeadlessDevice, PlayRestartsFromTheBeginningAndIsLogged) {
   EXPECT_NEAR(device.playLog()[1].time, 0.5, 1e-6);
 }
 
+TEST_F(HeadlessDevice, ThePlayLogKeepsTheLatestPlaysWithinItsLimit) {
+  // A soak plays sounds for days; the log must not grow with them.
+  const size_t limit = eng::HeadlessAudioDevice::kPlayLogLimit;
+  for (size_t i = 0; i < 3 * limit + 7; ++i) {
+    device.play(voice, oneSecond);
+    frames(1);
+  }
+  const int other = device.createBuffer(clip(0.5f));
+  device.play(voice, other);
+  EXPECT_LE(device.playLog().size(), limit);
+  EXPECT_GE(device.playLog().size(), limit / 2);
+  EXPECT_EQ(device.playLog().back().buffer, other) << "the newest is kept";
+  for (size_t i = 1; i < device.playLog().size(); ++i)
+    ASSERT_LT(device.playLog()[i - 1].time, device.playLog()[i].time) << "oldest first";
+}
+
 TEST_F(HeadlessDevice, PlayingWhilePausedUnpausesFromStart) {
   device.play(voice, oneSecond);
   frames(10);

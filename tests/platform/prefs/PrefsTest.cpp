@@ -65,8 +65,12 @@ TEST_F(PrefsTest, WritesLandTogetherAtTheFlushAsOneWholeFileAndLeaveNoTemporary)
   EXPECT_EQ(eng::Prefs::getInt("k8", -1), 8) << "reads see a write at once";
   EXPECT_TRUE(eng::Prefs::pending());
   EXPECT_EQ(readAll(dir / "prefs.json"), before) << "the file holds the old values until the flush";
+  const std::uint64_t saves = eng::Prefs::saveCount();
   ASSERT_TRUE(eng::Prefs::flush());
   EXPECT_FALSE(eng::Prefs::pending());
+  ASSERT_TRUE(eng::Prefs::flush());
+  EXPECT_EQ(eng::Prefs::saveCount(), saves + 1)
+      << "one save; a flush with nothing pending saves nothing";
   auto j = nlohmann::json::parse(readAll(dir / "prefs.json"));
   EXPECT_EQ(j.size(), 9u) << "all nine writes in one save";
   EXPECT_EQ(filesIn(dir), std::set<std::string>{"prefs.json"});
@@ -165,6 +169,11 @@ TEST_F(PrefsTest, LeftoversOfCutShortSavesNeverBlockASave) {
 }
 
 TEST_F(PrefsTest, ADataDirectoryInUseElsewhereIsRefusedAndLeftAsItWas) {
+#ifdef __EMSCRIPTEN__
+  // emscripten's file system has no locks; a browser page keeps to one copy of the game with a
+  // lock of the browser's own (app/web/page.js).
+  GTEST_SKIP() << "no file locks under emscripten";
+#endif
   std::ofstream(dir / "prefs.json") << "{\"highscore\": 700}";
   // Another holder of the directory's lock: the lock is the system's, whoever holds it.
   int other = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

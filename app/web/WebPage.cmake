@@ -1,0 +1,29 @@
+# The WebAssembly build's programs: stampede-node.js, the game under node (headless runs on the
+# machine's own files, as the native stampede), and stampede.html, the game's page, with the
+# content, the sounds and the fonts packed beside it in stampede.data.
+set_target_properties(stampede PROPERTIES OUTPUT_NAME stampede-node)
+# For tests: linked without binaryen's optimiser (-O1), which takes longer than the test itself.
+target_link_options(stampede PRIVATE -O1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+
+set(_web ${CMAKE_CURRENT_SOURCE_DIR}/web)
+set(_fonts /usr/share/fonts/truetype/dejavu)
+add_executable(stampede_page WebMain.cpp)
+target_link_libraries(stampede_page PRIVATE stampede_app)
+add_dependencies(stampede_page sounds)
+set_target_properties(stampede_page PROPERTIES OUTPUT_NAME stampede SUFFIX .html
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(stampede_page PRIVATE
+  -sENVIRONMENT=web -sMINIFY_HTML=0 -sINITIAL_MEMORY=64MB -sEXPORTED_RUNTIME_METHODS=cwrap
+  --shell-file ${_web}/shell.html --pre-js ${_web}/page.js -lidbfs.js
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/scenes@/content/scenes"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/templates@/content/templates"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/animations@/content/animations"
+  "SHELL:--preload-file ${STAMPEDE_GENERATED_DIR}/sounds@/generated/sounds"
+  "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@${_fonts}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@${_fonts}/DejaVuSans-Bold.ttf")
+# The packed files are read at link time; a change to any of them links the page again.
+file(GLOB_RECURSE _packed CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/content/scenes/* ${CMAKE_SOURCE_DIR}/content/templates/*
+  ${CMAKE_SOURCE_DIR}/content/animations/*)
+list(APPEND _packed ${_web}/shell.html ${_web}/page.js ${STAMPEDE_GENERATED_DIR}/sounds/.rendered)
+set_target_properties(stampede_page PROPERTIES LINK_DEPENDS "${_packed}")

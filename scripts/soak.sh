@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Long simulated play in one launch of the game: the autopilot roaming (runs played well and
+# runs spoiled by random swipes and taps, pauses, the menu, the shop and its purchases, the
+# sound switch), headless, on the sanitizer build unless told otherwise. The process's resident
+# memory and the bytes its allocator holds are sampled as it goes. At the end it says what it
+# saw: runs played, crashes, sanitizer reports, and memory growth per run (least squares over
+# the samples after the first quarter, once the pools and caches have filled; a long window,
+# since a growing array grows in steps that a short one can miss).
+#
+#   bash scripts/soak.sh [--hours H | --minutes M] [--release] [--seed N] [--out DIR]
+#                        [--exe PATH --no-build] [--interval SECONDS] [--max-growth BYTES]
+#
+# Writes DIR/memory.csv (one sample a line), DIR/trace.csv (a row every 60 frames),
+# DIR/stderr.txt and DIR/summary.txt. Fails when the game crashed, a sanitizer reported
+# anything, or the heap grew by more than --max-growth bytes a run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+minutes=60 preset=asan seed=1 out="" exe="" build=1 interval=10 maxGrowth=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --hours) minutes=$(awk -v h="$2" 'BEGIN { print h * 60 }'); shift 2 ;;
+    --minutes) minutes="$2"; shift 2 ;;
+    --release) preset=release; shift ;;
+    --seed) seed="$2"; shift 2 ;;
+    --out) out="$2"; shift 2 ;;
+    --exe) exe="$2"; shift 2 ;;
+    --no-build) build=0; shift ;;
+    --interval) interval="$2"; shift 2 ;;
+    --max-growth) maxGrowth="$2"; shift 2 ;;
+    *) echo "soak.sh: unknown option \"$1\"" >&2; exit 2 ;;
+  esac
+done
+out="${out:-build/soak-$preset}"
+if [ "$build" = 1 ]; then
+  bash scripts/deps.sh
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target stampede
+fi
+exe="${exe:-build/$preset/stampede}"
+[ -x "$exe" ] || { echo "soak.sh: no game at $exe" >&2; exit 2; }
+
+rm -rf "$out"
+mkdir -p "$out"
+# Leaks are reported at the end; undefined behaviour stops the game (the build says so).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+"$exe" --headless --autopilot --roam --seed "$seed" --data-dir "$out/data" \
+  --seconds 10000000 --trace "$out/trace.csv" --trace-every 60 >"$out/stdout.txt" 2>"$out/stderr.txt" &
+pid=$!
+start=$(date +%s)
+end=$((start + $(awk -v m="$minutes" 'BEGIN { printf "%d", m * 60 }')))
+
+# The last whole row of the trace: its game time, runs ended and heap bytes.
+lastRow() {
+  awk -F, 'NR == 1 { n = NF; for (i = 1; i <= NF; i++) c[$i] = i; next }
+           NF == n { t = $c["time"]; r = $c["runs"]; h = $c["heapBytes"] }
+           END { if (t != "") print t "," r "," h }' "$out/trace.csv" 2>/dev/null || true
+}
+
+echo "wallSeconds,rssKb,gameSeconds,runs,heapBytes" >"$out/memory.csv"
+stopped=0
+while kill -0 "$pid" 2>/dev/null; do
+  now=$(date +%s)
+  if [ "$now" -ge "$end" ] && [ "$stopped" = 0 ]; then
+    kill -INT "$pid" 2>/dev/null || true  # the game saves and ends at the end of its frame
+    stopped=1
+  fi
+  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+  row=$(lastRow)
+  [ -n "$rss" ] && [ -n "$row" ] && echo "$((now - start)),$rss,$row" >>"$out/memory.csv"
+  sleep "$interval" & wait $! || true
+done
+rc=0
+wait "$pid" || rc=$?
+
+reports=$(grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$out/stderr.txt" || true)
+crashes=0
+[ "$rc" -ne 0 ] && crashes=1
+final=$(lastRow)
+awk -F, -v rc="$rc" -v crashes="$crashes" -v reports="$reports" -v minutes="$minutes" \
+    -v final="$final" -v exe="$exe" -v seed="$seed" '
+  NR > 1 { n++; w[n] = $1; rss[n] = $2; rssBytes[n] = $2 * 1024; runs[n] = $4; heap[n] = $5 }
+  function slope(y,   i, k, sx, sy, sxx, sxy, d) {
+    k = 0; sx = sy = sxx = sxy = 0
+    for (i = int(n / 4) + 1; i <= n; i++) { k++; sx += runs[i]; sy += y[i]; sxx += runs[i] * runs[i]; sxy += runs[i] * y[i] }
+    d = k * sxx - sx * sx
+    return (k < 2 || d == 0) ? "n/a" : sprintf("%.0f", (k * sxy - sx * sy) / d)
+  }
+  END {
+    split(final, f, ",")
+    printf "game: %s (seed %s)\n", exe, seed
+    printf "wall minutes: %s\n", minutes
+    printf "game seconds played: %.0f\n", f[1]
+    printf "runs played: %d\n", f[2]
+    printf "exit status: %d\n", rc
+    printf "crashes: %d\n", crashes
+    printf "sanitizer reports: %d\n", reports
+    printf "samples: %d\n", n
+    if (n > 0) printf "resident memory: %d kB at the first sample, %d kB at the last\n", rss[1], rss[n]
+    if (n > 0) printf "heap in use: %d bytes at the first sample, %d at the last\n", heap[1], heap[n]
+    printf "heap growth per run (after the first quarter): %s bytes\n", slope(heap)
+    printf "resident growth per run (after the first quarter): %s bytes\n", slope(rssBytes)
+  }' "$out/memory.csv" | tee "$out/summary.txt"
+
+status=0
+[ "$crashes" -ne 0 ] && { echo "soak.sh: the game ended with status $rc (see $out/stderr.txt)" >&2; status=1; }
+[ "$reports" -ne 0 ] && { echo "soak.sh: sanitizer reports in $out/stderr.txt" >&2; status=1; }
+if [ -n "$maxGrowth" ]; then
+  growth=$(sed -n 's/^heap growth per run (after the first quarter): //p' "$out/summary.txt" | sed 's/ bytes//')
+  if [ "$growth" != "n/a" ] && [ "$growth" -gt "$maxGrowth" ]; then
+    echo "soak.sh: the heap grew $growth bytes a run (more than $maxGrowth)" >&2
+    status=1
+  fi
+fi
+exit "$status"

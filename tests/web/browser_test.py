@@ -1,0 +1,501 @@
+#!/usr/bin/env python3
+"""The web build played in headless Chromium, as a phone would play it.
+
+Serves build/web on localhost, opens stampede.html?trace in Chromium (a phone's screen in
+portrait, touch, WebGL 2 on SwiftShader), waits for the menu, taps PLAY and swipes left, up and
+down, and checks in the trace rows the page prints that the run started and the runner changed
+lane, jumped and rolled; checks that the first touch unlocked sound, that the saved values reached
+the browser's storage and are read back after a reload, and that a screenshot of the run shows a
+drawn scene. It prints the load time to the menu and the frames a second of the run.
+
+Chromium is driven through the DevTools protocol over a pipe (--remote-debugging-pipe), with no
+other package. Exit status 0 when everything holds, 1 otherwise; 77 (skipped) when the page or
+Chromium is missing outside CI.
+"""
+import argparse
+import base64
+import functools
+import http.server
+import json
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+SKIPPED = 77
+# A phone in portrait (CSS pixels); --dpr sets its pixel density.
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True}
+
+
+class Failure(Exception):
+    pass
+
+
+class Browser:
+    """Chromium with the DevTools protocol on fds 3 (commands) and 4 (replies and events)."""
+
+    def __init__(self, chromium, profile):
+        to_browser_r, self._to_browser = os.pipe()
+        self._from_browser, from_browser_w = os.pipe()
+        flags = [
+            "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+            "--remote-debugging-pipe", "--no-first-run", "--no-default-browser-check",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--disable-quic", "--disable-extensions", "--mute-audio",
+            "--user-data-dir=" + profile, "about:blank",
+        ]
+        # Chromium refuses to start as root with its sandbox on; other users keep it.
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            flags.insert(0, "--no-sandbox")
+        script = 'exec "$0" "$@" 3<&%d 4>&%d' % (to_browser_r, from_browser_w)
+        self.proc = subprocess.Popen(["sh", "-c", script, chromium] + flags,
+                                     pass_fds=(to_browser_r, from_browser_w),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self._next = 0
+        self._replies = {}
+        self._cond = threading.Condition()
+        self.events = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        self.session = None
+
+    def _read(self):
+        buf = b""
+        while True:
+            chunk = os.read(self._from_browser, 1 << 16)
+            if not chunk:
+                self.events.put(None)
+                return
+            buf += chunk
+            while b"\0" in buf:
+                raw, buf = buf.split(b"\0", 1)
+                msg = json.loads(raw)
+                if "id" in msg:
+                    with self._cond:
+                        self._replies[msg["id"]] = msg
+                        self._cond.notify_all()
+                else:
+                    self.events.put(msg)
+
+    def send(self, method, params=None, session=True):
+        """Sends a command and returns its number, without waiting for the reply."""
+        with self._cond:
+            self._next += 1
+            n = self._next
+        msg = {"id": n, "method": method, "params": params or {}}
+        if session and self.session:
+            msg["sessionId"] = self.session
+        os.write(self._to_browser, json.dumps(msg).encode() + b"\0")
+        return n
+
+    def call(self, method, params=None, session=True, timeout=60):
+        n = self.send(method, params, session)
+        deadline = time.monotonic() + timeout
+        with self._cond:
+            while n not in self._replies:
+                left = deadline - time.monotonic()
+                if left <= 0 or self.proc.poll() is not None:
+                    raise Failure("no answer from Chromium to " + method)
+                self._cond.wait(min(left, 0.5))
+            reply = self._replies.pop(n)
+        if "error" in reply:
+            raise Failure("%s: %s" % (method, reply["error"].get("message")))
+        return reply.get("result", {})
+
+    def evaluate(self, expression):
+        r = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                           "awaitPromise": True})
+        if "exceptionDetails" in r:
+            raise Failure("in the page: %s: %s" % (expression, r["exceptionDetails"].get("text")))
+        return r["result"].get("value")
+
+    def close(self):
+        try:
+            self.call("Browser.close", session=False, timeout=10)
+        except Failure:
+            pass
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class Page:
+    """The game's page: its console (trace rows and messages) and its touch screen."""
+
+    def __init__(self, browser):
+        self.b = browser
+        self.header = None
+        self.rows = []  # (seconds, {column: value})
+        self.messages = []
+        self.errors = []
+        self.opened = False
+
+    def open(self, url):
+        # Judged by the new document's arrival, not by the command's reply, which Chromium on a
+        # loaded machine has once left unanswered for over a minute.
+        self.opened = False
+        self.b.send("Page.navigate", {"url": url})
+        self.wait_for("the page " + url, lambda: self.opened, 120)
+
+    def pump(self, seconds):
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            try:
+                msg = self.b.events.get(timeout=left)
+            except queue.Empty:
+                return
+            if msg is None:
+                raise Failure("Chromium closed")
+            self._take(msg)
+
+    def _take(self, msg):
+        method, params = msg.get("method"), msg.get("params", {})
+        if method == "Runtime.executionContextsCleared":
+            # A new document: what comes from here on is the new page's.
+            self.header, self.rows = None, []
+            self.opened = True
+        elif method == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
+            if text.startswith("TRACE,"):
+                cells = text[len("TRACE,"):].split(",")
+                if self.header is None:
+                    self.header = cells
+                else:
+                    # When the page printed it (rows can arrive in bursts).
+                    self.rows.append((params["timestamp"] / 1000, dict(zip(self.header, cells))))
+            else:
+                self.messages.append(text)
+                if params.get("type") == "error":
+                    self.errors.append(text)
+        elif method == "Runtime.exceptionThrown":
+            d = params["exceptionDetails"]
+            self.errors.append(d.get("exception", {}).get("description", d.get("text")))
+
+    def wait_for(self, what, test, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.errors:
+                raise Failure("the page reported: " + " | ".join(self.errors))
+            found = test()
+            if found:
+                return found
+            self.pump(0.1)
+        raise Failure("%s did not happen in %d s; last row: %s; console: %s" % (
+            what, timeout, self.rows[-1][1] if self.rows else None, self.messages[-8:]))
+
+    def last(self):
+        return self.rows[-1][1] if self.rows else {}
+
+    def touch(self, kind, x=None, y=None):
+        points = [] if x is None else [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4}]
+        self.b.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def tap(self, x, y):
+        self.touch("touchStart", x, y)
+        self.pump(0.15)
+        self.touch("touchEnd")
+
+    def swipe(self, x, y, dx, dy):
+        # Spread over several frames: the game reads a swipe from where a touch began to where
+        # it has got to.
+        self.touch("touchStart", x, y)
+        self.pump(0.15)
+        for i in range(1, 6):
+            self.touch("touchMove", x + dx * i / 5, y + dy * i / 5)
+            self.pump(0.05)
+        self.pump(0.15)
+        self.touch("touchEnd")
+
+    def button_centre(self, caption):
+        rect = self.b.evaluate("Module.stampedeButton ? Module.stampedeButton(%s) : ''"
+                               % json.dumps(caption))
+        if not rect:
+            return None
+        x, y, w, h = (float(v) for v in rect.split(","))
+        left, top = self.b.evaluate(
+            "(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top]; })()")
+        return left + x + w / 2, top + y + h / 2
+
+
+def png_pixels(data):
+    """Width, height and the rows of RGB(A) bytes of an 8-bit RGB or RGBA PNG."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure("the screenshot is not a PNG")
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        n = int.from_bytes(data[pos:pos + 4], "big")
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            width, height, depth, colour = (int.from_bytes(body[0:4], "big"),
+                                            int.from_bytes(body[4:8], "big"), body[8], body[9])
+            if depth != 8 or colour not in (2, 6):
+                raise Failure("unexpected PNG format")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw, stride, rows, prev = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+    for r in range(height):
+        f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = prev[i], prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, channels, rows
+
+
+def check_screenshot(png, path):
+    """A drawn run: many colours, sky above and ground below (not one flat or dark picture)."""
+    with open(path, "wb") as f:
+        f.write(png)
+    width, height, ch, rows = png_pixels(png)
+    colours, bright = set(), 0
+    for y in range(0, height, 4):
+        row = rows[y]
+        for x in range(0, width, 4):
+            px = row[x * ch:x * ch + 3]
+            colours.add(bytes(b >> 3 for b in px))
+            bright += sum(px) > 240
+    samples = ((height + 3) // 4) * ((width + 3) // 4)
+    if len(colours) < 200 or bright < samples // 4:
+        raise Failure("the screenshot %s does not look like a drawn run (%d colours, %d%% bright)"
+                      % (path, len(colours), 100 * bright // samples))
+    return width, height, len(colours)
+
+
+STORED_FILES = """new Promise((done, fail) => {
+  const open = indexedDB.open('/save');
+  open.onerror = () => fail(String(open.error));
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) return done({});
+    const store = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+    const files = {};
+    store.openCursor().onsuccess = (e) => {
+      const c = e.target.result;
+      if (!c) return done(files);
+      if (c.value.contents) files[c.key] = new TextDecoder().decode(c.value.contents);
+      c.continue();
+    };
+  };
+})"""
+
+
+def serve(directory):
+    handler = functools.partial(QuietHandler, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def log_message(self, *args):
+        pass
+
+
+def play(page, base, out_dir):
+    page.open(base + "/stampede.html?trace")
+    opened = time.monotonic()
+    menu = page.wait_for("the menu with its PLAY button", lambda: (
+        page.last().get("state") == "OnOpeningScene" and page.button_centre("PLAY")), 180)
+    load_time = time.monotonic() - opened
+    print("menu shown %.1f s after the page was opened (frame %s)" % (load_time, page.last()["frame"]))
+    page.pump(1)  # the menu's own entrance
+    shot = page.b.call("Page.captureScreenshot", {"format": "png"})
+    path = os.path.join(out_dir, "web-menu.png")
+    check_screenshot(base64.b64decode(shot["data"]), path)
+
+    # The canvas fills the phone's screen in portrait and is the game's screen.
+    size = page.b.evaluate("[innerWidth, innerHeight, Module.canvas.clientWidth, "
+                           "Module.canvas.clientHeight, Module.canvas.width]")
+    last = page.last()
+    if size[2:4] != size[0:2] or [int(last["screenWidth"]), int(last["screenHeight"])] != size[2:4]:
+        raise Failure("the canvas and the game's screen do not fill the page: %s, game %sx%s"
+                      % (size, last["screenWidth"], last["screenHeight"]))
+    if abs(size[4] - size[2] * PHONE["deviceScaleFactor"]) > 1:
+        raise Failure("the canvas is not drawn at the screen's pixel density: %s" % size)
+
+    page.tap(*menu)
+    page.wait_for("the run after the tap on PLAY",
+                  lambda: page.last().get("state") == "OnGameRunning", 60)
+    sound = page.b.evaluate("Object.values(AL.contexts).map(c => c.audioCtx.state)")
+    if not sound or any(s != "running" for s in sound):
+        raise Failure("the first touch did not unlock sound: audio contexts %s" % sound)
+    full = page.wait_for("full screen after the first touch", lambda: page.b.evaluate(
+        "document.fullscreenElement ? document.fullscreenElement.tagName : ''"), 5)
+    print("first touch: sound %s, full screen (%s)" % (sound, full))
+    # The runner needs a moment to be under control after the start.
+    page.pump(1.5)
+
+    cx, cy = PHONE["width"] / 2, PHONE["height"] * 0.6
+    lane = page.last()["trackIndex"]
+    page.swipe(cx, cy, -150, 0)
+    page.wait_for("a lane change after a swipe to the left",
+                  lambda: page.last()["trackIndex"] != lane, 10)
+    print("swipe left: lane %s -> %s" % (lane, page.last()["trackIndex"]))
+    page.pump(0.8)
+    first = len(page.rows)
+    page.swipe(cx, cy, 0, -200)
+    page.wait_for("a jump after a swipe up",
+                  lambda: any(r["isJumping"] == "1" for _, r in page.rows[first:]), 10)
+    print("swipe up: jumping")
+    page.pump(1.2)
+    first = len(page.rows)
+    page.swipe(cx, cy, 0, 200)
+    page.wait_for("a roll after a swipe down",
+                  lambda: any(r["isRolling"] == "1" for _, r in page.rows[first:]), 10)
+    print("swipe down: rolling")
+
+    shot = page.b.call("Page.captureScreenshot", {"format": "png"})
+    path = os.path.join(out_dir, "web-run.png")
+    w, h, n = check_screenshot(base64.b64decode(shot["data"]), path)
+    print("screenshot %s: %dx%d, %d colours" % (path, w, h, n))
+
+    # Left alone, the runner soon runs into something and the run ends and is saved.
+    page.wait_for("the end of the run", lambda: page.last().get("state") == "onGameOver", 120)
+
+    # Frames a second in the menu and in the run: trace rows are frames, timed by the page.
+    pixels = "%dx%d" % (size[4], round(size[4] * PHONE["height"] / PHONE["width"]))
+    for state in ("OnOpeningScene", "OnGameRunning"):
+        rows = [(t, int(r["frame"])) for t, r in page.rows if r["state"] == state]
+        if len(rows) > 1 and rows[-1][0] > rows[0][0]:
+            print("%s: %.1f frames a second over %.1f s (SwiftShader, %s pixels)" % (
+                state, (rows[-1][1] - rows[0][1]) / (rows[-1][0] - rows[0][0]),
+                rows[-1][0] - rows[0][0], pixels))
+    return load_time
+
+
+def check_bad_flag(page, base):
+    """A bad flag in the query stops the game with the reason, as on the command line."""
+    page.open(base + "/stampede.html?seed=seven")
+    status = page.wait_for("the end of a start with a bad flag", lambda: page.b.evaluate(
+        "Module.stampedeStatus === undefined ? null : String(Module.stampedeStatus)"), 60)
+    # The message (an error on the console) may still be on its way when the status is read.
+    deadline = time.monotonic() + 10
+    while True:
+        said = [m for m in page.messages if m.startswith("stampede: --seed")]
+        if said or time.monotonic() > deadline:
+            break
+        page.pump(0.1)
+    page.errors.clear()
+    if status != "2" or not said:
+        raise Failure("?seed=seven: status %s, messages %s" % (status, page.messages[-4:]))
+    print("?seed=seven: stopped with status 2: %s" % said[0].splitlines()[0])
+
+
+def check_saves(page, base):
+    # The coin count-down of the run's end saves as it goes; the stored balance catches up with
+    # the game's and then stays.
+    seen = {"files": {}, "same": None}
+
+    def settled():
+        files = page.b.evaluate(STORED_FILES) or {}
+        text = files.get("/save/stampede/prefs.json")
+        coins = json.loads(text).get("totalCoins") if text else None
+        if coins is None or str(coins) != page.last()["totalCoins"]:
+            seen["same"] = None
+            return None
+        seen["same"] = seen["same"] or time.monotonic()
+        seen["files"] = files
+        return time.monotonic() - seen["same"] > 2 and files
+
+    files = page.wait_for("the game's coin balance in the browser's storage", settled, 60)
+    names = sorted(files)
+    leftovers = [n for n in names if "prefs.json.tmp" in n]
+    if leftovers:
+        raise Failure("temporary files reached the browser's storage: %s" % leftovers)
+    saved = json.loads(files["/save/stampede/prefs.json"])
+    print("stored in IndexedDB: %s (%d values)" % (", ".join(names), len(saved)))
+    coins = str(saved["totalCoins"])
+
+    # A new visit reads them back.
+    page.open(base + "/stampede.html?trace")
+    page.wait_for("the menu after a reload", lambda: page.last().get("state") == "OnOpeningScene", 180)
+    if page.last()["totalCoins"] != coins:
+        raise Failure("the coin balance was %s before the reload and %s after"
+                      % (coins, page.last()["totalCoins"]))
+    bad = [m for m in page.messages if "Saved values" in m]
+    if bad:
+        raise Failure("the saved values were not read back cleanly: %s" % bad)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--page-dir", required=True, help="the folder with stampede.html")
+    ap.add_argument("--out", required=True, help="where the screenshot goes")
+    ap.add_argument("--dpr", type=float, default=PHONE["deviceScaleFactor"],
+                    help="the phone's device pixel ratio (default %(default)s)")
+    ap.add_argument("--chromium", default=os.environ.get("STAMPEDE_CHROMIUM"),
+                    help="the browser (default: chromium or chromium-browser on PATH)")
+    args = ap.parse_args()
+    in_ci = bool(os.environ.get("CI"))
+    missing = None
+    if not os.path.exists(os.path.join(args.page_dir, "stampede.html")):
+        missing = "no %s/stampede.html: build it with bash scripts/web.sh" % args.page_dir
+    names = [args.chromium] if args.chromium else ["chromium", "chromium-browser"]
+    chromium = next((shutil.which(n) for n in names if shutil.which(n)), None)
+    if not chromium:
+        missing = missing or "no Chromium (%s): bash scripts/web.sh deps --browser installs it" % names
+    if missing:
+        print(missing)
+        return 1 if in_ci else SKIPPED
+    os.makedirs(args.out, exist_ok=True)
+    PHONE["deviceScaleFactor"] = args.dpr
+
+    server = serve(args.page_dir)
+    base = "http://127.0.0.1:%d" % server.server_address[1]
+    profile = tempfile.mkdtemp(prefix="stampede-chromium-")
+    browser = Browser(chromium, profile)
+    try:
+        targets = browser.call("Target.getTargets", session=False)["targetInfos"]
+        pages = [t for t in targets if t["type"] == "page"]
+        target = pages[0]["targetId"] if pages else browser.call(
+            "Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        browser.session = browser.call("Target.attachToTarget",
+                                       {"targetId": target, "flatten": True}, session=False)["sessionId"]
+        browser.call("Runtime.enable")
+        browser.call("Page.enable")
+        browser.call("Emulation.setDeviceMetricsOverride", PHONE)
+        browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        page = Page(browser)
+        play(page, base, args.out)
+        check_saves(page, base)
+        check_bad_flag(page, base)
+    except Failure as e:
+        print("FAILED: %s" % e)
+        return 1
+    finally:
+        browser.close()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+    print("the web build plays in Chromium")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

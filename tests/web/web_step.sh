@@ -1,0 +1,47 @@
+#!/bin/sh
+# One step of the WebAssembly build's tests, run by CTest from the source folder:
+#   build SOUNDS       bash scripts/web.sh build --all (into build/web), with the sounds the
+#                      native build rendered
+#   logic              the logic tests under node (ctest --preset web)
+#   trace NATIVE TMP   one seeded headless run of the native game and of the game under node:
+#                      the traces must be the same byte for byte
+# The packages come from the set-up of bash scripts/test.sh (bash scripts/web.sh deps). Where
+# emscripten is not installed the steps are skipped (77), except under CI, where they fail.
+set -eu
+if ! command -v emcc >/dev/null 2>&1; then
+  echo "emscripten is not installed: bash scripts/web.sh deps installs it"
+  [ -n "${CI:-}" ] && exit 1
+  exit 77
+fi
+export NODE_PATH=/usr/share/nodejs
+case "$1" in
+  build)
+    STAMPEDE_WEB_SOUNDS=$2 exec bash scripts/web.sh build --all
+    ;;
+  logic)
+    jobs=$(nproc)
+    [ "$jobs" -gt 8 ] && jobs=8
+    exec ctest --preset web -j "$jobs"
+    ;;
+  trace)
+    native=$2 tmp=$3
+    rm -rf "$tmp" && mkdir -p "$tmp/native" "$tmp/node"
+    run="--headless --autostart --seconds 20 --seed 7"
+    # shellcheck disable=SC2086
+    "$native" $run --data-dir "$tmp/native" --trace "$tmp/native.csv"
+    # shellcheck disable=SC2086
+    node --no-experimental-fetch build/web/stampede-node.js $run --data-dir "$tmp/node" \
+      --trace "$tmp/node.csv"
+    if ! cmp "$tmp/native.csv" "$tmp/node.csv"; then
+      echo "The game under node traced another run than the native game (same flags):"
+      diff "$tmp/native.csv" "$tmp/node.csv" | head -6
+      exit 1
+    fi
+    echo "$(wc -l <"$tmp/node.csv") trace rows, the same natively and under node"
+    cmp "$tmp/native/prefs.json" "$tmp/node/prefs.json"
+    ;;
+  *)
+    echo "usage: web_step.sh build SOUNDS_DIR | logic | trace NATIVE_EXE TMP_DIR" >&2
+    exit 2
+    ;;
+esac
