@@ -8,7 +8,7 @@ namespace eng {
 namespace {
 size_t slotOf(const Mesh* mesh, size_t mask) {
   // Meshes are heap objects: the low bits of their address carry nothing.
-  auto h = reinterpret_cast<uintptr_t>(mesh) >> 4;
+  uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mesh)) >> 4;
   h ^= h >> 17;
   h *= 0x9E3779B97F4A7C15ull;
   return static_cast<size_t>(h >> 32) & mask;
