@@ -17,8 +17,10 @@ glm::mat4 makePerspective(float fovYDegrees, float aspect, float nearPlane, floa
 void FrameDrawList::clearItems() {
   meshes.clear();
   shadows.clear();
-  // Last first, so that next frame's first text takes back the first list (a steady frame
-  // lays out the same texts in the same order, each then fitting its old storage).
+  // Only last frame's lists are kept (what it did not take back goes now). Last first, so
+  // that the next frame's first text takes back the first list: a steady frame lays out the
+  // same texts in the same order, each then fitting its old storage.
+  spareSpans.clear();
   for (auto item = ui.rbegin(); item != ui.rend(); ++item)
     if (auto* text = std::get_if<UiText>(&*item)) spareSpans.push_back(std::move(text->spans));
   ui.clear();

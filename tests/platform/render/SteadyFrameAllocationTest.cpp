@@ -78,6 +78,7 @@ TEST(SteadyFrameAllocation, ASteadyFrameAllocatesNothingOnceWarm) {
     ui.build(list.ui, font.get(), font.get(), atlas);
   }
   EXPECT_EQ(heapAllocations() - before, 0u) << "heap allocations in ten steady frames";
+  EXPECT_TRUE(list.spareSpans.empty()) << "every text took back its list; none pile up";
 }
 
 }  // namespace
