@@ -19,8 +19,12 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 size_t heapBytesInUse() {
 #ifdef STAMPEDE_ASAN_HEAP
   return __sanitizer_get_current_allocated_bytes();
-#else
+#elif defined(__GLIBC__)
   const struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;  // small blocks in use and blocks mapped on their own
+#else
+  // The browser's allocator has only the older form (its fields are wide enough there).
+  const struct mallinfo m = mallinfo();
+  return static_cast<size_t>(m.uordblks) + static_cast<size_t>(m.hblkhd);
 #endif
 }

@@ -32,9 +32,15 @@ case "$1" in
     # shellcheck disable=SC2086
     node --no-experimental-fetch build/web/stampede-node.js $run --data-dir "$tmp/node" \
       --trace "$tmp/node.csv"
-    if ! cmp "$tmp/native.csv" "$tmp/node.csv"; then
+    # The heap in use is each build's own allocator's figure: left out of the comparison.
+    for f in native node; do
+      awk -F, -v OFS=, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "heapBytes") skip = i }
+        { out = ""; for (i = 1; i <= NF; i++) if (i != skip) out = out (out == "" && i == 1 ? "" : OFS) $i
+          print out }' "$tmp/$f.csv" >"$tmp/$f.cmp.csv"
+    done
+    if ! cmp "$tmp/native.cmp.csv" "$tmp/node.cmp.csv"; then
       echo "The game under node traced another run than the native game (same flags):"
-      diff "$tmp/native.csv" "$tmp/node.csv" | head -6
+      diff "$tmp/native.cmp.csv" "$tmp/node.cmp.csv" | head -6
       exit 1
     fi
     echo "$(wc -l <"$tmp/node.csv") trace rows, the same natively and under node"
