@@ -71,7 +71,7 @@ struct CollisionWorld::Entry {
   WorldShape world;
   Bounds bounds;
   uint32_t index = 0;
-  uint32_t generation = 0;  // 0 while the slot is free
+  uint32_t generation = 0;   // 0 while the slot is free
   int32_t blockerSlot = -1;  // place in the blocker list while in Bullet as a solid
   bool inBullet = false;
 };
@@ -446,6 +446,25 @@ bool finite3(const glm::vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Clears `out` and sets `cb` up for a ray; false when there is nothing to cast (a bad ray is
+// refused with a warning, a ray of no length finds nothing).
+bool startRay(const CollisionWorld* world, const glm::vec3& origin, const glm::vec3& direction,
+              float maxDist, std::vector<RayHit>& out, AllRayHits& cb) {
+  out.clear();
+  const float len = glm::length(direction);
+  if (!finite3(origin) || !finite3(direction) || !std::isfinite(maxDist) || len < 1e-12f) {
+    Log::warn("physics: ray cast refused: the origin, direction or length is not usable");
+    return false;
+  }
+  if (maxDist <= 0.f) return false;
+  cb.world = world;
+  cb.out = &out;
+  cb.origin = origin;
+  cb.direction = direction / len;
+  cb.maxDist = maxDist;
+  return true;
+}
+
 }  // namespace
 
 std::vector<RayHit> CollisionWorld::raycastAll(const glm::vec3& origin, const glm::vec3& direction,
@@ -457,19 +476,8 @@ std::vector<RayHit> CollisionWorld::raycastAll(const glm::vec3& origin, const gl
 
 void CollisionWorld::raycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDist,
                                 std::vector<RayHit>& out) const {
-  out.clear();
-  const float len = glm::length(direction);
-  if (!finite3(origin) || !finite3(direction) || !std::isfinite(maxDist) || len < 1e-12f) {
-    Log::warn("physics: ray cast refused: the origin, direction or length is not usable");
-    return;
-  }
-  if (maxDist <= 0.f) return;
   AllRayHits cb;
-  cb.world = this;
-  cb.out = &out;
-  cb.origin = origin;
-  cb.direction = direction / len;
-  cb.maxDist = maxDist;
+  if (!startRay(this, origin, direction, maxDist, out, cb)) return;
   bt_->world->rayTest(toBt(origin), toBt(origin + cb.direction * maxDist), cb);
   std::sort(out.begin(), out.end(),
             [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
@@ -610,7 +618,8 @@ bool CollisionWorld::sweepCapsule(const CapsuleCast& cast, SweepHit& hit) const 
             cb.m_closestHitFraction = fraction;
             cb.hitObject = &e.object;
             cb.normal = btVector3(0, 1, 0);
-            cb.point = btVector3(cast.from.x, e.world.center.y + e.world.halfExtents.y, cast.from.z);
+            cb.point =
+                btVector3(cast.from.x, e.world.center.y + e.world.halfExtents.y, cast.from.z);
           }
           return true;
         case Drop::OtherCase:
@@ -657,19 +666,8 @@ int CollisionWorld::capsulePenetrations(float radius, float height, const glm::v
 
 void CollisionWorld::raycastSolids(const glm::vec3& origin, const glm::vec3& direction,
                                    float maxDist, std::vector<RayHit>& out) const {
-  out.clear();
-  const float len = glm::length(direction);
-  if (!finite3(origin) || !finite3(direction) || !std::isfinite(maxDist) || len < 1e-12f) {
-    Log::warn("physics: ray cast refused: the origin, direction or length is not usable");
-    return;
-  }
-  if (maxDist <= 0.f) return;
   AllRayHits cb;
-  cb.world = this;
-  cb.out = &out;
-  cb.origin = origin;
-  cb.direction = direction / len;
-  cb.maxDist = maxDist;
+  if (!startRay(this, origin, direction, maxDist, out, cb)) return;
   const glm::vec3 end = origin + cb.direction * maxDist;
   btTransform from, to;
   from.setIdentity();
