@@ -1,8 +1,8 @@
 #include "app/GameApp.h"
 
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -15,6 +15,7 @@
 #include "app/ReplayActions.h"
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
+#include "extras/GameSettings.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "game_flow/GameTypes.h"
@@ -245,11 +246,21 @@ void GameApp::Parts::handleAppKeys() {
 #ifdef STAMPEDE_WITH_GRAPHICS
     if (e.kind == eng::AppEventKind::KeyDown && !e.repeat) {
       if (window && e.key == "F11") window->setFullscreen(!window->fullscreen());
-      if (renderer && e.key == "F3") renderer->overlay().toggle();
+      if (renderer && e.key == "F3") {
+        // F3 is the settings' "show frame overlay" switch, when the scene has the settings.
+        if (GameSettings* settings = GameSettings::Instance())
+          settings->setFrameOverlay(!settings->isFrameOverlayShown());
+        else
+          renderer->overlay().toggle();
+      }
     }
 #endif
     return true;
   });
+#ifdef STAMPEDE_WITH_GRAPHICS
+  if (GameSettings* settings = GameSettings::Instance(); settings && renderer)
+    renderer->overlay().setShown(settings->isFrameOverlayShown());
+#endif
 }
 
 bool GameApp::Parts::endOfFrame(bool timeUp) {

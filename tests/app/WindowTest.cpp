@@ -171,6 +171,13 @@ TEST(AppWindow, F3ShowsTheFrameOverlayAndF3AgainHidesIt) {
   EXPECT_GT(differing(on, 0, 0, w / 4, h / 8), corner / 2) << "the overlay covers the corner";
   EXPECT_LT(differing(on, 0, h / 2, w, h), w * h / 200) << "and nothing else";
   EXPECT_LT(differing(off, 0, 0, w, h), w * h / 100) << "gone again after the second F3";
+
+  // F3 is the settings' switch: the choice is saved and the next launch shows the overlay
+  // from the start.
+  fs::create_directories(dir / "again");
+  fs::copy_file(dir / "on/prefs.json", dir / "again/prefs.json");
+  const eng::PixelImage again = shot("again", nullptr);
+  EXPECT_GT(differing(again, 0, 0, w / 4, h / 8), corner / 2) << "saved and shown again";
 }
 
 TEST(AppWindow, TheLoadingBarFillsOverSeveralFrames) {
