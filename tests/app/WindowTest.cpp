@@ -88,19 +88,13 @@ TEST(AppWindow, FramesComeNoFasterThan60ASecondAndARunAdvancesAsAHeadlessOne) {
   // Held to 60 a second, each frame steps 1/60 s as headless frames do (the trace rounds
   // times to 0.1 ms), and the run gains the speed and distance the headless run gains: a
   // frame without a physics step stalls the speed clock, so uneven frames would slow it.
-  // A frame that comes late is the machine's doing (a busy machine misses some), and the
-  // pacer keeps its beat with a shorter one after it; a short frame after an even one is the
-  // pacer's fault.
-  int even = 0, early = 0;
-  double last = 1.0 / 60;
-  for (size_t i = wa + 1; i <= wb; ++i) {
-    const double step = w.num(i, "time") - w.num(i - 1, "time");
-    even += std::abs(step - 1.0 / 60) < 2e-4;
-    early += step < 1.0 / 60 - 2e-4 && last < 1.0 / 60 + 2e-4;
-    last = step;
-  }
+  // A frame that comes late is the machine's doing (a busy machine misses some, and the pacer
+  // keeps its beat with shorter ones after it); no second ever holds more than 60 (above), and
+  // the pacer's own timing is pinned by its tests on a fake clock.
+  int even = 0;
+  for (size_t i = wa + 1; i <= wb; ++i)
+    even += std::abs(w.num(i, "time") - w.num(i - 1, "time") - 1.0 / 60) < 2e-4;
   const int frames = static_cast<int>(wb - wa);
-  EXPECT_LE(early, frames / 20) << "frames of less than 1/60 s";
   if (even < static_cast<int>(0.9 * frames))
     GTEST_SKIP() << "only " << even << " of " << frames
                  << " frames came on time: this machine is too busy to compare the run's gains";
