@@ -15,7 +15,9 @@
 #include "tests/support/TestDirs.h"
 
 namespace fs = std::filesystem;
+using app_test::firstRow;
 using app_test::GameRun;
+using app_test::loadTrace;
 using app_test::readFile;
 using app_test::runGame;
 using app_test::TraceTable;
@@ -32,13 +34,6 @@ std::string seconds(double s) {
   return buf;
 }
 
-TraceTable loadTrace(const fs::path& file) {
-  TraceTable t;
-  std::string error;
-  EXPECT_TRUE(t.load(file, error)) << error;
-  return t;
-}
-
 // The run starts once the loading screen has brought the main scene in, which takes a number
 // of frames that grows with the content. A short autostarted run tells when.
 double runStartTime() {
@@ -53,12 +48,6 @@ double runStartTime() {
     if (t.text(i, "state") == "OnGameRunning") return start = t.num(i, "time");
   ADD_FAILURE() << "the probe run never started running";
   return start = 0;
-}
-
-size_t firstRow(const TraceTable& t, size_t from, const std::function<bool(size_t)>& pred) {
-  for (size_t i = from; i < t.rows(); ++i)
-    if (pred(i)) return i;
-  return t.rows();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -195,8 +184,8 @@ TEST(AppLoading, TheMenuIsUpWithin06SecondsInTheSameFramesEveryLaunch) {
 // Saved values.
 
 const std::map<std::string, int> kFirstStart = {
-    {"tutorial", 1}, {"firstStart", 1},  {"rate_complete", 0}, {"rate_peak", 16},
-    {"audio", 1},    {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0},
+    {"tutorial", 1}, {"firstStart", 1},   {"rate_complete", 0}, {"rate_peak", 16},
+    {"audio", 1},    {"highscore", 100},  {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0},
     {"skoupa", 0},   {"totalCoins", 700}, {"review", 2}};
 
 std::map<std::string, int> savedValues(const fs::path& file) {

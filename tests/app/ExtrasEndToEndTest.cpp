@@ -16,6 +16,7 @@
 #include "tests/support/TestDirs.h"
 
 namespace fs = std::filesystem;
+using app_test::firstRow;
 using app_test::GameRun;
 using app_test::readFile;
 using app_test::runGame;
@@ -64,12 +65,6 @@ Played play(const std::string& name, const std::string& replay, double seconds,
 
 int saved(const Played& p, const std::string& key, int fallback = -1) {
   return p.saved.is_object() && p.saved.contains(key) ? p.saved[key].get<int>() : fallback;
-}
-
-size_t firstRow(const TraceTable& t, size_t from, const std::function<bool(size_t)>& pred) {
-  for (size_t i = from; i < t.rows(); ++i)
-    if (pred(i)) return i;
-  return t.rows();
 }
 
 TEST(AppResume, AResumeCountsThreeSecondsInWhichNothingMoves) {

@@ -1,5 +1,6 @@
 #include "tests/app/GameProcess.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -67,9 +68,9 @@ GameRun runGameKilledAfter(double wallSeconds, const std::filesystem::path& dir,
   // --foreground: timeout kills the game alone and waits until it has gone, lock and all (sent
   // to its whole group, the kill would take timeout with it, and the next launch could start
   // while the dying game still held the data directory).
-  GameRun r = runUnder(" timeout --foreground --preserve-status -s KILL " +
-                           std::to_string(wallSeconds),
-                       dir, args, {});
+  GameRun r =
+      runUnder(" timeout --foreground --preserve-status -s KILL " + std::to_string(wallSeconds),
+               dir, args, {});
   return r;
 }
 
@@ -142,6 +143,19 @@ bool listHas(const std::string& list, const std::string& word) {
     at += word.size();
   }
   return false;
+}
+
+TraceTable loadTrace(const std::filesystem::path& file) {
+  TraceTable t;
+  std::string error;
+  EXPECT_TRUE(t.load(file, error)) << error;
+  return t;
+}
+
+size_t firstRow(const TraceTable& t, size_t from, const std::function<bool(size_t)>& pred) {
+  for (size_t i = from; i < t.rows(); ++i)
+    if (pred(i)) return i;
+  return t.rows();
 }
 
 }  // namespace app_test

@@ -2,6 +2,7 @@
 // Runs the stampede executable as a child process and reads back what it left: exit status,
 // output, its per-frame trace and its saved values.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,5 +52,10 @@ class TraceTable {
 // True when `list`, a trace cell of space-separated names (panels, sounds, powerups), names
 // `word` whole.
 bool listHas(const std::string& list, const std::string& word);
+
+// The trace in `file`; a test failure (and an empty table) when it cannot be read.
+TraceTable loadTrace(const std::filesystem::path& file);
+// The first row from `from` on for which `pred` holds, or t.rows() when none does.
+size_t firstRow(const TraceTable& t, size_t from, const std::function<bool(size_t)>& pred);
 
 }  // namespace app_test

@@ -11,11 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/app/GameProcess.h"
 #include "tests/support/TestDirs.h"
@@ -75,8 +74,8 @@ std::string savingReplay() {
 }
 
 std::vector<std::string> launch(int seed, const std::string& seconds) {
-  return {"--headless", "--seed", std::to_string(seed), "--data-dir", "data", "--seconds",
-          seconds, "--replay", "r.replay", "--trace", "t.csv"};
+  return {"--headless", "--seed",   std::to_string(seed), "--data-dir", "data", "--seconds",
+          seconds,      "--replay", "r.replay",           "--trace",    "t.csv"};
 }
 
 TEST(KillWhileSaving, EveryRestartReadsTheOldOrTheNewValues) {
@@ -133,15 +132,17 @@ TEST(KillWhileSaving, EveryRestartReadsTheOldOrTheNewValues) {
       ASSERT_TRUE(r.load(reference / "t.csv", error)) << error;
       ASSERT_GT(r.rows(), t.rows());
       for (size_t i = 0; i < t.rows(); ++i)
-        ASSERT_EQ(r.text(i, "saved"), t.text(i, "saved")) << "the launch did not repeat at row " << i;
+        ASSERT_EQ(r.text(i, "saved"), t.text(i, "saved"))
+            << "the launch did not repeat at row " << i;
       EXPECT_EQ(found, r.text(t.rows(), "saved"))
           << "the file holds neither the last frame's save nor the next one's";
     }
     left = found;
   }
-  std::printf("kills: %d, %d of them after a frame's save and before its trace row, %d left a "
-              "temporary file behind; %d saves seen, %d first starts\n",
-              kills, cutSaves, leftTemporaries, saves, firstStarts);
+  std::printf(
+      "kills: %d, %d of them after a frame's save and before its trace row, %d left a "
+      "temporary file behind; %d saves seen, %d first starts\n",
+      kills, cutSaves, leftTemporaries, saves, firstStarts);
 }
 
 }  // namespace

@@ -22,8 +22,17 @@ TraceTable play(const std::string& name, const std::string& replay, double secon
                 std::vector<std::string> extra = {}) {
   const fs::path dir = testing_support::freshDir(name);
   writeFile(dir / "r.replay", replay);
-  std::vector<std::string> args = {"--headless", "--seed", "5", "--data-dir", "data", "--seconds",
-                                   std::to_string(seconds), "--replay", "r.replay", "--trace", "t.csv"};
+  std::vector<std::string> args = {"--headless",
+                                   "--seed",
+                                   "5",
+                                   "--data-dir",
+                                   "data",
+                                   "--seconds",
+                                   std::to_string(seconds),
+                                   "--replay",
+                                   "r.replay",
+                                   "--trace",
+                                   "t.csv"};
   args.insert(args.end(), extra.begin(), extra.end());
   GameRun r = runGame(dir, args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -40,7 +49,8 @@ struct RunSpan {
 std::vector<RunSpan> runs(const TraceTable& t) {
   std::vector<RunSpan> out;
   for (size_t i = 0; i < t.rows(); ++i) {
-    if (t.text(i, "state") != "OnGameRunning" || (i > 0 && t.text(i - 1, "state") == "OnGameRunning"))
+    if (t.text(i, "state") != "OnGameRunning" ||
+        (i > 0 && t.text(i - 1, "state") == "OnGameRunning"))
       continue;
     size_t j = i;
     while (j + 1 < t.rows() && t.text(j + 1, "state") == "OnGameRunning") ++j;
@@ -54,7 +64,7 @@ std::vector<RunSpan> runs(const TraceTable& t) {
 TEST(AppRunFlow, ThreeRunsInOneLaunchThroughTheMenuEachStartFresh) {
   const TraceTable t = play("app-three-runs",
                             "3 press PLAY\n"
-                            "14 press MENU\n"   // the game-over panel's button
+                            "14 press MENU\n"  // the game-over panel's button
                             "16 press PLAY\n"
                             "40 press PLAY\n",  // the count-down brought the menu back by then
                             60);
@@ -88,7 +98,8 @@ TEST(AppRunFlow, EachScreenHasItsMusic) {
     if (s == "OnGameRunning" && t.num(i, "time") > 3.5 && t.num(i, "time") < 4.5) running = m;
     if (s == "onPauseGame") paused = m;
     if (s == "onGameOver" && app_test::listHas(m, "MusicScore")) scoreMusicAfterTheEnd = true;
-    if (s == "OnOpeningScene" && t.num(i, "time") > 8) menuAgain = app_test::listHas(m, "MusicStart");
+    if (s == "OnOpeningScene" && t.num(i, "time") > 8)
+      menuAgain = app_test::listHas(m, "MusicStart");
   }
   EXPECT_EQ(onMenu, "MusicStart");
   EXPECT_EQ(running, "MusicGameLoop");

@@ -17,6 +17,7 @@
 
 namespace fs = std::filesystem;
 using app_test::GameRun;
+using app_test::loadTrace;
 using app_test::readFile;
 using app_test::runGame;
 using app_test::TraceTable;
@@ -69,13 +70,6 @@ const Buttons& buttons() {
     return out;
   }();
   return b;
-}
-
-TraceTable loadTrace(const fs::path& file) {
-  TraceTable t;
-  std::string error;
-  EXPECT_TRUE(t.load(file, error)) << error;
-  return t;
 }
 
 std::map<std::string, int> saved(const fs::path& file) {

@@ -11,7 +11,9 @@
 #include "tests/support/TestDirs.h"
 
 namespace fs = std::filesystem;
+using app_test::firstRow;
 using app_test::GameRun;
+using app_test::loadTrace;
 using app_test::readFile;
 using app_test::runGame;
 using app_test::TraceTable;
@@ -23,19 +25,6 @@ std::string seconds(double s) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.4f", s);
   return buf;
-}
-
-TraceTable loadTrace(const fs::path& file) {
-  TraceTable t;
-  std::string error;
-  EXPECT_TRUE(t.load(file, error)) << error;
-  return t;
-}
-
-size_t firstRow(const TraceTable& t, size_t from, const std::function<bool(size_t)>& pred) {
-  for (size_t i = from; i < t.rows(); ++i)
-    if (pred(i)) return i;
-  return t.rows();
 }
 
 // The game time at which an autostarted run of this seed starts running.

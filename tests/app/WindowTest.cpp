@@ -13,19 +13,13 @@
 
 namespace fs = std::filesystem;
 using app_test::GameRun;
+using app_test::loadTrace;
 using app_test::runGame;
 using app_test::runGameFor;
 using app_test::TraceTable;
 using app_test::writeFile;
 
 namespace {
-
-TraceTable loadTrace(const fs::path& file) {
-  TraceTable t;
-  std::string error;
-  EXPECT_TRUE(t.load(file, error)) << error;
-  return t;
-}
 
 size_t firstRowInState(const TraceTable& t, const std::string& state) {
   for (size_t i = 0; i < t.rows(); ++i)
