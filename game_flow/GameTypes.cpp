@@ -33,7 +33,7 @@
 #include "pickups/CoinCurve.h"
 #include "pickups/CoinLine.h"
 #include "pickups/MovingCoin.h"
-#include "pickups/Powerup.h"
+#include "pickups/PowerupPickup.h"
 #include "pickups/PowerupController.h"
 #include "pickups/coins.h"
 #include "platform/core/TypeRegistry.h"

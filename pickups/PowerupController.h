@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pickups/PowerUp.h"
+#include "pickups/PowerUpSpawnRecord.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"

@@ -7,7 +7,7 @@
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
 #include "pickups/Coin.h"
-#include "pickups/Powerup.h"
+#include "pickups/PowerupPickup.h"
 #include "platform/core/Engine.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"

@@ -8,7 +8,7 @@
 
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameState.h"
-#include "pickups/Powerup.h"
+#include "pickups/PowerupPickup.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/prefs/Prefs.h"

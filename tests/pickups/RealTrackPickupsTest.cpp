@@ -16,7 +16,7 @@
 #include "game_flow/GameState.h"
 #include "pickups/CoinCurve.h"
 #include "pickups/CoinLine.h"
-#include "pickups/Powerup.h"
+#include "pickups/PowerupPickup.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pickups/Powerup.h"
+#include "pickups/PowerupPickup.h"
 #include "platform/render/FrameDrawList.h"
 #include "tests/pickups/PowerupsFixture.h"
 

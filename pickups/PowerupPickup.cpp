@@ -1,4 +1,4 @@
-#include "pickups/Powerup.h"
+#include "pickups/PowerupPickup.h"
 
 #include "audio/AudioController.h"
 #include "pickups/PowerupController.h"

@@ -1,4 +1,4 @@
-#include "pickups/PowerUp.h"
+#include "pickups/PowerUpSpawnRecord.h"
 
 #include "platform/random/Random.h"
 
