@@ -81,6 +81,6 @@ class Autopilot {
   double nextScreenAct_ = -1;      // when the next press on this screen is due
   std::vector<std::string> todo_;  // presses still planned on this screen, in order
   double nextFidget_ = 1e9, pauseUntil_ = -1;
-  bool sloppy_ = false;  // this run mixes in random swipes and taps
+  bool sloppy_ = false;       // this run mixes in random swipes and taps
   double lookAwayAt_ = 1e18;  // roaming: from then on this run is left to the random input
 };

@@ -96,8 +96,9 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       if (!v) return std::nullopt;
       unsigned n = 0;
       if (!parseUnsigned(v, n) || n < 1 || n > 1000000) {
-        error = std::string("--trace-every expects a whole number of frames from 1 to 1000000, got ") +
-                eng::quotedText(v);
+        error =
+            std::string("--trace-every expects a whole number of frames from 1 to 1000000, got ") +
+            eng::quotedText(v);
         return std::nullopt;
       }
       c.traceEvery = static_cast<int>(n);

@@ -20,9 +20,9 @@ struct CommandLine {
   bool autopilot = false;  // the game plays itself
   bool roam = false;       // the autopilot also visits the shop, pauses and fumbles
   std::string trace;
-  int traceEvery = 1;  // write a trace row every this many frames
+  int traceEvery = 1;      // write a trace row every this many frames
   bool wallClock = false;  // the trace also gets a wallTime column
-  std::string audio;  // "openal", "silent" or empty for the default
+  std::string audio;       // "openal", "silent" or empty for the default
   std::string advertUnit;  // "house", "none" or empty for the unit the game was built with
   bool verbose = false;
   bool help = false;

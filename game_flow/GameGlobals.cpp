@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "audio/AudioController.h"
 #include "extras/MenuPanel.h"
 #include "game_flow/GameOptions.h"
 #include "obstacles/CharacterObstacle.h"
@@ -11,6 +12,7 @@
 #include "obstacles/MovingObstacle.h"
 #include "obstacles/Sign.h"
 #include "pickups/MovingCoin.h"
+#include "pickups/PowerupController.h"
 #include "platform/ads/Advertising.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -23,14 +25,12 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenFOV.h"
+#include "presentation/CameraController.h"
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
-#include "pickups/PowerupController.h"
-#include "audio/AudioController.h"
-#include "presentation/CameraController.h"
-#include "track/TrackGenerator.h"
 #include "scoring/Achievements.h"
 #include "shop/DialogWindow.h"
+#include "track/TrackGenerator.h"
 
 using eng::Prefs;
 
@@ -75,14 +75,16 @@ void GameGlobals::start() {
 
 void GameGlobals::writeFirstStartValues() {
   static constexpr std::pair<const char*, int> kFirstStartValues[] = {
-      {"tutorial", 1},  {"firstStart", 1},    {"rate_complete", 0},      {"rate_peak", 16}, {"audio", 1},
-      {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0}, {"skoupa", 0}};
+      {"tutorial", 1}, {"firstStart", 1},  {"rate_complete", 0}, {"rate_peak", 16},
+      {"audio", 1},    {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0},
+      {"skoupa", 0}};
   // A first start writes every value; a key already saved keeps its value, so a start after
   // a save that was cut short or held a bad "firstStart" fills in only what is missing and
   // never puts a default over the player's high score or settings.
   const bool firstStart = Prefs::getInt("firstStart", 0) == 0;
   for (const auto& [key, value] : kFirstStartValues)
-    if (!Prefs::hasKey(key) || (firstStart && std::string_view(key) == "firstStart")) Prefs::setInt(key, value);
+    if (!Prefs::hasKey(key) || (firstStart && std::string_view(key) == "firstStart"))
+      Prefs::setInt(key, value);
   if (!firstStart && GameOptions::get().devEditor) {
     if (testTutorial) Prefs::setInt("tutorial", 0);
     Prefs::setInt("skoupa", 1);
@@ -95,7 +97,8 @@ void GameGlobals::onDestroy() {
 }
 
 void GameGlobals::onApplicationQuit() {
-  for (const char* n : {kHorizontalBend, kVerticalBend, kForwardBend, kForwardBendBias, kCameraBendOffset})
+  for (const char* n :
+       {kHorizontalBend, kVerticalBend, kForwardBend, kForwardBendBias, kCameraBendOffset})
     eng::ShaderGlobals::setFloat(n, 0.f);
 }
 
@@ -239,15 +242,15 @@ void GameGlobals::checkHighScoreRecorded() {
 void GameGlobals::showQuitDialog() {
   DialogWindow* dialog = DialogWindow::Instance();
   if (!dialog) {
-    eng::Log::info("GameGlobals: the scene has no dialog window, so the quit question is not "
-                   "asked");
+    eng::Log::info(
+        "GameGlobals: the scene has no dialog window, so the quit question is not "
+        "asked");
     return;
   }
   eng::Ref<GameGlobals> self = this;  // the answer may come after this component is gone
-  dialog->showDialog(DialogType::YesNo, "Are you sure you want to quit?",
-                     [self](DialogResult r) {
-                       if (GameGlobals* g = self.get()) g->onQuitDialogResult(static_cast<int>(r));
-                     });
+  dialog->showDialog(DialogType::YesNo, "Are you sure you want to quit?", [self](DialogResult r) {
+    if (GameGlobals* g = self.get()) g->onQuitDialogResult(static_cast<int>(r));
+  });
 }
 
 void GameGlobals::onQuitDialogResult(int result) {

@@ -23,5 +23,6 @@ void CombatZone::forget() {
 }
 
 void CombatZone::describe(eng::TypeBuilder<CombatZone>& b) {
-  b.field<&CombatZone::onCombatStart>("onCombatStart").field<&CombatZone::onCombatEnd>("onCombatEnd");
+  b.field<&CombatZone::onCombatStart>("onCombatStart")
+      .field<&CombatZone::onCombatEnd>("onCombatEnd");
 }

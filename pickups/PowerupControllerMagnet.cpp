@@ -65,7 +65,8 @@ void PowerupController::doVacuumCollected() {
   GameObject* node = player ? player->findChild(magnetNodePath(selected)) : nullptr;
   if (node && !node->findChild("vacuum")) {
     if (GameObject* tmpl = PowerupVacuumRef.get()) {
-      GameObject* model = gameObject()->engine()->instantiate(*tmpl, glm::vec3(0.f), glm::quat(1, 0, 0, 0));
+      GameObject* model =
+          gameObject()->engine()->instantiate(*tmpl, glm::vec3(0.f), glm::quat(1, 0, 0, 0));
       if (model) {
         // Named so that the next pickup on this character finds and reuses it.
         model->setName("vacuum");

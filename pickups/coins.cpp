@@ -50,7 +50,9 @@ void coins::coi() {
     float x = static_cast<float>(eng::roundToInt(eng::Random::range(-1.5f, 1.5f))) * 6.f;
     if (std::fabs(x - prinposo) > 6.f) x = 0.f;
     for (int j = 0; j < kPerRow; ++j, ++k) {
-      const glm::vec3 at(x, kHeight, z0 + kRowSpacing * static_cast<float>(i) + kCoinSpacing * static_cast<float>(j));
+      const glm::vec3 at(
+          x, kHeight,
+          z0 + kRowSpacing * static_cast<float>(i) + kCoinSpacing * static_cast<float>(j));
       layCoin(k, at);
     }
     prinposo = x;

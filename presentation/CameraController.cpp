@@ -29,7 +29,8 @@ void CameraController::start() {
   target_ = e->find("Player");
   if (GameGlobals* g = GameGlobals::Instance()) playerController = g->controller;
   if (eng::GameObject* t = target_.get()) controller = t->getComponent<eng::CharacterMover>();
-  if (eng::CharacterMover* m = controller.get()) centerOffset = m->bounds().center() - target_->transform().position();
+  if (eng::CharacterMover* m = controller.get())
+    centerOffset = m->bounds().center() - target_->transform().position();
   defDistance = distance;
   deftHeight = height;
   deftrotationX = rotationX;
@@ -38,7 +39,8 @@ void CameraController::start() {
 
 void CameraController::lateUpdate() { Apply(); }
 
-float CameraController::smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+float CameraController::smoothDamp(float current, float target, float& velocity, float smoothTime,
+                                   float dt) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.f / smoothTime;
   const float x = omega * dt;
@@ -63,7 +65,8 @@ void CameraController::Apply() {
   Controller* pc = playerController.get();
   const bool airborne = pc && (pc->isJumping || pc->isFalling);
   const float targetHeight = airborne ? current : c.y + height;
-  const float newHeight = smoothDamp(current, targetHeight, heightVelocity, heightSmoothLag, eng::Time::deltaTime());
+  const float newHeight =
+      smoothDamp(current, targetHeight, heightVelocity, heightSmoothLag, eng::Time::deltaTime());
   const glm::vec3 jolt = shake * shakeScale;
   cam->transform().setPosition({c.x + jolt.x, newHeight, c.z - distance + jolt.z});
   cam->transform().setRotation(eng::eulerDegrees({rotationX, 0.f, 0.f}));
@@ -118,6 +121,7 @@ void CameraAutoForward::fixedUpdate() { transform().translate({0.f, 0.f, 0.03f})
 const std::vector<std::pair<CameraController::DuckState, const char*>>&
 eng::EnumNames<CameraController::DuckState>::list() {
   static const std::vector<std::pair<CameraController::DuckState, const char*>> l = {
-      {CameraController::DuckState::duckStart, "duckStart"}, {CameraController::DuckState::duckOver, "duckOver"}};
+      {CameraController::DuckState::duckStart, "duckStart"},
+      {CameraController::DuckState::duckOver, "duckOver"}};
   return l;
 }

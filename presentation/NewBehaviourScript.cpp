@@ -9,11 +9,15 @@ constexpr float kHalfPulse = 0.666f;
 void NewBehaviourScript::start() { grow(); }
 
 void NewBehaviourScript::grow() {
-  eng::Tween::scaleXY(gameObject(), 1.2f, kHalfPulse).ease(eng::Ease::Linear).onComplete(this, "shrink");
+  eng::Tween::scaleXY(gameObject(), 1.2f, kHalfPulse)
+      .ease(eng::Ease::Linear)
+      .onComplete(this, "shrink");
 }
 
 void NewBehaviourScript::shrink() {
-  eng::Tween::scaleXY(gameObject(), 1.f, kHalfPulse).ease(eng::Ease::Linear).onComplete(this, "grow");
+  eng::Tween::scaleXY(gameObject(), 1.f, kHalfPulse)
+      .ease(eng::Ease::Linear)
+      .onComplete(this, "grow");
 }
 
 void NewBehaviourScript::describe(eng::TypeBuilder<NewBehaviourScript>& b) {

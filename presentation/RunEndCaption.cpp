@@ -11,11 +11,19 @@ void RunEndCaption::refresh() {
   if (!t || !c) return;
   using End = Controller::RunEnd;
   switch (c->runEnd) {
-    case End::Caught: t->setText(caught); break;
-    case End::Fell: t->setText(fell); break;
-    case End::Stuck: t->setText(stuck); break;
+    case End::Caught:
+      t->setText(caught);
+      break;
+    case End::Fell:
+      t->setText(fell);
+      break;
+    case End::Stuck:
+      t->setText(stuck);
+      break;
     case End::Crashed:
-    case End::None: t->setText(crashed); break;
+    case End::None:
+      t->setText(crashed);
+      break;
   }
 }
 

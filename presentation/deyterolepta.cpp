@@ -32,11 +32,15 @@ void deyterolepta::playy() {
 }
 
 void deyterolepta::pulse() {
-  eng::Tween::scaleXY(gameObject(), kPulseScale, kHalfSecond).ease(eng::Ease::Linear).onComplete(this, "shrink");
+  eng::Tween::scaleXY(gameObject(), kPulseScale, kHalfSecond)
+      .ease(eng::Ease::Linear)
+      .onComplete(this, "shrink");
 }
 
 void deyterolepta::shrink() {
-  eng::Tween::scaleXY(gameObject(), 1.f, kHalfSecond).ease(eng::Ease::Linear).onComplete(this, "tick");
+  eng::Tween::scaleXY(gameObject(), 1.f, kHalfSecond)
+      .ease(eng::Ease::Linear)
+      .onComplete(this, "tick");
 }
 
 void deyterolepta::tick() {
@@ -64,7 +68,8 @@ void deyterolepta::endBonus() {
   if (pc)
     if (eng::GameObject* cam = pc->cam.get()) cam->transform().setPosition(pc->arxxcam);
   if (eng::GameObject* p = runner ? runner->player.get() : nullptr)
-    if (eng::GameObject* s = p->findChild("playerController/mixamorig:Hips/mixamorig:Spine/Car/spiral2"))
+    if (eng::GameObject* s =
+            p->findChild("playerController/mixamorig:Hips/mixamorig:Spine/Car/spiral2"))
       s->setActive(true);
   onBonusEnded.invoke();
 }

@@ -1,7 +1,6 @@
 #include "presentation/houserot.h"
 
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/GameObject.h"

@@ -14,7 +14,8 @@ void Controller::awake() {
   instance = this;
   eng::Engine* e = gameObject()->engine();
   player = e->find("Player");
-  if (eng::GameObject* p = player.get()) characterController = p->getComponent<eng::CharacterMover>();
+  if (eng::GameObject* p = player.get())
+    characterController = p->getComponent<eng::CharacterMover>();
   if (eng::GameObject* model = e->find("playerController")) {
     characterCollider = model->getComponent<eng::CapsuleCollider>();
     playerAnimator = model->getComponent<eng::Animator>();

@@ -2,11 +2,10 @@
 // The runner: lanes and lane changes, speed, jump, gravity and roll, the per-step
 // motion of the character mover and the trailing villain group; input and the
 // collision analysis drive it.
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
@@ -34,10 +33,29 @@ struct Acceleration {
 
 class Controller : public eng::Component {
  public:
-  enum class HitLocation { Left = 0, XMiddle = 1, Right = 2, Upper = 3, YMiddle = 4, Lower = 5, Before = 6, ZMiddle = 7, After = 8 };
+  enum class HitLocation {
+    Left = 0,
+    XMiddle = 1,
+    Right = 2,
+    Upper = 3,
+    YMiddle = 4,
+    Lower = 5,
+    Before = 6,
+    ZMiddle = 7,
+    After = 8
+  };
   enum class StumbleLocation {
-    LeftSide = 0, RightSide = 1, FrontLower = 2, FrontMiddle = 3, FrontUpper = 4, FrontLeftCorner = 5,
-    FrontRightCorner = 6, BackLeftCorner = 7, BackRightCorner = 8, LeftTrackBorder = 9, RightTrackBorder = 10
+    LeftSide = 0,
+    RightSide = 1,
+    FrontLower = 2,
+    FrontMiddle = 3,
+    FrontUpper = 4,
+    FrontLeftCorner = 5,
+    FrontRightCorner = 6,
+    BackLeftCorner = 7,
+    BackRightCorner = 8,
+    LeftTrackBorder = 9,
+    RightTrackBorder = 10
   };
   struct HitZones {
     HitLocation x, y, z;

@@ -8,8 +8,8 @@
 #include "obstacles/CriticalModeController.h"
 #include "pickups/Coin.h"
 #include "pickups/PowerupPickup.h"
-#include "platform/core/Engine.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -48,14 +48,19 @@ Controller::HitZones Controller::analizeHit(eng::Collider* collider) const {
   z.x = m > osize.x - s ? HL::Right : m >= s ? HL::XMiddle : HL::Left;
   // Up: the middle of the vertical overlap as a share of the runner's height.
   const float csy = c.size().y;
-  const float h = csy > 0 ? ((std::max(c.min.y, o.min.y) + std::min(c.max.y, o.max.y)) * hitXOffset - c.min.y) / csy : 0.f;
+  const float h =
+      csy > 0
+          ? ((std::max(c.min.y, o.min.y) + std::min(c.max.y, o.max.y)) * hitXOffset - c.min.y) / csy
+          : 0.f;
   z.y = h < hitMinOffset ? HL::Lower : h < hitMaxOffset ? HL::YMiddle : HL::Upper;
   // Along: where the runner stands within the obstacle's depth.
   eng::GameObject* p = player.get();
   const float pz = p ? p->transform().position().z : 0.f;
   const float depth = o.max.z - o.min.z;
   const float rear = depth > hitZOffset ? obstacleCornerOffset : hitXOffset * depth;
-  z.z = pz < o.min.z + obstacleCornerOffset ? HL::Before : pz > o.max.z - rear ? HL::After : HL::ZMiddle;
+  z.z = pz < o.min.z + obstacleCornerOffset ? HL::Before
+        : pz > o.max.z - rear               ? HL::After
+                                            : HL::ZMiddle;
   return z;
 }
 
@@ -68,7 +73,8 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
   const std::string& tag = hitObject->tag();
 
   if (tag == "duckPlace") {
-    if (CameraController* cam = CameraController::Instance()) cam->duckCamera(CameraController::DuckState::duckStart);
+    if (CameraController* cam = CameraController::Instance())
+      cam->duckCamera(CameraController::DuckState::duckStart);
     return;
   }
   if (tag == "powerup") {
@@ -101,12 +107,15 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
   eng::GameObject* p = player.get();
   const glm::vec3 rp = p ? p->transform().position() : glm::vec3(0.f);
   const float mid = (o.min.x + o.max.x) / 2.f;
-  const bool flag = (rp.x < mid && trackMovementLast == 1) || (rp.x > mid && trackMovementLast == -1) || rp.x == mid;
+  const bool flag = (rp.x < mid && trackMovementLast == 1) ||
+                    (rp.x > mid && trackMovementLast == -1) || rp.x == mid;
   float capsuleCenterZ = rp.z;
-  if (eng::CapsuleCollider* cap = characterCollider.get()) capsuleCenterZ = cap->bounds().center().z;
+  if (eng::CapsuleCollider* cap = characterCollider.get())
+    capsuleCenterZ = cap->bounds().center().z;
   const bool flag2 = capsuleCenterZ < o.min.z;
   const bool flag3 = z.z == HL::Before && flag && !flag2;
-  eng::Log::info(name + " - flag:" + boolText(flag) + " flag2:" + boolText(flag2) + " flag3:" + boolText(flag3));
+  eng::Log::info(name + " - flag:" + boolText(flag) + " flag2:" + boolText(flag2) +
+                 " flag3:" + boolText(flag3));
 
   if (flag3 && name == "movingMesh") {
     if (eng::GameObject* figure = obstacle->findChild("movingMesh/obstacle"))
@@ -164,7 +173,8 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
 
 void Controller::OnCharacterColliderExit(eng::Collider* collider) {
   if (!collider || collider->gameObject()->tag() != "duckPlace") return;
-  if (CameraController* cam = CameraController::Instance()) cam->duckCamera(CameraController::DuckState::duckOver);
+  if (CameraController* cam = CameraController::Instance())
+    cam->duckCamera(CameraController::DuckState::duckOver);
 }
 
 void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) {
@@ -189,7 +199,9 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
     if (g->isInGamePlay()) startRoutine(tutorialRestart());
     return;
   }
-  if ((location == SL::LeftTrackBorder || location == SL::RightTrackBorder) && disableStumpleOnTrackBorders) return;
+  if ((location == SL::LeftTrackBorder || location == SL::RightTrackBorder) &&
+      disableStumpleOnTrackBorders)
+    return;
   // Outside the villain chase every stumble is survivable unless it is head-on.
   const CriticalModeController* chase = CriticalModeController::Instance();
   const bool chaseOnEnter = chase && chase->currentState == CriticalModeState::onEnter;
@@ -200,11 +212,13 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
     play("PlayerStumple");
     runner_sounds::randomOuch();
     doAnEffect(EffetcType::StumplePuff);
-    if (location != SL::FrontLower && location != SL::FrontMiddle && location != SL::FrontUpper) return;
+    if (location != SL::FrontLower && location != SL::FrontMiddle && location != SL::FrontUpper)
+      return;
   }
   doAnEffect(EffetcType::DeathPuff);
   if (eng::GameObject* p = player.get())
-    if (eng::GameObject* model = p->findChild("playerController")) model->transform().setLocalPosition({0, 2, 0});
+    if (eng::GameObject* model = p->findChild("playerController"))
+      model->transform().setLocalPosition({0, 2, 0});
   play("PlayerOuch4");
   play("PlayerDeath");
   if (eng::GameObject* sh = shield()) sh->setActive(false);

@@ -45,7 +45,8 @@ void Controller::HandleSwipe(Dir swipeDir) {
       break;
     case Dir::Up:
       runner_sounds::stop("PlayerDuck");
-      if (eng::GameObject* p = player.get()) eng::Tween::scale(p, glm::vec3(1.f), 0.001f).ease(eng::Ease::Linear);
+      if (eng::GameObject* p = player.get())
+        eng::Tween::scale(p, glm::vec3(1.f), 0.001f).ease(eng::Ease::Linear);
       isRolling = false;
       doJump();
       break;

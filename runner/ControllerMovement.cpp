@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game_flow/GameGlobals.h"
+#include "obstacles/CriticalModeController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -11,9 +13,6 @@
 #include "runner/Controller.h"
 #include "runner/RunnerSounds.h"
 #include "runner/ShortTween.h"
-
-#include "game_flow/GameGlobals.h"
-#include "obstacles/CriticalModeController.h"
 
 void Controller::update() {
   UpdateAcceleration();
@@ -103,7 +102,8 @@ float Controller::ApplyYMovement(float dt) {
     }
   }
   verticalSpeed -= gravity * dt;
-  if (!grounded && !isFalling && verticalSpeed < verticalFallSpeedLimit && !isRolling) isFalling = true;
+  if (!grounded && !isFalling && verticalSpeed < verticalFallSpeedLimit && !isRolling)
+    isFalling = true;
   return verticalSpeed * dt;
 }
 
@@ -149,8 +149,10 @@ void Controller::ForceChangeTrack(int movement, float duration) {
   laneTween_ = startRoutine(ShortTween::Play(tweenTime, [=, this](float t) {
     trackIndexPosition = clampedLerp(begin, static_cast<float>(newIndex), t);
     playerX = clampedLerp(startX, endX, t);
-    characterRotation = Bell(t) * static_cast<float>(dir) * characterAngle + clampedLerp(startRotation, 0.f, t);
-    if (eng::GameObject* p = player.get()) p->transform().setLocalRotation(eng::yawDegrees(characterRotation));
+    characterRotation =
+        Bell(t) * static_cast<float>(dir) * characterAngle + clampedLerp(startRotation, 0.f, t);
+    if (eng::GameObject* p = player.get())
+      p->transform().setLocalRotation(eng::yawDegrees(characterRotation));
   }));
   trackIndex = newIndex;
 }
@@ -160,7 +162,9 @@ bool Controller::getTransitionFromHeight() const {
   return p && p->transform().position().y > 5.f;
 }
 
-float Controller::CalculateJumpVerticalSpeed(float height) const { return std::sqrt(2.f * height * gravity); }
+float Controller::CalculateJumpVerticalSpeed(float height) const {
+  return std::sqrt(2.f * height * gravity);
+}
 
 float Controller::JumpLength() const {
   return 2.f * currentLevelSpeed * std::sqrt(2.f * jumpHeight * gravity) / gravity;
@@ -169,8 +173,8 @@ float Controller::JumpLength() const {
 void Controller::doJump() {
   eng::CharacterMover* mover = characterController.get();
   const bool grounded = mover && mover->isGrounded();
-  const bool airborneOk = !isJumping && verticalSpeed > verticalSpeed_jumpTolerance && verticalSpeed <= 0 &&
-                          !getTransitionFromHeight();
+  const bool airborneOk = !isJumping && verticalSpeed > verticalSpeed_jumpTolerance &&
+                          verticalSpeed <= 0 && !getTransitionFromHeight();
   if (!grounded && !airborneOk) return;
   isJumping = true;
   isFalling = false;

@@ -50,7 +50,8 @@ TouchController::SwipeDirection TouchController::swipeDirection(float screenWidt
   return classify(inputX, inputY, screenWidth, fSensitivity);
 }
 
-TouchController::SwipeDirection TouchController::classify(float dx, float dy, float screenWidth, float sensitivity) {
+TouchController::SwipeDirection TouchController::classify(float dx, float dy, float screenWidth,
+                                                          float sensitivity) {
   float distance = std::sqrt(dx * dx + dy * dy);
   if (!(distance > screenWidth / sensitivity)) return Dir::Null;
   float s = dy / dx;  // infinite for a purely vertical swipe
@@ -66,7 +67,10 @@ void TouchController::describe(eng::TypeBuilder<TouchController>& b) {
 }
 
 const std::vector<std::pair<Dir, const char*>>& eng::EnumNames<Dir>::list() {
-  static const std::vector<std::pair<Dir, const char*>> l = {
-      {Dir::Null, "Null"}, {Dir::Down, "Down"}, {Dir::Up, "Up"}, {Dir::Right, "Right"}, {Dir::Left, "Left"}};
+  static const std::vector<std::pair<Dir, const char*>> l = {{Dir::Null, "Null"},
+                                                             {Dir::Down, "Down"},
+                                                             {Dir::Up, "Up"},
+                                                             {Dir::Right, "Right"},
+                                                             {Dir::Left, "Left"}};
   return l;
 }

@@ -10,6 +10,7 @@ class TransformHelper : public eng::Component {
   glm::vec3 position{0.f};
   void setPosition(glm::vec3 pos);
   static void describe(eng::TypeBuilder<TransformHelper>& b) {
-    b.field<&TransformHelper::position>("position").op<&TransformHelper::setPosition>("setPosition");
+    b.field<&TransformHelper::position>("position")
+        .op<&TransformHelper::setPosition>("setPosition");
   }
 };

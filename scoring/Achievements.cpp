@@ -117,7 +117,8 @@ void Achievements::hudUpdate(float stepSeconds) {
 }
 
 void Achievements::saveScores() {
-  const int finalScore = Prefs::saturate(static_cast<long long>(bonusCoins) * currentCoins + currentScore);
+  const int finalScore =
+      Prefs::saturate(static_cast<long long>(bonusCoins) * currentCoins + currentScore);
   Prefs::setInt("totalCoins", Prefs::saturate(static_cast<long long>(currentCoins) + totalCoins));
   Prefs::setInt("totalScore", Prefs::saturate(static_cast<long long>(finalScore) + totalScore));
   if (highScoreRecordedPanelTrig) Prefs::setInt("highscore", finalScore);

@@ -19,7 +19,9 @@
 using eng::GameObject;
 using eng::Ref;
 
-Track* TrackGenerator::trackOf(GameObject* piece) { return piece ? piece->getComponent<Track>() : nullptr; }
+Track* TrackGenerator::trackOf(GameObject* piece) {
+  return piece ? piece->getComponent<Track>() : nullptr;
+}
 
 void TrackGenerator::awake() {
   instance = this;
@@ -28,11 +30,14 @@ void TrackGenerator::awake() {
   tracksRoot = e->find("TracksRoot");
   trackObjectsRoot = e->find("TrackObjectsRoot");
   if (!tracksRoot || !trackObjectsRoot) {
-    eng::Log::error("TrackGenerator: the scene needs \"TracksRoot\" and \"TrackObjectsRoot\"; no track is laid");
+    eng::Log::error(
+        "TrackGenerator: the scene needs \"TracksRoot\" and \"TrackObjectsRoot\"; no track is "
+        "laid");
     setEnabled(false);
     return;
   }
-  if (eng::Prefs::getInt("tutorial", 0) == 0 && tutorialTrack) tutorialTrackInstance = copyPiece(tutorialTrack.get(), true);
+  if (eng::Prefs::getInt("tutorial", 0) == 0 && tutorialTrack)
+    tutorialTrackInstance = copyPiece(tutorialTrack.get(), true);
   for (auto& t : startTracks)
     if (GameObject* c = copyPiece(t.get(), true)) startTrackPool.push_back(c);
   for (auto& t : tracks)
@@ -47,7 +52,8 @@ void TrackGenerator::awake() {
     }
     int n = getMaxCountPerTrackObject(*to);
     for (int i = 0; i < n; ++i) {
-      GameObject* c = e->instantiate(*tmpl, glm::vec3(0.f), glm::quat(1, 0, 0, 0), trackObjectsRoot.get());
+      GameObject* c =
+          e->instantiate(*tmpl, glm::vec3(0.f), glm::quat(1, 0, 0, 0), trackObjectsRoot.get());
       TrackObject* cto = c->getComponent<TrackObject>();
       cto->placeHolder = false;
       c->transform().setPosition(rootPos);
@@ -124,7 +130,9 @@ void TrackGenerator::GenerateTracks() {
     GameObject* piece = testMode ? getTestTrack() : getRandomTrack();
     Track* t = trackOf(piece);
     if (!piece || !t || t->zSize <= 0.f) {
-      if (!reportedNoPiece_) eng::Log::error("TrackGenerator: no piece can be laid (no fallback piece, or a piece without length)");
+      if (!reportedNoPiece_)
+        eng::Log::error(
+            "TrackGenerator: no piece can be laid (no fallback piece, or a piece without length)");
       reportedNoPiece_ = true;
       break;
     }
@@ -164,14 +172,15 @@ GameObject* TrackGenerator::getRandomTrack() {
     }
   }
   if (!candidatePieces_.empty()) {
-    GameObject* chosen = candidatePieces_[eng::Random::range(0, static_cast<int>(candidatePieces_.size()))];
+    GameObject* chosen =
+        candidatePieces_[eng::Random::range(0, static_cast<int>(candidatePieces_.size()))];
     trackOf(chosen)->positioned = true;
     chosen->setActive(true);
     return chosen;
   }
   if (!fixTrack) return nullptr;
-  GameObject* copy = gameObject()->engine()->instantiate(*fixTrack, glm::vec3(0.f), glm::quat(1, 0, 0, 0),
-                                                          tracksRoot.get());
+  GameObject* copy = gameObject()->engine()->instantiate(*fixTrack, glm::vec3(0.f),
+                                                         glm::quat(1, 0, 0, 0), tracksRoot.get());
   fallbackTracks_.push_back(copy);
   return copy;
 }
@@ -180,7 +189,8 @@ GameObject* TrackGenerator::getTestTrack() {
   GameObject* tmpl = testSwitch ? testTrack.get() : fixTrack.get();
   testSwitch = !testSwitch;
   if (!tmpl) return nullptr;
-  GameObject* c = gameObject()->engine()->instantiate(*tmpl, glm::vec3(0.f), glm::quat(1, 0, 0, 0), tracksRoot.get());
+  GameObject* c = gameObject()->engine()->instantiate(*tmpl, glm::vec3(0.f), glm::quat(1, 0, 0, 0),
+                                                      tracksRoot.get());
   c->transform().setPosition(rootPos);
   if (Track* t = trackOf(c)) t->positioned = true;
   c->setActive(true);
@@ -363,8 +373,8 @@ eng::Routine TrackGenerator::injectTrackRoutine(std::string ID, glm::vec3 spawnP
   for (auto& r : trackInjections)
     if (Track* t = trackOf(r.get()); t && t->ID == ID) tmpl = r.get();
   if (!tmpl) co_return;
-  GameObject* copy =
-      gameObject()->engine()->instantiate(*tmpl, glm::vec3(0, 0, -5000), glm::quat(1, 0, 0, 0), tracksRoot.get());
+  GameObject* copy = gameObject()->engine()->instantiate(*tmpl, glm::vec3(0, 0, -5000),
+                                                         glm::quat(1, 0, 0, 0), tracksRoot.get());
   copy->transform().setLocalPosition(spawnPosition);
   GameObject* objects = copy->findChild("trackObjects");
   if (!objects) co_return;

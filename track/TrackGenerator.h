@@ -2,10 +2,9 @@
 // Keeps the track laid from behind the runner to trackRenderDistance ahead: pools
 // of piece and object copies made once, pieces laid end to end along +z and
 // populated from the object pool, recycled 50 units behind the runner.
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"

@@ -40,7 +40,8 @@ void TrackGenerator::populateTrackObjects(GameObject* root) {
       GameObject* copy = ph->disableShuffle ? getRandomTrackObjectByType(ph->objectType)
                                             : getRandomTrackObjectByGroup(ph->objectGroup);
       if (!copy) {
-        if (eng::Log::wants(eng::LogLevel::Info)) eng::Log::info("Shuffled Item not found" + p->name());
+        if (eng::Log::wants(eng::LogLevel::Info))
+          eng::Log::info("Shuffled Item not found" + p->name());
         continue;
       }
       if (ph->objectGroup == Group::PowerUps || ph->objectGroup == Group::Pickables)
@@ -70,7 +71,8 @@ void TrackGenerator::populateTrackObjects(GameObject* root) {
     } else {
       GameObject* copy = getRandomTrackObjectByType(ph->objectType);
       if (!copy) {
-        if (eng::Log::wants(eng::LogLevel::Info)) eng::Log::info("Regular Item not found" + p->name());
+        if (eng::Log::wants(eng::LogLevel::Info))
+          eng::Log::info("Regular Item not found" + p->name());
         continue;
       }
       copy->transform().setParent(&root->transform(), true);
@@ -115,7 +117,8 @@ void TrackGenerator::handOverFormation(GameObject& placeholder, GameObject& copy
       to->doActive();
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -142,7 +145,8 @@ GameObject* TrackGenerator::takeRandom(bool byType, int value) {
     if (!e.trackObject->positioned) candidates_.push_back(e);
   }
   if (candidates_.empty()) return nullptr;
-  const PoolEntry& chosen = candidates_[eng::Random::range(0, static_cast<int>(candidates_.size()))];
+  const PoolEntry& chosen =
+      candidates_[eng::Random::range(0, static_cast<int>(candidates_.size()))];
   chosen.trackObject->positioned = true;
   chosen.object->setActive(true);
   return chosen.object;
@@ -154,12 +158,23 @@ bool TrackGenerator::checkPowerUpSpawning(GameObject* powerUp) {
   std::optional<Kind> kind;
   if (to) {
     switch (to->objectType) {
-      case Type::PowerupVacuum: kind = Kind::Vacuum; break;
-      case Type::PowerupBomb: kind = Kind::Bomb; break;
-      case Type::PickableLetter: kind = Kind::Letter; break;
-      case Type::PickableFruit: kind = Kind::Fruit; break;
-      case Type::PowerupBomb1: kind = Kind::Bomb1; break;
-      default: break;
+      case Type::PowerupVacuum:
+        kind = Kind::Vacuum;
+        break;
+      case Type::PowerupBomb:
+        kind = Kind::Bomb;
+        break;
+      case Type::PickableLetter:
+        kind = Kind::Letter;
+        break;
+      case Type::PickableFruit:
+        kind = Kind::Fruit;
+        break;
+      case Type::PowerupBomb1:
+        kind = Kind::Bomb1;
+        break;
+      default:
+        break;
     }
   }
   // Without the power-up manager nothing of these groups is placed.

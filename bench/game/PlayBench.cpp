@@ -46,7 +46,8 @@ struct Game {
     return g && g->currentGameState == "OnGameRunning";
   }
   void startRun() {
-    if (eng::GameObject* s = engine.findPath("States/StartRun")) s->getComponent<GameState>()->ExecuteAll();
+    if (eng::GameObject* s = engine.findPath("States/StartRun"))
+      s->getComponent<GameState>()->ExecuteAll();
   }
   eng::Engine engine;
   eng::SceneManager scenes{engine};
@@ -83,7 +84,8 @@ void BM_RunningFrame(benchmark::State& state) {
   state.counters["game_s_per_cpu_s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
   state.counters["allocs_per_frame"] =
-      runningFrames ? static_cast<double>(runningAllocations) / static_cast<double>(runningFrames) : 0.0;
+      runningFrames ? static_cast<double>(runningAllocations) / static_cast<double>(runningFrames)
+                    : 0.0;
   state.counters["runs"] = static_cast<double>(runs);
 }
 BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
@@ -123,7 +125,10 @@ void BM_EffectShown(benchmark::State& state) {
 BENCHMARK(BM_EffectShown)->Unit(benchmark::kMicrosecond)->Iterations(250);
 // The same frames in a fixed number, for instruction counts under callgrind, which do not
 // depend on what else the machine is doing.
-BENCHMARK(BM_RunningFrame)->Name("BM_RunningFrame_fixed")->Unit(benchmark::kMicrosecond)->Iterations(6000);
+BENCHMARK(BM_RunningFrame)
+    ->Name("BM_RunningFrame_fixed")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(6000);
 
 }  // namespace
 

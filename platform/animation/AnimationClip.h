@@ -35,8 +35,8 @@ struct PositionKey {
 
 struct BoneCurve {
   std::string path;
-  std::vector<RotationKey> rotation;  // empty: the rotation is not animated
-  std::vector<PositionKey> position;  // empty: the position is not animated
+  std::vector<RotationKey> rotation;        // empty: the rotation is not animated
+  std::vector<PositionKey> position;        // empty: the position is not animated
   std::vector<RotationSpan> rotationSpans;  // one per pair of rotation keys (see prepare)
 
   // Works out rotationSpans from the rotation keys (loading does this).

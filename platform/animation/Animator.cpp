@@ -109,16 +109,16 @@ void Animator::loadController(const std::string& name) {
 
 bool Animator::layerOk(int layer, std::string_view state) const {
   if (layer == 0 || layer == -1) return true;
-  Log::warn("Animator: layer " + std::to_string(layer) + " does not exist (playing \"" + std::string(state) +
-            "\" on '" + gameObject()->name() + "'; only layer 0 does)");
+  Log::warn("Animator: layer " + std::to_string(layer) + " does not exist (playing \"" +
+            std::string(state) + "\" on '" + gameObject()->name() + "'; only layer 0 does)");
   return false;
 }
 
 int Animator::stateOrWarn(std::string_view state) const {
   int index = controller ? controller->findState(state) : -1;
   if (index < 0 && controller)
-    Log::warn("Animator: no state \"" + std::string(state) + "\" in controller \"" + controller->name +
-              "\" on '" + gameObject()->name() + "'");
+    Log::warn("Animator: no state \"" + std::string(state) + "\" in controller \"" +
+              controller->name + "\" on '" + gameObject()->name() + "'");
   return index;
 }
 
@@ -196,10 +196,12 @@ void Animator::samplePose(const Playback& p, std::vector<Pose>& out) const {
 namespace {
 // Sets only what changed, so that a still bone (a held last key) moves nothing below it.
 void setIfChanged(Transform& t, const glm::vec3& position) {
-  if (std::memcmp(&t.localPosition(), &position, sizeof position) != 0) t.setLocalPosition(position);
+  if (std::memcmp(&t.localPosition(), &position, sizeof position) != 0)
+    t.setLocalPosition(position);
 }
 void setIfChanged(Transform& t, const glm::quat& rotation) {
-  if (std::memcmp(&t.localRotation(), &rotation, sizeof rotation) != 0) t.setLocalRotation(rotation);
+  if (std::memcmp(&t.localRotation(), &rotation, sizeof rotation) != 0)
+    t.setLocalRotation(rotation);
 }
 }  // namespace
 

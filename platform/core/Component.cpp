@@ -38,6 +38,8 @@ void Component::invokeRepeating(std::string_view op, float delay, float rate) {
 
 void Component::cancelInvoke(std::string_view op) { object_->engine()->invoker().cancel(this, op); }
 
-bool Component::isInvoking(std::string_view op) const { return object_->engine()->invoker().pending(this, op); }
+bool Component::isInvoking(std::string_view op) const {
+  return object_->engine()->invoker().pending(this, op);
+}
 
 }  // namespace eng

@@ -75,7 +75,8 @@ void Engine::addToScene(const std::vector<GameObject*>& roots) {
     if (root->inScene_ || root->isTemplate_) continue;
     Transform* p = root->transform_.parent();
     if (!p) roots_.push_back(root);
-    std::vector<std::pair<GameObject*, bool>> stack{{root, p ? p->gameObject()->activeInHierarchy_ : true}};
+    std::vector<std::pair<GameObject*, bool>> stack{
+        {root, p ? p->gameObject()->activeInHierarchy_ : true}};
     while (!stack.empty()) {
       auto [o, parentActive] = stack.back();
       stack.pop_back();
@@ -83,7 +84,8 @@ void Engine::addToScene(const std::vector<GameObject*>& roots) {
       o->activeInHierarchy_ = parentActive && o->activeSelf_ && !o->destroyQueued_;
       order.push_back(o);
       const auto& ch = o->transform_.children();
-      for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back({(*it)->gameObject(), o->activeInHierarchy_});
+      for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+        stack.push_back({(*it)->gameObject(), o->activeInHierarchy_});
     }
   }
   for (size_t i = 0; i < order.size(); ++i) {
@@ -95,7 +97,8 @@ void Engine::addToScene(const std::vector<GameObject*>& roots) {
   }
 }
 
-GameObject* Engine::copyTree(const GameObject& src, GameObject* parent, int residence, RefRemap& remap,
+GameObject* Engine::copyTree(const GameObject& src, GameObject* parent, int residence,
+                             RefRemap& remap,
                              std::vector<std::pair<const Component*, Component*>>& pairs) {
   GameObject* dst = newObject(src.name_, parent, residence);
   if (residence == kScene) {
@@ -123,8 +126,8 @@ GameObject* Engine::copyTree(const GameObject& src, GameObject* parent, int resi
   return dst;
 }
 
-GameObject* Engine::instantiate(const GameObject& source, const glm::vec3& position, const glm::quat& rotation,
-                                GameObject* parent) {
+GameObject* Engine::instantiate(const GameObject& source, const glm::vec3& position,
+                                const glm::quat& rotation, GameObject* parent) {
   RefRemap remap;
   std::vector<std::pair<const Component*, Component*>> pairs;
   GameObject* copy = copyTree(source, nullptr, kBuilding, remap, pairs);
@@ -184,7 +187,8 @@ void Engine::destroy(Component* component) {
 
 void Engine::destroyNow(GameObject* o) {
   // Children first so that parents outlive what hangs below them.
-  while (!o->transform_.children().empty()) destroyNow(o->transform_.children().back()->gameObject());
+  while (!o->transform_.children().empty())
+    destroyNow(o->transform_.children().back()->gameObject());
   o->destroyQueued_ = true;
   if (o->activeInHierarchy_) {
     o->activeInHierarchy_ = false;
@@ -292,32 +296,38 @@ void Engine::frame(double dt) {
     ++steps;
     t.inFixedStep = true;
     fixed_.walk([](Component* c) { c->fixedUpdate(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterFixedStep();  // systems may join meanwhile
+    for (size_t i = 0; i < systems_.size(); ++i)
+      systems_[i]->afterFixedStep();  // systems may join meanwhile
     routines_.afterFixedStep();
     t.inFixedStep = false;
   }
-  if (steps == t.maxFixedSteps && t.fixedTime + t.fixedDeltaTime <= t.time) t.fixedTime = t.time;  // drop the backlog
+  if (steps == t.maxFixedSteps && t.fixedTime + t.fixedDeltaTime <= t.time)
+    t.fixedTime = t.time;  // drop the backlog
 
   // 3-9
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->latchInput();  // systems may join meanwhile
+  for (size_t i = 0; i < systems_.size(); ++i)
+    systems_[i]->latchInput();  // systems may join meanwhile
   runStarts();
   update_.walk([](Component* c) { c->update(); });
   invoker_.runDue();
   routines_.framePhase();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->updateTweens();  // systems may join meanwhile
+  for (size_t i = 0; i < systems_.size(); ++i)
+    systems_[i]->updateTweens();  // systems may join meanwhile
   late_.walk([](Component* c) { c->lateUpdate(); });
 
   // 10-12
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();  // systems may join meanwhile
   flushDestroyQueue();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();  // systems may join meanwhile
+  for (size_t i = 0; i < systems_.size(); ++i)
+    systems_[i]->endFrame();  // systems may join meanwhile
 
   // 13
   Prefs::flush();
 }
 
 void Engine::addSystem(EngineSystem* system) {
-  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
+    systems_.push_back(system);
 }
 
 void Engine::removeSystem(EngineSystem* system) {

@@ -19,13 +19,12 @@
 //  13. the saved values written during the frame, as one save (Prefs::flush); again after
 //      onApplicationQuit and when the engine ends
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/HookList.h"
@@ -36,7 +35,6 @@
 namespace eng {
 
 class EngineSystem;
-
 
 class Engine {
  public:
@@ -68,10 +66,11 @@ class Engine {
   // Copies an object tree (template or scene object) with its components and
   // fields; references into the copied tree point to the copy. The copy's root is
   // named after the source with "(Clone)" appended.
-  GameObject* instantiate(const GameObject& source, const glm::vec3& position, const glm::quat& rotation,
-                          GameObject* parent = nullptr);
+  GameObject* instantiate(const GameObject& source, const glm::vec3& position,
+                          const glm::quat& rotation, GameObject* parent = nullptr);
   GameObject* instantiate(const GameObject& source) {
-    return instantiate(source, source.transform().localPosition(), source.transform().localRotation());
+    return instantiate(source, source.transform().localPosition(),
+                       source.transform().localRotation());
   }
   // Copies into the template store (used to build templates that contain templates).
   GameObject* instantiateTemplate(const GameObject& source, GameObject* parent);

@@ -24,7 +24,9 @@ EngineServices::~EngineServices() {
   engine_.removeSystem(input_.get());
 }
 
-void EngineServices::setAudioDevice(std::unique_ptr<AudioDevice> device) { audio_->setDevice(std::move(device)); }
+void EngineServices::setAudioDevice(std::unique_ptr<AudioDevice> device) {
+  audio_->setDevice(std::move(device));
+}
 
 void EngineServices::setMuted(bool muted) { audio_->setMuted(muted); }
 

@@ -24,7 +24,8 @@ void EventList::add(GameObject* target, std::string call, Arg arg) {
 }
 
 void FieldCodec<EventList>::read(EventList& v, const Json& j, FieldReadContext& c) {
-  if (!j.is_array()) c.fail("an event list: an array of {\"target\": path, \"call\": name, \"arg\": value}");
+  if (!j.is_array())
+    c.fail("an event list: an array of {\"target\": path, \"call\": name, \"arg\": value}");
   v.entries.clear();
   v.entries.resize(j.size());
   for (size_t i = 0; i < j.size(); ++i) {
@@ -104,7 +105,8 @@ void FieldCodec<EventList>::copy(EventList& d, const EventList& s, const RefRema
   d.entries = s.entries;
   for (size_t i = 0; i < s.entries.size(); ++i) {
     FieldCodec<Ref<GameObject>>::copy(d.entries[i].target, s.entries[i].target, remap);
-    FieldCodec<Ref<GameObject>>::copy(d.entries[i].conditionTarget, s.entries[i].conditionTarget, remap);
+    FieldCodec<Ref<GameObject>>::copy(d.entries[i].conditionTarget, s.entries[i].conditionTarget,
+                                      remap);
     if (s.entries[i].arg.kind == Arg::Kind::Object)
       FieldCodec<Ref<GameObject>>::copy(d.entries[i].arg.object, s.entries[i].arg.object, remap);
   }

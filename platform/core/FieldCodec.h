@@ -3,16 +3,15 @@
 // instantiated. A field type needs a FieldCodec specialisation; enums need
 // EnumNames, plain records need StructFields.
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Color.h"
 #include "platform/core/Ref.h"
@@ -46,7 +45,8 @@ class FieldReadContext {
   // exist and returns an empty string on success or what was expected of the target.
   virtual void deferRef(const Json& refJson, std::function<std::string(GameObject*)> assign) = 0;
   // Loads a named asset of a kind (clips, controllers): returns an opaque shared pointer.
-  virtual std::shared_ptr<const void> loadAsset(const std::string& kind, const std::string& name) = 0;
+  virtual std::shared_ptr<const void> loadAsset(const std::string& kind,
+                                                const std::string& name) = 0;
 };
 
 struct ScopedPush {
@@ -114,24 +114,31 @@ inline void readFloats(float* out, int n, const Json& j, FieldReadContext& c, co
 
 template <>
 struct FieldCodec<glm::vec2> {
-  static void read(glm::vec2& v, const Json& j, FieldReadContext& c) { readFloats(&v.x, 2, j, c, "an array of 2 numbers"); }
+  static void read(glm::vec2& v, const Json& j, FieldReadContext& c) {
+    readFloats(&v.x, 2, j, c, "an array of 2 numbers");
+  }
   static void copy(glm::vec2& d, const glm::vec2& s, const RefRemap&) { d = s; }
 };
 template <>
 struct FieldCodec<glm::vec3> {
-  static void read(glm::vec3& v, const Json& j, FieldReadContext& c) { readFloats(&v.x, 3, j, c, "an array of 3 numbers"); }
+  static void read(glm::vec3& v, const Json& j, FieldReadContext& c) {
+    readFloats(&v.x, 3, j, c, "an array of 3 numbers");
+  }
   static void copy(glm::vec3& d, const glm::vec3& s, const RefRemap&) { d = s; }
 };
 template <>
 struct FieldCodec<glm::vec4> {
-  static void read(glm::vec4& v, const Json& j, FieldReadContext& c) { readFloats(&v.x, 4, j, c, "an array of 4 numbers"); }
+  static void read(glm::vec4& v, const Json& j, FieldReadContext& c) {
+    readFloats(&v.x, 4, j, c, "an array of 4 numbers");
+  }
   static void copy(glm::vec4& d, const glm::vec4& s, const RefRemap&) { d = s; }
 };
 template <>
 struct FieldCodec<Color> {
   static void read(Color& v, const Json& j, FieldReadContext& c) {
     if (j.is_string()) {
-      if (!Color::parse(j.get<std::string>(), v)) c.fail("a colour \"#RRGGBB\", \"#RRGGBBAA\" or a colour name");
+      if (!Color::parse(j.get<std::string>(), v))
+        c.fail("a colour \"#RRGGBB\", \"#RRGGBBAA\" or a colour name");
       return;
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
@@ -147,7 +154,7 @@ struct FieldCodec<Color> {
 
 // ---- enums (by name or by number) ----
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
   static void read(E& v, const Json& j, FieldReadContext& c) {
     const auto& names = EnumNames<E>::list();
@@ -206,7 +213,10 @@ struct FieldCodec<std::shared_ptr<const T>> {
     if (!j.is_string()) c.fail(std::string("the name of a ") + AssetKind<T>::name);
     v = std::static_pointer_cast<const T>(c.loadAsset(AssetKind<T>::name, j.get<std::string>()));
   }
-  static void copy(std::shared_ptr<const T>& d, const std::shared_ptr<const T>& s, const RefRemap&) { d = s; }
+  static void copy(std::shared_ptr<const T>& d, const std::shared_ptr<const T>& s,
+                   const RefRemap&) {
+    d = s;
+  }
 };
 
 // ---- lists ----
@@ -241,7 +251,9 @@ FieldInfo makeFieldOps(std::string name, void* (*access)(void*)) {
   FieldInfo f;
   f.name = std::move(name);
   f.access = access;
-  f.read = [](void* field, const Json& j, FieldReadContext& c) { FieldCodec<T>::read(*static_cast<T*>(field), j, c); };
+  f.read = [](void* field, const Json& j, FieldReadContext& c) {
+    FieldCodec<T>::read(*static_cast<T*>(field), j, c);
+  };
   f.copy = [](void* d, const void* s, const RefRemap& r) {
     FieldCodec<T>::copy(*static_cast<T*>(d), *static_cast<const T*>(s), r);
   };
@@ -257,9 +269,11 @@ struct MemberTraits<T C::*> {
 };
 
 // Reads a JSON object into a list of fields; unknown keys are errors.
-void readFieldObject(void* owner, const std::vector<FieldInfo>& fields, const Json& j, FieldReadContext& c,
-                     const char* what, const std::vector<std::string>& ignoredKeys = {});
-void copyFieldList(void* dst, const void* src, const std::vector<FieldInfo>& fields, const RefRemap& remap);
+void readFieldObject(void* owner, const std::vector<FieldInfo>& fields, const Json& j,
+                     FieldReadContext& c, const char* what,
+                     const std::vector<std::string>& ignoredKeys = {});
+void copyFieldList(void* dst, const void* src, const std::vector<FieldInfo>& fields,
+                   const RefRemap& remap);
 
 // ---- plain records ----
 template <class S>
@@ -268,9 +282,8 @@ class StructBuilder {
   template <auto M>
   StructBuilder& field(std::string name) {
     using Tr = MemberTraits<decltype(M)>;
-    fields.push_back(makeFieldOps<typename Tr::Type>(std::move(name), [](void* o) -> void* {
-      return &(static_cast<S*>(o)->*M);
-    }));
+    fields.push_back(makeFieldOps<typename Tr::Type>(
+        std::move(name), [](void* o) -> void* { return &(static_cast<S*>(o)->*M); }));
     return *this;
   }
   std::vector<FieldInfo> fields;
@@ -287,13 +300,15 @@ const std::vector<FieldInfo>& structFieldList() {
 }
 
 template <class S>
-  requires requires(StructBuilder<S>& b) { StructFields<S>::describe(b); }
+requires requires(StructBuilder<S>& b) { StructFields<S>::describe(b); }
 struct FieldCodec<S> {
   static void read(S& v, const Json& j, FieldReadContext& c) {
     if (!j.is_object()) c.fail("an object");
     readFieldObject(&v, structFieldList<S>(), j, c, "record");
   }
-  static void copy(S& d, const S& s, const RefRemap& r) { copyFieldList(&d, &s, structFieldList<S>(), r); }
+  static void copy(S& d, const S& s, const RefRemap& r) {
+    copyFieldList(&d, &s, structFieldList<S>(), r);
+  }
 };
 
 }  // namespace eng

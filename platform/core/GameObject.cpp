@@ -115,8 +115,9 @@ void GameObject::reparent(Transform* parent, bool keepWorld) {
   if (keepWorld) {
     Transform* p = transform_.parent_;
     glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1.f);
-    transform_.localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                                       ps.z != 0 ? ws.z / ps.z : ws.z);
+    transform_.localScale_ =
+        glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                  ps.z != 0 ? ws.z / ps.z : ws.z);
     transform_.localRotation_ = p ? glm::inverse(p->rotation()) * wr : wr;
     transform_.invalidate();
     transform_.setPosition(wp);

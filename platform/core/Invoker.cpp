@@ -12,11 +12,13 @@ namespace {
 constexpr double kTimeEpsilon = 1e-7;
 }
 
-bool Invoker::schedule(Component* target, std::string_view op, float delay, float rate, bool repeating) {
+bool Invoker::schedule(Component* target, std::string_view op, float delay, float rate,
+                       bool repeating) {
   const OpInfo* info = target && target->type() ? target->type()->findOp(op) : nullptr;
   if (!info) {
-    Log::warn(std::string("Invoke: no operation '") + std::string(op) + "' on " +
-              (target && target->type() ? target->type()->name : std::string("a missing component")));
+    Log::warn(
+        std::string("Invoke: no operation '") + std::string(op) + "' on " +
+        (target && target->type() ? target->type()->name : std::string("a missing component")));
     return false;
   }
   const TimeState& t = engine_.timeState();

@@ -36,7 +36,7 @@ void* FramePool::allocate(size_t size) {
     p.heads[c] = *static_cast<void**>(head);
     return head;
   }
-  return ::operator new(size_t{64} << c);
+  return ::operator new (size_t{64} << c);
 }
 
 void FramePool::deallocate(void* ptr, size_t size) {
@@ -89,7 +89,8 @@ void WaitForSeconds::await_suspend(std::coroutine_handle<>) const noexcept {
 }
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const noexcept {
   if (auto* s = RoutineScheduler::running())
-    s->setWait(RoutineScheduler::WaitKind::Realtime, Engine::current()->timeState().unscaledTime + seconds);
+    s->setWait(RoutineScheduler::WaitKind::Realtime,
+               Engine::current()->timeState().unscaledTime + seconds);
 }
 void NextFrame::await_suspend(std::coroutine_handle<>) const noexcept {
   if (auto* s = RoutineScheduler::running()) s->setWait(RoutineScheduler::WaitKind::Frame);
@@ -98,7 +99,8 @@ void NextFixedStep::await_suspend(std::coroutine_handle<>) const noexcept {
   if (auto* s = RoutineScheduler::running()) s->setWait(RoutineScheduler::WaitKind::FixedStep);
 }
 void waitUntilSuspend(bool (*test)(void*), void* context) {
-  if (auto* s = RoutineScheduler::running()) s->setWait(RoutineScheduler::WaitKind::Until, 0, test, context);
+  if (auto* s = RoutineScheduler::running())
+    s->setWait(RoutineScheduler::WaitKind::Until, 0, test, context);
 }
 
 }  // namespace eng

@@ -123,7 +123,8 @@ struct WaitUntil {
   F predicate;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<>) noexcept {
-    waitUntilSuspend([](void* ctx) -> bool { return static_cast<WaitUntil*>(ctx)->predicate(); }, this);
+    waitUntilSuspend([](void* ctx) -> bool { return static_cast<WaitUntil*>(ctx)->predicate(); },
+                     this);
   }
   void await_resume() const noexcept {}
 };

@@ -84,8 +84,8 @@ void RoutineScheduler::stop(uint32_t slot, uint32_t generation) {
 }
 
 bool RoutineScheduler::running(uint32_t slot, uint32_t generation) const {
-  return slot < records_.size() && records_[slot].inUse && records_[slot].generation == generation &&
-         !records_[slot].stopRequested;
+  return slot < records_.size() && records_[slot].inUse &&
+         records_[slot].generation == generation && !records_[slot].stopRequested;
 }
 
 void RoutineScheduler::stopAllOf(const Component* owner) {
@@ -148,11 +148,20 @@ void RoutineScheduler::framePhase() {
     }
     bool ready = false;
     switch (r.kind) {
-      case WaitKind::Frame: ready = true; break;
-      case WaitKind::Seconds: ready = t.time + kTimeEpsilon >= r.due; break;
-      case WaitKind::Realtime: ready = t.unscaledTime + kTimeEpsilon >= r.due; break;
-      case WaitKind::Until: ready = r.test && r.test(r.context); break;
-      default: break;
+      case WaitKind::Frame:
+        ready = true;
+        break;
+      case WaitKind::Seconds:
+        ready = t.time + kTimeEpsilon >= r.due;
+        break;
+      case WaitKind::Realtime:
+        ready = t.unscaledTime + kTimeEpsilon >= r.due;
+        break;
+      case WaitKind::Until:
+        ready = r.test && r.test(r.context);
+        break;
+      default:
+        break;
     }
     if (ready) resume(slot);
   }

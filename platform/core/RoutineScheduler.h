@@ -29,7 +29,8 @@ class RoutineScheduler {
 
   // Used by the awaitables while a routine suspends.
   enum class WaitKind : uint8_t { None, Frame, FixedStep, Seconds, Realtime, Until };
-  void setWait(WaitKind kind, double due = 0, bool (*test)(void*) = nullptr, void* context = nullptr);
+  void setWait(WaitKind kind, double due = 0, bool (*test)(void*) = nullptr,
+               void* context = nullptr);
   void setLeaf(std::coroutine_handle<> leaf);
   void markFailed();
   void markDone();

@@ -9,7 +9,9 @@ std::unordered_map<std::string, float>& table() {
 }
 }  // namespace
 
-void ShaderGlobals::setFloat(std::string_view name, float value) { table()[std::string(name)] = value; }
+void ShaderGlobals::setFloat(std::string_view name, float value) {
+  table()[std::string(name)] = value;
+}
 float ShaderGlobals::getFloat(std::string_view name, float fallback) {
   auto& t = table();
   auto it = t.find(std::string(name));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
@@ -41,8 +40,8 @@ void Transform::invalidate() {
 
 const glm::mat4& Transform::localToWorld() const {
   if (stale_ & kMatrixStale) {
-    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.f), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
     world_ = parent_ ? parent_->localToWorld() * local : local;
     stale_ &= ~kMatrixStale;
   }
@@ -61,7 +60,9 @@ void Transform::setLocalScale(const glm::vec3& s) {
   localScale_ = s;
   invalidate();
 }
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(eulerDegrees(degrees)); }
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
+  setLocalRotation(eulerDegrees(degrees));
+}
 
 glm::vec3 Transform::position() const {
   if (!(stale_ & kMatrixStale)) return glm::vec3(world_[3]);
@@ -78,7 +79,8 @@ glm::vec3 Transform::position() const {
   const glm::vec4 local = glm::translate(glm::mat4(1.f), localPosition_)[3];
   if (parent_) {
     const glm::mat4& p = parent_->localToWorld();
-    worldPosition_ = glm::vec3(p[0] * local[0] + p[1] * local[1] + p[2] * local[2] + p[3] * local[3]);
+    worldPosition_ =
+        glm::vec3(p[0] * local[0] + p[1] * local[1] + p[2] * local[2] + p[3] * local[3]);
   } else {
     worldPosition_ = glm::vec3(local);
   }

@@ -2,11 +2,10 @@
 // Position, rotation and scale of a GameObject, local to its parent, with the
 // ordered list of children. World values are cached and recomputed on demand.
 #include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
 
 namespace eng {
 

@@ -48,19 +48,20 @@ std::vector<const TypeInfo*> Registry::all() const {
   return v;
 }
 
-void copyFieldList(void* dst, const void* src, const std::vector<FieldInfo>& fields, const RefRemap& remap) {
+void copyFieldList(void* dst, const void* src, const std::vector<FieldInfo>& fields,
+                   const RefRemap& remap) {
   for (const FieldInfo& f : fields) f.copy(f.access(dst), f.access(const_cast<void*>(src)), remap);
 }
 
 void copyComponentFields(const Component& src, Component& dst, const RefRemap& remap) {
-  for (const TypeInfo* t = src.type(); t; t = t->base)
-    copyFieldList(&dst, &src, t->fields, remap);
+  for (const TypeInfo* t = src.type(); t; t = t->base) copyFieldList(&dst, &src, t->fields, remap);
   for (const TypeInfo* t = src.type(); t; t = t->base)
     if (t->afterCopy) t->afterCopy(src, dst, remap);
 }
 
-void readFieldObject(void* owner, const std::vector<FieldInfo>& fields, const Json& j, FieldReadContext& c,
-                     const char* what, const std::vector<std::string>& ignoredKeys) {
+void readFieldObject(void* owner, const std::vector<FieldInfo>& fields, const Json& j,
+                     FieldReadContext& c, const char* what,
+                     const std::vector<std::string>& ignoredKeys) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ignored = false;
     for (auto& k : ignoredKeys) ignored = ignored || k == it.key();
@@ -86,7 +87,8 @@ bool callOperation(Component* target, std::string_view op, const Arg& arg) {
   return true;
 }
 
-bool callOperation(GameObject* target, std::string_view op, const Arg& arg, std::string_view context) {
+bool callOperation(GameObject* target, std::string_view op, const Arg& arg,
+                   std::string_view context) {
   if (!target) {
     Log::warn(std::string("Event: missing target for '") + std::string(op) + "'" +
               (context.empty() ? "" : " in " + std::string(context)));
@@ -115,8 +117,8 @@ bool callOperation(GameObject* target, std::string_view op, const Arg& arg, std:
       return true;
     }
   }
-  Log::warn(std::string("Event: no operation '") + std::string(op) + "' on object '" + target->name() + "'" +
-            (context.empty() ? "" : " in " + std::string(context)));
+  Log::warn(std::string("Event: no operation '") + std::string(op) + "' on object '" +
+            target->name() + "'" + (context.empty() ? "" : " in " + std::string(context)));
   return false;
 }
 
@@ -141,7 +143,8 @@ bool askQuery(GameObject* target, std::string_view query, bool& found, std::stri
       return q->ask(c);
     }
   }
-  Log::warn("Event: no condition '" + std::string(query) + "' on object '" + target->name() + "'" + where);
+  Log::warn("Event: no condition '" + std::string(query) + "' on object '" + target->name() + "'" +
+            where);
   return false;
 }
 

@@ -139,8 +139,10 @@ template <class T>
 constexpr uint32_t hooksOf() {
   uint32_t h = 0;
   if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) h |= kHookUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) h |= kHookFixedUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) h |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+    h |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
+    h |= kHookLateUpdate;
   return h;
 }
 
@@ -158,7 +160,7 @@ class Registry {
     if constexpr (!std::is_abstract_v<T>) info->create = []() -> Component* { return new T(); };
     info->hooks = hooksOf<T>();
     TypeBuilder<T> b(*info);
-    if constexpr (requires(TypeBuilder<T>& tb) { T::describe(tb); }) T::describe(b);
+    if constexpr (requires(TypeBuilder<T> & tb) { T::describe(tb); }) T::describe(b);
     TypeOf<T>::info = info;
     byName_[info->name] = info;
     return *info;
@@ -176,12 +178,14 @@ void copyComponentFields(const Component& src, Component& dst, const RefRemap& r
 
 // Calls operation `op` on the first component of `target` that has it; "SetActive"
 // acts on the object itself. Returns false (and logs) when nothing has it.
-bool callOperation(GameObject* target, std::string_view op, const Arg& arg, std::string_view context = {});
+bool callOperation(GameObject* target, std::string_view op, const Arg& arg,
+                   std::string_view context = {});
 bool callOperation(Component* target, std::string_view op, const Arg& arg);
 
 // Asks `query` ("name" or "Type.name") of the first component of `target` that answers it.
 // False with `found` false (and a log line) when nothing answers it.
-bool askQuery(GameObject* target, std::string_view query, bool& found, std::string_view context = {});
+bool askQuery(GameObject* target, std::string_view query, bool& found,
+              std::string_view context = {});
 
 }  // namespace eng
 
@@ -196,7 +200,9 @@ std::string FieldCodec<Ref<T>>::assignRef(Ref<T>& slot, GameObject* target) {
     return {};
   } else {
     T* c = target ? target->template getComponent<T>() : nullptr;
-    if (!c) return std::string("an object with a ") + (TypeOf<T>::info ? TypeOf<T>::info->name : "required") + " component";
+    if (!c)
+      return std::string("an object with a ") +
+             (TypeOf<T>::info ? TypeOf<T>::info->name : "required") + " component";
     slot = c;
     return {};
   }

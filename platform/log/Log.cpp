@@ -13,9 +13,12 @@ bool g_quiet = false;
 LogLevel g_echoLevel = LogLevel::Info;
 const char* levelTag(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warn: return "warn";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warn:
+      return "warn";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -28,12 +31,15 @@ void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 void Log::write(LogLevel level, std::string_view text) {
   for (LogCapture* c : captures()) c->lines_.push_back({level, std::string(text)});
   if (!g_quiet && level >= g_echoLevel) {
-    std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), static_cast<int>(text.size()),
+                 text.data());
   }
 }
 
 void Log::setQuiet(bool quiet) { g_quiet = quiet; }
-bool Log::wants(LogLevel level) { return !captures().empty() || (!g_quiet && level >= g_echoLevel); }
+bool Log::wants(LogLevel level) {
+  return !captures().empty() || (!g_quiet && level >= g_echoLevel);
+}
 void Log::setMinimumEchoLevel(LogLevel level) { g_echoLevel = level; }
 
 LogCapture::LogCapture() { captures().push_back(this); }

@@ -22,7 +22,8 @@ constexpr float kMinApproachCos = 0.2f;
 
 // A ray straight down against a box, exactly (slabs in the box's frame); the
 // general ray test is an iterative approximation that can be off by a few hundredths.
-bool exactBoxHit(const WorldShape& box, const glm::vec3& origin, float& distance, glm::vec3& normal) {
+bool exactBoxHit(const WorldShape& box, const glm::vec3& origin, float& distance,
+                 glm::vec3& normal) {
   const glm::quat inv = glm::inverse(box.rotation);
   const glm::vec3 o = inv * (origin - box.center);
   const glm::vec3 d = inv * glm::vec3(0.f, -1.f, 0.f);
@@ -154,7 +155,8 @@ uint8_t CharacterMotor::move(const glm::vec3& displacement) {
   const float beforeDownY = center.y;
   if (down > kMinMove) slide(center, glm::vec3(0.f, -down, 0.f), Pass::Down, false);
   if (!grounded_ && displacement.y <= 0.f && (wasGrounded || down > kMinMove)) {
-    const float reach = std::max(down, wasGrounded ? settings_.stepOffset : 0.f) + settings_.skinWidth;
+    const float reach =
+        std::max(down, wasGrounded ? settings_.stepOffset : 0.f) + settings_.skinWidth;
     snapToGround(center, beforeDownY, reach);
   }
 
@@ -172,7 +174,7 @@ void CharacterMotor::snapToGround(glm::vec3& center, float fromY, float maxDrop)
   const float lift = std::max(settings_.radius, 0.1f);
   const glm::vec3 origin(center.x, fromY - settings_.height * 0.5f + lift, center.z);
   world_.raycastSolids(origin, glm::vec3(0.f, -1.f, 0.f), maxDrop + lift + settings_.skinWidth,
-                      probeHits_);
+                       probeHits_);
   for (const RayHit& h : probeHits_) {
     if (h.trigger || h.shape == shape_) continue;
     float distance = h.distance;

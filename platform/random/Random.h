@@ -2,9 +2,8 @@
 // The engine's one seedable random source and its range conventions:
 // integers from [min, max), floats from [min, max], points inside the unit sphere.
 #include <cstdint>
-#include <random>
-
 #include <glm/vec3.hpp>
+#include <random>
 
 namespace eng {
 

@@ -15,9 +15,12 @@ std::map<std::pair<std::string, std::string>, std::shared_ptr<const void>>& cach
 }
 }  // namespace
 
-void AssetLoaders::add(const std::string& kind, Loader loader) { loaders()[kind] = std::move(loader); }
+void AssetLoaders::add(const std::string& kind, Loader loader) {
+  loaders()[kind] = std::move(loader);
+}
 
-std::shared_ptr<const void> AssetLoaders::load(const std::string& kind, const std::string& name, std::string& error) {
+std::shared_ptr<const void> AssetLoaders::load(const std::string& kind, const std::string& name,
+                                               std::string& error) {
   auto key = std::make_pair(kind, name);
   if (auto it = cache().find(key); it != cache().end()) return it->second;
   auto l = loaders().find(kind);

@@ -31,13 +31,15 @@ void collectTemplates(const Json& j, std::vector<std::string>& out) {
 }
 
 void checkSceneFile(const Json& j, const std::string& label) {
-  if (!j.is_object()) throw ContentError(label, "", "a scene {\"scene\": name, \"objects\": [...]}");
+  if (!j.is_object())
+    throw ContentError(label, "", "a scene {\"scene\": name, \"objects\": [...]}");
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     if (k != "scene" && k != "objects" && (k.empty() || k[0] != '$'))
       throw ContentError(label, "/" + k, "one of \"scene\", \"objects\"");
   }
-  if (!j.contains("objects") || !j["objects"].is_array()) throw ContentError(label, "/objects", "an array of object nodes");
+  if (!j.contains("objects") || !j["objects"].is_array())
+    throw ContentError(label, "/objects", "an array of object nodes");
 }
 }  // namespace
 
@@ -148,7 +150,8 @@ bool SceneManager::step(Job& job) {
       job.json = SceneReader::parseFile(job.label, ContentPaths::scene(job.op->sceneName).string());
       checkSceneFile(job.json, job.label);
       collectTemplates(job.json, job.templateNames);
-      job.reader = std::make_unique<SceneReader>(engine_, templates_, job.label, SceneReader::Target::Scene);
+      job.reader =
+          std::make_unique<SceneReader>(engine_, templates_, job.label, SceneReader::Target::Scene);
       job.totalUnits = 2 + job.templateNames.size() + job.json["objects"].size();
       job.stage = 1;
       break;
@@ -186,7 +189,8 @@ bool SceneManager::step(Job& job) {
       return true;
   }
   ++job.doneUnits;
-  job.op->progress = std::min(0.9f, 0.9f * static_cast<float>(job.doneUnits) / static_cast<float>(job.totalUnits));
+  job.op->progress =
+      std::min(0.9f, 0.9f * static_cast<float>(job.doneUnits) / static_cast<float>(job.totalUnits));
   return false;
 }
 

@@ -63,9 +63,9 @@ const std::vector<std::string> kGameSounds = {"AmbianceJungle",
                                               "UICharacterSelect",
                                               "UIWhistle"};
 
-const std::set<std::string> kLooping = {
-    "AmbianceJungle", "MusicStart",     "MusicGameLoop", "MusicPause",      "MusicKungfu",
-    "MusicStumple",   "VillainStumple", "PlayerFootSteps", "PowerupVacuumLoop"};
+const std::set<std::string> kLooping = {"AmbianceJungle", "MusicStart",      "MusicGameLoop",
+                                        "MusicPause",     "MusicKungfu",     "MusicStumple",
+                                        "VillainStumple", "PlayerFootSteps", "PowerupVacuumLoop"};
 
 // Every whole string literal passed as the name to a sound-bank call anywhere in the game's
 // sources (built names such as "PlayerOuch" + n are covered by the table), so a sound added to

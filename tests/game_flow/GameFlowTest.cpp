@@ -1,12 +1,12 @@
 // The coordinator: first-start values, game states, the back key, auto start,
 // the world-bending parameters and the lane-return glide.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameOptions.h"
@@ -65,9 +65,10 @@ TEST_F(GameFlowTest, FirstStartWritesTheNineValuesOnceAndLaterStartsChangeNothin
   GameGlobals* g = load();
   ASSERT_NE(g, nullptr);
   auto saved = nlohmann::json::parse(fileText(world.dataDir() / "prefs.json"));
-  const nlohmann::json expected = {{"tutorial", 1},      {"firstStart", 1},    {"rate_complete", 0},
-                                   {"rate_peak", 16},    {"audio", 1},         {"highscore", 100},
-                                   {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0}, {"skoupa", 0}};
+  const nlohmann::json expected = {
+      {"tutorial", 1}, {"firstStart", 1},  {"rate_complete", 0}, {"rate_peak", 16},
+      {"audio", 1},    {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0},
+      {"skoupa", 0}};
   EXPECT_EQ(saved, expected);
   eng::Prefs::setInt("highscore", 345);
   world.step();  // the write reaches the file at the end of the frame
@@ -85,8 +86,9 @@ struct EarlierSave {
 
 TEST_F(GameFlowTest, AStartKeepsEverySavedValueAndFillsInOnlyMissingFirstStartKeys) {
   const std::map<std::string, int> firstStart = {
-      {"tutorial", 1},  {"firstStart", 1},    {"rate_complete", 0},      {"rate_peak", 16}, {"audio", 1},
-      {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0}, {"skoupa", 0}};
+      {"tutorial", 1}, {"firstStart", 1},  {"rate_complete", 0}, {"rate_peak", 16},
+      {"audio", 1},    {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0},
+      {"skoupa", 0}};
   auto with = [&](std::map<std::string, int> changes) {
     std::map<std::string, int> m = firstStart;
     for (auto& [k, v] : changes) m[k] = v;
@@ -99,9 +101,10 @@ TEST_F(GameFlowTest, AStartKeepsEverySavedValueAndFillsInOnlyMissingFirstStartKe
        with({{"highscore", 5000}, {"tutorial", 0}, {"audio", 0}, {"totalCoins", 90}})},
       {"\"firstStart\" holding text", R"({"firstStart": "yes", "highscore": 5000, "skoupa": 1})",
        with({{"highscore", 5000}, {"skoupa", 1}})},
-      {"a first start cut short after three writes", R"({"tutorial": 1, "firstStart": 1, "rate_complete": 0})",
-       firstStart},
-      {"\"firstStart\" 0 beside a player's values", R"({"firstStart": 0, "highscore": 5000, "audio": 0})",
+      {"a first start cut short after three writes",
+       R"({"tutorial": 1, "firstStart": 1, "rate_complete": 0})", firstStart},
+      {"\"firstStart\" 0 beside a player's values",
+       R"({"firstStart": 0, "highscore": 5000, "audio": 0})",
        with({{"highscore", 5000}, {"audio", 0}})},
   };
   for (const EarlierSave& c : cases) {
@@ -111,11 +114,14 @@ TEST_F(GameFlowTest, AStartKeepsEverySavedValueAndFillsInOnlyMissingFirstStartKe
     if (c.file) std::ofstream(world.dataDir() / "prefs.json") << c.file;
     ASSERT_TRUE(eng::Prefs::open(world.dataDir()));
     world.loadSceneText(kScene);
-    if (!c.file) EXPECT_FALSE(std::filesystem::exists(world.dataDir() / "prefs.json")) << "no save before the frame ends";
+    if (!c.file)
+      EXPECT_FALSE(std::filesystem::exists(world.dataDir() / "prefs.json"))
+          << "no save before the frame ends";
     world.step();
     std::map<std::string, int> values(eng::Prefs::values().begin(), eng::Prefs::values().end());
     EXPECT_EQ(values, c.after);
-    std::map<std::string, int> saved = nlohmann::json::parse(fileText(world.dataDir() / "prefs.json"));
+    std::map<std::string, int> saved =
+        nlohmann::json::parse(fileText(world.dataDir() / "prefs.json"));
     EXPECT_EQ(saved, c.after) << "every write of the start is in the one save at the frame's end";
   }
 }
@@ -189,7 +195,8 @@ TEST_F(GameFlowTest, TheBackKeyActsOncePerFiftyFramesWhileHeld) {
   world.step(3);
   world.pressKey("Escape");
   world.step();
-  EXPECT_EQ(g->currentGameState, "OnGameRunning") << "a press within 50 frames of the last action does nothing";
+  EXPECT_EQ(g->currentGameState, "OnGameRunning")
+      << "a press within 50 frames of the last action does nothing";
 }
 
 // The dialog itself is exercised in the shop tests; without one the question is only logged.

@@ -74,11 +74,13 @@ TEST_F(RunFlowTest, ThreeRunsInOneLaunchEachStartFreshAndEndAtTheirFirstObstacle
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     startRun();
-    EXPECT_EQ(firstPiece().rfind("opening", 0), 0u) << "an opening piece first, not " << firstPiece();
+    EXPECT_EQ(firstPiece().rfind("opening", 0), 0u)
+        << "an opening piece first, not " << firstPiece();
     EXPECT_NEAR(pos().z, 0.f, 2.f);
     eng::GameObject* model = runner().player->findChild("playerController");
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->transform().localPosition(), glm::vec3(0.f)) << "the model stands on the runner";
+    EXPECT_EQ(model->transform().localPosition(), glm::vec3(0.f))
+        << "the model stands on the runner";
     world.run(1.0);
     EXPECT_NEAR(pos().y, 0.f, 0.1f) << "on the ground";
     EXPECT_GT(pos().z, 35.f) << "running";
@@ -223,7 +225,8 @@ TEST_F(RunFlowTest, TheGameOverPanelSaysHowTheRunEndedAndItsButtonWaitsForIt) {
     const char* label;
     const char* headline;
   };
-  const Case cases[] = {{"crash", "CRASHED!"}, {"caught", "CAUGHT!"}, {"fell", "FELL!"}, {"stuck", "STUCK!"}};
+  const Case cases[] = {
+      {"crash", "CRASHED!"}, {"caught", "CAUGHT!"}, {"fell", "FELL!"}, {"stuck", "STUCK!"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     startRun();
@@ -266,7 +269,8 @@ namespace {
 TEST_F(RunFlowTest, TheEndOfARunReleasesTheMovingObstaclesNearby) {
   startRun();
   world.run(0.5);
-  eng::GameObject* herd = TrackGenerator::Instance()->placeAhead(TrackObject::ObjectType::MovingZebra, 50.f);
+  eng::GameObject* herd =
+      TrackGenerator::Instance()->placeAhead(TrackObject::ObjectType::MovingZebra, 50.f);
   ASSERT_NE(herd, nullptr);
   MovingObstacle* m = herd->getComponent<MovingObstacle>();
   ASSERT_NE(m, nullptr);
@@ -278,7 +282,8 @@ TEST_F(RunFlowTest, TheEndOfARunReleasesTheMovingObstaclesNearby) {
   eng::GameObject* part = herd->findChild("movingMesh");
   const float z = part->transform().position().z;
   world.run(0.5);
-  EXPECT_LT(part->transform().position().z, z - 5.f) << "it keeps coming although the runner stopped";
+  EXPECT_LT(part->transform().position().z, z - 5.f)
+      << "it keeps coming although the runner stopped";
 }
 
 TEST_F(RunFlowTest, TheLetterAndFruitCountersEachHaveAnIcon) {

@@ -359,7 +359,8 @@ TEST(CriticalMode, ASecondChaseManagerDestroysItsOwnObject) {
   EXPECT_EQ(world.find("Second"), nullptr);
   EXPECT_TRUE(world.log().contains("another chase manager"));
   // The first manager keeps the registration.
-  EXPECT_EQ(CriticalModeController::Instance(), world.find("First")->getComponent<CriticalModeController>());
+  EXPECT_EQ(CriticalModeController::Instance(),
+            world.find("First")->getComponent<CriticalModeController>());
 }
 
 TEST(CriticalMode, UnsetLinksAreReportedAndTheChaseKeepsItsAuthoredLength) {

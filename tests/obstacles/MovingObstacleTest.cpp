@@ -101,7 +101,8 @@ TEST(MovingObstacleMotion, BeforePlacementThePartIsHiddenAndNothingRuns) {
 }
 
 TEST(MovingObstacleMotion, ThePartClosesInAtItsSpeedAndMeetsTheRunnerAtTheAnchor) {
-  // Anchor at 100: speed 1.5 puts the moving mesh 150 beyond it; it passes the anchor with the runner.
+  // Anchor at 100: speed 1.5 puts the moving mesh 150 beyond it; it passes the anchor with the
+  // runner.
   struct Case {
     float runnerZ, partZ, volume;
   };

@@ -145,7 +145,8 @@ TEST_F(PowerupsInPlay, TheShieldTakesOneObstacleAndTheNextCountsAgain) {
   EXPECT_TRUE(runner().isGameOver) << "the next one counts again";
 }
 
-TEST_F(PowerupsInPlay, TheSkyBonusLiftsTheRunnerToACoinFieldAndBringsItBackToStandUntilTheCountdown) {
+TEST_F(PowerupsInPlay,
+       TheSkyBonusLiftsTheRunnerToACoinFieldAndBringsItBackToStandUntilTheCountdown) {
   collect(Type::PowerupBomb1);
   const glm::vec3 left = power().arxx;
   eng::GameObject* stage = world.find("SkyStage");

@@ -22,7 +22,8 @@ namespace {
 
 TEST(VisualBehaviours, ThePulseGrowsTo1Point2AndBackEvery0Point666Seconds) {
   TestWorld w{"pulse"};
-  ASSERT_TRUE(w.loadSceneText(R"({"objects": [{"name": "Sign", "components": [{"type": "NewBehaviourScript"}]}]})"));
+  ASSERT_TRUE(w.loadSceneText(
+      R"({"objects": [{"name": "Sign", "components": [{"type": "NewBehaviourScript"}]}]})"));
   eng::GameObject* sign = w.find("Sign");
   w.step();
   w.run(0.666);

@@ -1,7 +1,7 @@
 // The runner's movement rules: lanes, the lane tween, jump, gravity, roll, speed.
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -97,7 +97,8 @@ struct JumpCase {
 };
 
 TEST_F(RunnerTest, AJumpInTheAirIsAcceptedWithinTheTolerance) {
-  const JumpCase cases[] = {{-20, 3, true}, {-35, 3, false}, {-20, 6, false}, {0, 3, true}, {5, 3, false}};
+  const JumpCase cases[] = {
+      {-20, 3, true}, {-35, 3, false}, {-20, 6, false}, {0, 3, true}, {5, 3, false}};
   eng::CharacterMover* mover = c->characterController.get();
   for (const JumpCase& jc : cases) {
     SCOPED_TRACE(testing::Message() << "vs " << jc.verticalSpeed << " at " << jc.height);
@@ -176,7 +177,8 @@ TEST_F(RunnerTest, TheLaneReturnGlideEndsJustShortOfTheLane) {
   EXPECT_GT(pos().x, 0.5f);
   EXPECT_LT(pos().x, 6.f);
   world.run(1.5);
-  // Each step closes step/60 of the gap; the last uses 59/60, so x = 6 is reached only approximately.
+  // Each step closes step/60 of the gap; the last uses 59/60, so x = 6 is reached only
+  // approximately.
   EXPECT_NEAR(pos().x, 6.f, 0.01f);
 }
 
@@ -193,7 +195,8 @@ TEST(ShortTweenTest, CallsBackOncePerFrameAndEndsExactlyOnTheEndValue) {
   EXPECT_EQ(std::count(values.begin(), values.end(), 4.f), 1);
   values.clear();
   c->startRoutine(ShortTween::Play(0.f, [&](float v) { values.push_back(v); }));
-  EXPECT_EQ(values, std::vector<float>{1.f}) << "a zero duration calls back with the end value at once";
+  EXPECT_EQ(values, std::vector<float>{1.f})
+      << "a zero duration calls back with the end value at once";
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ struct SwipeCase {
 TEST(SwipeClassification, TableOfDirections) {
   const float w = 1080.f;  // threshold 43.2 px
   const SwipeCase cases[] = {
-      {30, 60, Dir::Up},     {60, 30, Dir::Right},   {-60, -30, Dir::Left}, {20, -80, Dir::Down},
-      {50, 50, Dir::Null},   {-50, 50, Dir::Null},   {0, 60, Dir::Up},      {0, -60, Dir::Down},
-      {60, 0, Dir::Right},   {-60, 0, Dir::Left},    {43.2f, 0, Dir::Null}, {43.3f, 0, Dir::Right},
-      {-30, 60, Dir::Up},    {-60, 30, Dir::Left},   {60, -30, Dir::Right}, {-20, -80, Dir::Down},
+      {30, 60, Dir::Up},   {60, 30, Dir::Right}, {-60, -30, Dir::Left}, {20, -80, Dir::Down},
+      {50, 50, Dir::Null}, {-50, 50, Dir::Null}, {0, 60, Dir::Up},      {0, -60, Dir::Down},
+      {60, 0, Dir::Right}, {-60, 0, Dir::Left},  {43.2f, 0, Dir::Null}, {43.3f, 0, Dir::Right},
+      {-30, 60, Dir::Up},  {-60, 30, Dir::Left}, {60, -30, Dir::Right}, {-20, -80, Dir::Down},
   };
   for (const SwipeCase& c : cases)
     EXPECT_EQ(TouchController::classify(c.dx, c.dy, w, 25.f), c.expected) << c.dx << "," << c.dy;

@@ -159,9 +159,17 @@ TEST(AchievementsEnd, SaveScoresWritesTheTotalsInOrderAndTheHighScoreOnlyWhenBea
       // The coin bonus does not count towards beating it: 1000 < 1050 < 1080.
       {"not beaten", 1050, {{"totalCoins", 340}, {"totalScore", 6080}}},
       // Sums of saved values stop at the largest integer instead of wrapping round.
-      {"totals at the top", 500, {{"totalCoins", kMax}, {"totalScore", kMax}, {"highscore", 1080}}, kMax, kMax},
-      {"a run's coin bonus past the top", 500,
-       {{"totalCoins", 2000000300}, {"totalScore", kMax}, {"highscore", kMax}}, 5000, 300, 2000000000},
+      {"totals at the top",
+       500,
+       {{"totalCoins", kMax}, {"totalScore", kMax}, {"highscore", 1080}},
+       kMax,
+       kMax},
+      {"a run's coin bonus past the top",
+       500,
+       {{"totalCoins", 2000000300}, {"totalScore", kMax}, {"highscore", kMax}},
+       5000,
+       300,
+       2000000000},
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,7 +187,8 @@ TEST(AchievementsEnd, SaveScoresWritesTheTotalsInOrderAndTheHighScoreOnlyWhenBea
     WriteLog log;
     g.a->saveScores();
     EXPECT_EQ(log.writes, c.writes);
-    EXPECT_EQ(eng::Prefs::getInt("highscore", 0), c.writes.size() == 3 ? c.writes[2].second : c.savedHigh);
+    EXPECT_EQ(eng::Prefs::getInt("highscore", 0),
+              c.writes.size() == 3 ? c.writes[2].second : c.savedHigh);
     EXPECT_EQ(g.a->totalScore, c.totalScore) << "the fields wait for the next reset";
     EXPECT_EQ(g.a->currentScore, 1000);
   }

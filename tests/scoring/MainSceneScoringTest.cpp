@@ -88,7 +88,8 @@ void expectApart(eng::GameObject* row, const char* what) {
   for (eng::Transform* g : row->transform().children()) spans.push_back(extentX(*g->gameObject()));
   std::sort(spans.begin(), spans.end());
   for (size_t i = 1; i < spans.size(); ++i)
-    EXPECT_LT(spans[i - 1].second, spans[i].first - 0.05f) << what << " " << i << " touches the one before";
+    EXPECT_LT(spans[i - 1].second, spans[i].first - 0.05f)
+        << what << " " << i << " touches the one before";
 }
 
 }  // namespace
@@ -114,7 +115,9 @@ TEST(MainSceneScoring, TheHighScoreBannerSlidesInNearTheBestAndWhollyOutOnceBeat
   world.step();
   world.find("States/StartRun")->getComponent<GameState>()->ExecuteAll();
   eng::GameObject* banner = world.find("UI/HUD/HighScoreAlert");
-  auto rect = [&] { return banner->getComponent<eng::RectTransform>()->screenRect(world.ui().screenSize()); };
+  auto rect = [&] {
+    return banner->getComponent<eng::RectTransform>()->screenRect(world.ui().screenSize());
+  };
   Achievements* a = Achievements::Instance();
   world.run(0.6);  // within 450 of the best from the start: it comes in
   ASSERT_TRUE(banner->activeInHierarchy());

@@ -1,12 +1,12 @@
 // The game on screen: screenshots of a run and of the main menu, and a replay that
 // behaves the same in the window as headless. Runs the real stampede binary.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/render/PixelImage.h"
 #include "tests/support/TestDirs.h"
@@ -56,7 +56,8 @@ struct Rgb {
 };
 Rgb at(const eng::PixelImage& img, int x, int y) {
   uint32_t p = img.pixel(x, y);
-  return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255)};
+  return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 255),
+          static_cast<int>((p >> 8) & 255)};
 }
 
 // Pixels in the box (fractions of the image) for which `match` holds.
@@ -64,7 +65,8 @@ template <class F>
 int count(const eng::PixelImage& img, float x0, float y0, float x1, float y1, F match) {
   int n = 0;
   for (int y = static_cast<int>(y0 * img.height); y < static_cast<int>(y1 * img.height); ++y)
-    for (int x = static_cast<int>(x0 * img.width); x < static_cast<int>(x1 * img.width); ++x) n += match(at(img, x, y));
+    for (int x = static_cast<int>(x0 * img.width); x < static_cast<int>(x1 * img.width); ++x)
+      n += match(at(img, x, y));
   return n;
 }
 
@@ -94,12 +96,15 @@ TEST(Screenshot, ARunShowsTheTrackSceneryAndTheRunnerFromBehind) {
   eng::PixelImage img = load(dir / "run.png");
   ASSERT_EQ(img.width, 540);
   ASSERT_EQ(img.height, 960);
-  EXPECT_GT(distinctColours(img), 300) << "not a blank picture: flat shading still gives hundreds of shades";
+  EXPECT_GT(distinctColours(img), 300)
+      << "not a blank picture: flat shading still gives hundreds of shades";
   // The runner's blue shirt, near the bottom centre.
-  int shirt = count(img, 0.35f, 0.45f, 0.65f, 0.8f, [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 20 && c.b > 120; });
+  int shirt = count(img, 0.35f, 0.45f, 0.65f, 0.8f,
+                    [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 20 && c.b > 120; });
   EXPECT_GT(shirt, 300);
   // Sandy lanes below the horizon and sky above.
-  int sand = count(img, 0.2f, 0.5f, 0.8f, 0.9f, [](Rgb c) { return c.r > 180 && c.g > 120 && c.b < 150 && c.r > c.b + 40; });
+  int sand = count(img, 0.2f, 0.5f, 0.8f, 0.9f,
+                   [](Rgb c) { return c.r > 180 && c.g > 120 && c.b < 150 && c.r > c.b + 40; });
   EXPECT_GT(sand, 2000);
   int sky = count(img, 0.f, 0.f, 1.f, 0.15f, [](Rgb c) { return c.b > c.r + 20; });
   EXPECT_GT(sky, 5000);
@@ -107,13 +112,15 @@ TEST(Screenshot, ARunShowsTheTrackSceneryAndTheRunnerFromBehind) {
 
 TEST(Screenshot, TheMainMenuShowsTheTitleAndThePlayButton) {
   auto dir = testing_support::freshDir("shot-menu");
-  ASSERT_EQ(run("--data-dir " + (dir / "data").string() + " --seed 3 --audio silent --seconds 3 --screenshot " +
-                (dir / "menu.png").string()),
+  ASSERT_EQ(run("--data-dir " + (dir / "data").string() +
+                " --seed 3 --audio silent --seconds 3 --screenshot " + (dir / "menu.png").string()),
             0);
   eng::PixelImage img = load(dir / "menu.png");
-  int title = count(img, 0.05f, 0.12f, 0.95f, 0.3f, [](Rgb c) { return c.r > 220 && c.g > 170 && c.b < 110; });
+  int title = count(img, 0.05f, 0.12f, 0.95f, 0.3f,
+                    [](Rgb c) { return c.r > 220 && c.g > 170 && c.b < 110; });
   EXPECT_GT(title, 2000) << "the yellow title";
-  int play = count(img, 0.25f, 0.72f, 0.75f, 0.8f, [](Rgb c) { return c.r > 220 && c.g > 120 && c.g < 180 && c.b < 110; });
+  int play = count(img, 0.25f, 0.72f, 0.75f, 0.8f,
+                   [](Rgb c) { return c.r > 220 && c.g > 120 && c.g < 180 && c.b < 110; });
   EXPECT_GT(play, 5000) << "the orange Play button";
 }
 
@@ -121,9 +128,13 @@ TEST(Screenshot, AReplayActsTheSameInTheWindowAsHeadless) {
   auto dir = testing_support::freshDir("shot-replay");
   // Tap Play (540x960 window: the button spans y 691..768), swipe left, jump, then pause.
   std::ofstream(dir / "r.replay") << "2.5 tap 270 730\n3.5 swipe left\n5.0 swipe up\n6.5 back\n";
-  const std::string common = " --seed 5 --audio silent --seconds 8 --replay " + (dir / "r.replay").string();
-  ASSERT_EQ(run("--data-dir " + (dir / "a").string() + common + " --trace " + (dir / "window.csv").string()), 0);
-  ASSERT_EQ(run("--headless --data-dir " + (dir / "b").string() + common + " --trace " + (dir / "headless.csv").string()),
+  const std::string common =
+      " --seed 5 --audio silent --seconds 8 --replay " + (dir / "r.replay").string();
+  ASSERT_EQ(run("--data-dir " + (dir / "a").string() + common + " --trace " +
+                (dir / "window.csv").string()),
+            0);
+  ASSERT_EQ(run("--headless --data-dir " + (dir / "b").string() + common + " --trace " +
+                (dir / "headless.csv").string()),
             0);
   std::string window = withoutHeapBytes(readFile(dir / "window.csv")),
               headless = withoutHeapBytes(readFile(dir / "headless.csv"));

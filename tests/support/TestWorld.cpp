@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game_flow/GameTypes.h"
+#include "platform/core/EngineServices.h"
 #include "platform/core/EngineTypes.h"
 #include "platform/core/ShaderGlobals.h"
-#include "platform/core/EngineServices.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"

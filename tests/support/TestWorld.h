@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/EngineServices.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineServices.h"
 #include "platform/log/Log.h"
 #include "platform/scene_file/SceneManager.h"
 #include "platform/tween/TweenSystem.h"

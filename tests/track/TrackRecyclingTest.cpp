@@ -105,8 +105,9 @@ TEST(TrackRecycling, ACollectedLooseCoinGoesBackWithItsPiece) {
     SCOPED_TRACE(byReset ? "reset" : "recycled");
     TrackFixture f;
     f.object("coin", "None", "PointsSingle");
-    f.piece("open", R"("zSize": 100)", {{"c0", "None", "PointsSingle", {0, 0, 20}},
-                                         {"c1", "None", "PointsSingle", {0, 0, 40}}});
+    f.piece(
+        "open", R"("zSize": 100)",
+        {{"c0", "None", "PointsSingle", {0, 0, 20}}, {"c1", "None", "PointsSingle", {0, 0, 40}}});
     f.piece("next", R"("zSize": 100, "CanSpawnAtEveryWhere": true)");
     ASSERT_TRUE(f.load(R"("trackObjects": [{"template": "objects/coin"}],
                          "startTracks": [{"template": "tracks/open"}],

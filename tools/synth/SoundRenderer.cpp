@@ -175,7 +175,8 @@ std::vector<float> SoundRenderer::renderLoop(const SoundRecipe& recipe) {
   if (!wrap) {
     // A jingle ends in silence: fade the last of the ring-out so a long tail cannot click.
     size_t tailFade = std::min<size_t>(loop.size(), toSamples(0.25));
-    for (size_t i = 0; i < tailFade; ++i) loop[loop.size() - 1 - i] *= static_cast<float>(i) / tailFade;
+    for (size_t i = 0; i < tailFade; ++i)
+      loop[loop.size() - 1 - i] *= static_cast<float>(i) / tailFade;
   }
   return loop;
 }

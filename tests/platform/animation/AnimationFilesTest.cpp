@@ -44,7 +44,8 @@ TEST(AnimationFiles, BadClipsAreReportedWithFileAndPointer) {
        "at /bones/0/path: expected a non-empty string"},
       {R"({"name": "other", "length": 1, "bones": []})",
        "at /name: expected the file's own name \"bad\""},
-      {R"({"length": 1e39, "bones": []})", "at /length: expected a number within the range of a float"},
+      {R"({"length": 1e39, "bones": []})",
+       "at /length: expected a number within the range of a float"},
       {R"({"length": 1, "bones": [{"path": "A", "position": [[0, [0, -1e300, 0]]]}]})",
        "at /bones/0/position/0/1/1: expected a number within the range of a float"},
   };
@@ -90,7 +91,8 @@ TEST_F(AnimationFileDirTest, MalformedAndMissingFilesAreReported) {
   const std::pair<std::string, std::string> hostile[] = {
       {"{\"length\": 1, \"bones\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
        "animations/deep.clip.json: line 1, column 87: values nested deeper than 64 levels"},
-      {"{\"length\": 1e999, \"bones\": []}", "animations/deep.clip.json: line 1, column 12: number overflow"},
+      {"{\"length\": 1e999, \"bones\": []}",
+       "animations/deep.clip.json: line 1, column 12: number overflow"},
   };
   for (const auto& [text, says] : hostile) {
     write("deep.clip.json", text);
@@ -172,10 +174,12 @@ TEST(AnimationContent, EveryControllerLoadsAndNamesOnlyRigBones) {
 TEST(AnimationContent, KeptSpansSampleExactlyAsSlerp) {
   TestWorld world("animation-spans");
   int curves = 0;
-  for (const auto& f : std::filesystem::directory_iterator(eng::ContentPaths::root() / "animations")) {
+  for (const auto& f :
+       std::filesystem::directory_iterator(eng::ContentPaths::root() / "animations")) {
     const std::string file = f.path().filename().string();
     const std::string suffix = ".clip.json";
-    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix))
+    if (file.size() <= suffix.size() ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix))
       continue;
     std::string error;
     auto clip = eng::AnimationClip::load(file.substr(0, file.size() - suffix.size()), error);
@@ -188,7 +192,8 @@ TEST(AnimationContent, KeptSpansSampleExactlyAsSlerp) {
         const float t = clip->length * static_cast<float>(i) / 240.f;
         const glm::quat kept = eng::AnimationClip::sampleRotation(b, t);
         const glm::quat plain = eng::AnimationClip::sampleRotation(b.rotation, t);
-        ASSERT_EQ(std::memcmp(&kept, &plain, sizeof kept), 0) << file << " " << b.path << " t=" << t;
+        ASSERT_EQ(std::memcmp(&kept, &plain, sizeof kept), 0)
+            << file << " " << b.path << " t=" << t;
       }
     }
   }

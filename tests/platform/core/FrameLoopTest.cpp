@@ -82,9 +82,10 @@ TEST_F(LoopTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
   world.step(1, 0.02);  // starts; the fixed step comes first, before start()
   Journal::lines().clear();
   world.step(1, 0.02);
-  std::vector<std::string> expected = {"r.fixedUpdate",   "sys.afterFixedStep", "seq.routineStep", "sys.latchInput",
-                                       "r.update",        "seq.update",         "seq.invoke",      "seq.routineFrame",
-                                       "sys.updateTweens", "r.lateUpdate",      "sys.render",      "sys.endFrame"};
+  std::vector<std::string> expected = {"r.fixedUpdate",  "sys.afterFixedStep", "seq.routineStep",
+                                       "sys.latchInput", "r.update",           "seq.update",
+                                       "seq.invoke",     "seq.routineFrame",   "sys.updateTweens",
+                                       "r.lateUpdate",   "sys.render",         "sys.endFrame"};
   EXPECT_EQ(Journal::lines(), expected);
   (void)r;
   world.engine().removeSystem(&sys);
@@ -94,7 +95,8 @@ TEST_F(LoopTest, FirstFrameAwakesEnablesThenStartsBeforeUpdate) {
   eng::GameObject* o = world.engine().createObject("o");
   o->addComponent<Recorder>();
   world.step(1, 0.001);  // too short for a fixed step
-  std::vector<std::string> expected = {"r.awake", "r.onEnable", "r.start", "r.update", "r.lateUpdate"};
+  std::vector<std::string> expected = {"r.awake", "r.onEnable", "r.start", "r.update",
+                                       "r.lateUpdate"};
   EXPECT_EQ(Journal::lines(), expected);
 }
 
@@ -187,9 +189,11 @@ TEST_F(LoopTest, DelayedCallsByNameKeepTheirSchedule) {
   world.step();
   const double t0 = world.engine().timeState().time;
   r->invokeRepeating("ping", 1.f, 0.3f);
-  // 1.0, 1.3, 1.6, ... : after 3.05 s, 8 calls (1.0 .. 3.1 excluded) - no drift from frame rounding.
+  // 1.0, 1.3, 1.6, ... : after 3.05 s, 8 calls (1.0 .. 3.1 excluded) - no drift from frame
+  // rounding.
   world.run(3.05, 1.0 / 45);
-  const int expected = static_cast<int>((world.engine().timeState().time - t0 - 1.0) / 0.3 + 1e-6) + 1;
+  const int expected =
+      static_cast<int>((world.engine().timeState().time - t0 - 1.0) / 0.3 + 1e-6) + 1;
   EXPECT_EQ(r->counter, expected);
   r->cancelInvoke("ping");
   int before = r->counter;

@@ -24,7 +24,9 @@ struct ObjectTest : ::testing::Test {
   eng::Engine& e() { return world.engine(); }
 };
 
-bool near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+bool near(const glm::vec3& a, const glm::vec3& b) {
+  return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
 
 TEST_F(ObjectTest, WorldAndLocalPosesFollowTheParentChain) {
   eng::GameObject* a = e().createObject("a");
@@ -47,7 +49,8 @@ TEST_F(ObjectTest, WorldAndLocalPosesFollowTheParentChain) {
 // still move when an ancestor does.
 TEST_F(ObjectTest, WorldPositionAndRotationReadAloneMatchTheMatrixBitForBit) {
   eng::GameObject* chain[4];
-  for (int i = 0; i < 4; ++i) chain[i] = e().createObject("n" + std::to_string(i), i ? chain[i - 1] : nullptr);
+  for (int i = 0; i < 4; ++i)
+    chain[i] = e().createObject("n" + std::to_string(i), i ? chain[i - 1] : nullptr);
   std::srand(7);
   auto value = [](float scale) {
     const int pick = std::rand() % 8;
@@ -130,7 +133,8 @@ TEST_F(ObjectTest, HandlesReadNullAfterDeferredDestruction) {
   world.step();
   EXPECT_FALSE(ho);
   EXPECT_FALSE(hr);
-  EXPECT_NE(std::find(Journal::lines().begin(), Journal::lines().end(), "r.onDestroy"), Journal::lines().end());
+  EXPECT_NE(std::find(Journal::lines().begin(), Journal::lines().end(), "r.onDestroy"),
+            Journal::lines().end());
   // A new object in the freed slot is not mistaken for the old one.
   eng::GameObject* n = e().createObject("n");
   (void)n;

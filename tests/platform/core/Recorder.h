@@ -32,7 +32,10 @@ class Recorder : public eng::Component {
   void lateUpdate() override { Journal::add(label + ".lateUpdate"); }
   void onDisable() override { Journal::add(label + ".onDisable"); }
   void onDestroy() override { Journal::add(label + ".onDestroy"); }
-  void ping() { Journal::add(label + ".ping"); ++counter; }
+  void ping() {
+    Journal::add(label + ".ping");
+    ++counter;
+  }
   void add(int n) { counter += n; }
   bool isPositive() const { return counter > 0; }
   void fire() { events.invoke(); }

@@ -1,8 +1,8 @@
 // Scene and template files: building objects, references, instances, and the
 // errors for bad content (file, JSON pointer and what was expected).
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "platform/scene_file/ContentPaths.h"
 #include "tests/platform/core/Recorder.h"
@@ -36,7 +36,8 @@ struct SceneFileTest : ::testing::Test {
 };
 
 TEST_F(SceneFileTest, BuildsObjectsComponentsAndReferences) {
-  write("templates/props/crate.json", R"({"name": "Crate", "components": [{"type": "Recorder", "label": "crate",
+  write("templates/props/crate.json",
+        R"({"name": "Crate", "components": [{"type": "Recorder", "label": "crate",
       "other": {"ref": "/lid"}}], "children": [{"name": "lid", "position": [0, 1, 0]}]})");
   write("scenes/T.scene.json", R"({"scene": "T", "objects": [
       {"name": "A", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [
@@ -69,26 +70,31 @@ struct BadCase {
 };
 
 TEST_F(SceneFileTest, BadContentIsLocatedByFilePointerAndExpectation) {
-  write("templates/props/broken.json", R"({"name": "X", "components": [{"type": "Recorder", "counter": "many"}]})");
+  write("templates/props/broken.json",
+        R"({"name": "X", "components": [{"type": "Recorder", "counter": "many"}]})");
   const BadCase cases[] = {
-      {"malformed JSON", R"({"scene": "T", "objects": [ {"name": "A",, } ]})", "scenes/T.scene.json", "line 1",
-       "malformed JSON"},
+      {"malformed JSON", R"({"scene": "T", "objects": [ {"name": "A",, } ]})",
+       "scenes/T.scene.json", "line 1", "malformed JSON"},
       {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
        "scenes/T.scene.json", "/objects/0/components/0/type", "registered component type"},
-      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "colour": 1}]}]})",
+      {"unknown field",
+       R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "colour": 1}]}]})",
        "scenes/T.scene.json", "/objects/0/components/0/colour", "a field of Recorder"},
-      {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "counter": 1.5}]}]})",
+      {"wrong type",
+       R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "counter": 1.5}]}]})",
        "scenes/T.scene.json", "/objects/0/components/0/counter", "an integer"},
-      {"bad reference", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "other": {"ref": "/Nope"}}]}]})",
+      {"bad reference",
+       R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "other": {"ref": "/Nope"}}]}]})",
        "scenes/T.scene.json", "/objects/0/components/0/other", "existing object"},
-      {"reference to the wrong kind", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "peer": {"ref": "/B"}}]}, {"name": "B"}]})",
+      {"reference to the wrong kind",
+       R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "peer": {"ref": "/B"}}]}, {"name": "B"}]})",
        "scenes/T.scene.json", "/objects/0/components/0/peer", "Recorder component"},
-      {"missing template", R"({"objects": [{"template": "props/none"}]})", "templates/props/none.json", "",
-       "cannot be read"},
-      {"bad template content", R"({"objects": [{"template": "props/broken"}]})", "templates/props/broken.json",
-       "/components/0/counter", "an integer"},
-      {"unknown node key", R"({"objects": [{"name": "A", "compnents": []}]})", "scenes/T.scene.json",
-       "/objects/0/compnents", "one of name"},
+      {"missing template", R"({"objects": [{"template": "props/none"}]})",
+       "templates/props/none.json", "", "cannot be read"},
+      {"bad template content", R"({"objects": [{"template": "props/broken"}]})",
+       "templates/props/broken.json", "/components/0/counter", "an integer"},
+      {"unknown node key", R"({"objects": [{"name": "A", "compnents": []}]})",
+       "scenes/T.scene.json", "/objects/0/compnents", "one of name"},
       {"a condition that is not a name",
        R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "events": [{"target": "/A", "call": "ping", "if": 1}]}]}]})",
        "scenes/T.scene.json", "/objects/0/components/0/events/0/if", "a query of the target"},
@@ -128,12 +134,15 @@ TEST_F(SceneFileTest, EventEntriesRunOnlyWhenTheirConditionHolds) {
   // entries after it.
   const std::vector<std::string> expected = {"yes.ping", "no.ping", "no.ping"};
   EXPECT_EQ(Journal::lines(), expected);
-  EXPECT_TRUE(world.log().contains("no condition 'noSuchQuery' on object 'Yes'")) << "logged and skipped";
+  EXPECT_TRUE(world.log().contains("no condition 'noSuchQuery' on object 'Yes'"))
+      << "logged and skipped";
 }
 
 TEST_F(SceneFileTest, AsyncLoadReportsProgressAcrossFramesThenActivates) {
-  write("templates/props/crate.json", R"({"name": "Crate", "components": [{"type": "Recorder", "label": "crate"}]})");
-  write("scenes/T.scene.json", R"({"scene": "T", "objects": [{"name": "A"}, {"template": "props/crate"},
+  write("templates/props/crate.json",
+        R"({"name": "Crate", "components": [{"type": "Recorder", "label": "crate"}]})");
+  write("scenes/T.scene.json",
+        R"({"scene": "T", "objects": [{"name": "A"}, {"template": "props/crate"},
       {"name": "B", "components": [{"type": "Recorder", "label": "b"}]}]})");
   eng::SceneLoadBudget oneStepAFrame;
   oneStepAFrame.objects = 1;

@@ -1,8 +1,8 @@
 // Trigger contacts, ray casts and sweeps of the Bullet-backed collision world.
 #include <gtest/gtest.h>
 
-#include "platform/log/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/log/Log.h"
 #include "platform/physics/CollisionWorld.h"
 
 namespace eng {
@@ -214,8 +214,8 @@ TEST(CollisionWorldDropTest, FallingOntoAFlatTopMatchesBulletsOwnCast) {
       ShapeDesc d;
       d.geometry = ShapeGeometry::box({0, 0, 0}, c.boxSize);
       d.pose.position = c.boxCenter;
-      d.pose.rotation = yawDegrees(c.yawDegrees) *
-                        glm::angleAxis(tilted ? 1e-6f : 0.f, glm::vec3(1, 0, 0));
+      d.pose.rotation =
+          yawDegrees(c.yawDegrees) * glm::angleAxis(tilted ? 1e-6f : 0.f, glm::vec3(1, 0, 0));
       world.add(d);
       CapsuleCast cast;
       cast.radius = .5f;

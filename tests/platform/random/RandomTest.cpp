@@ -35,8 +35,9 @@ TEST(RandomTest, ASeedRepeatsItsSequence) {
 }
 
 TEST(RandomTest, RoundingTakesHalvesToEven) {
-  const std::pair<float, int> cases[] = {{7.5f, 8}, {6.5f, 6}, {0.5f, 0}, {1.5f, 2}, {-0.5f, 0}, {-1.5f, -2},
-                                         {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}, {6.666f, 7}};
+  const std::pair<float, int> cases[] = {{7.5f, 8},   {6.5f, 6},   {0.5f, 0},    {1.5f, 2},
+                                         {-0.5f, 0},  {-1.5f, -2}, {2.4999f, 2}, {2.5001f, 3},
+                                         {-2.6f, -3}, {6.666f, 7}};
   for (auto [in, out] : cases) EXPECT_EQ(eng::roundToInt(in), out) << in;
 }
 

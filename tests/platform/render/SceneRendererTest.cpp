@@ -217,7 +217,8 @@ TEST_F(SceneRendererTest, WhatLiesWhollyCloseToTheEyeIsNotDrawnUnlessItIsTheCame
       {"the camera's own effect", {0, 2, -7}, true, true},
   };
   for (const Case& c : cases) {
-    GameObject* o = world.engine().createObject("Probe", c.underCamera ? find("Main Camera") : nullptr);
+    GameObject* o =
+        world.engine().createObject("Probe", c.underCamera ? find("Main Camera") : nullptr);
     o->transform().setPosition(c.position);
     o->addComponent<MeshRenderer>()->size = {1, 1, 1};
     build();
