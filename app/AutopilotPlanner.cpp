@@ -147,7 +147,7 @@ Plan AutopilotPlanner::plan(const AutopilotBody& body, const std::vector<Action>
   double from = earliest;
   if (!fixed.empty()) from = std::max(from, fixed.back().time + gap);
   const BodyState start = body.start();
-  Search search{*this, body, fixed, start};
+  Search search{*this, body, fixed, start, 0, {}, {}, {}, false};
   for (int moves = 0; moves <= maxMoves && search.runs < budget; ++moves) {
     search.chosen.clear();
     if (search.dfs(start, from, moves)) break;

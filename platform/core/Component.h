@@ -49,8 +49,8 @@ class Component : public Object {
   virtual void lateUpdate() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
-  virtual void onTriggerEnter(Collider* other) {}
-  virtual void onTriggerExit(Collider* other) {}
+  virtual void onTriggerEnter(Collider* /*other*/) {}
+  virtual void onTriggerExit(Collider* /*other*/) {}
   virtual void onApplicationQuit() {}
 
   // Starts a routine owned by this component; it stops when the object is

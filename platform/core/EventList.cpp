@@ -20,7 +20,11 @@ void EventList::invoke() const {
 }
 
 void EventList::add(GameObject* target, std::string call, Arg arg) {
-  entries.push_back({target, std::move(call), std::move(arg)});
+  EventEntry e;
+  e.target = target;
+  e.call = std::move(call);
+  e.arg = std::move(arg);
+  entries.push_back(std::move(e));
 }
 
 void FieldCodec<EventList>::read(EventList& v, const Json& j, FieldReadContext& c) {

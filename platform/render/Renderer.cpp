@@ -97,7 +97,7 @@ struct Renderer::Impl {
   bool init(std::string* error);
   void setWorldUniforms(const WorldUniforms& u, const FrameDrawList& list, const glm::mat4& vp,
                         const glm::vec3& cameraPos);
-  void drawMeshes(const FrameDrawList& list, bool translucent);
+  void drawMeshes(bool translucent);  // the batcher's groups, opaque or see-through
   void drawShadows(const FrameDrawList& list);
   void drawUi(const FrameDrawList& list);
   void drawUiRange(const FrameDrawList& list, size_t first, size_t end);
@@ -217,7 +217,7 @@ void Renderer::Impl::setWorldUniforms(const WorldUniforms& u, const FrameDrawLis
   glUniform1f(u.shadowStrength, 0.45f);
 }
 
-void Renderer::Impl::drawMeshes(const FrameDrawList& list, bool translucent) {
+void Renderer::Impl::drawMeshes(bool translucent) {
   const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
   for (const InstanceGroup& g : batcher.groups()) {
     if (g.translucent != translucent) continue;
@@ -339,10 +339,10 @@ void Renderer::Impl::drawOverlay(const FrameDrawList& list) {
   // Menu models stand in no landscape: no bend, and the fog starts beyond any clip plane.
   glUniform4f(worldU.bend, 0.0f, 0.0f, 0.0f, 0.0f);
   glUniform2f(worldU.fogRange, 1.0e8f, 2.0e8f);
-  drawMeshes(list, false);
+  drawMeshes(false);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  drawMeshes(list, true);
+  drawMeshes(true);
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -384,7 +384,7 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
   glDisable(GL_BLEND);
   r.world.use();
   r.setWorldUniforms(r.worldU, list, vp, cameraPos);
-  r.drawMeshes(list, false);
+  r.drawMeshes(false);
 
   // The sky behind them, only where they left the far plane; nothing later in the world writes
   // depth.
@@ -400,7 +400,7 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
   r.drawShadows(list);
   glDisable(GL_POLYGON_OFFSET_FILL);
   r.world.use();
-  r.drawMeshes(list, true);
+  r.drawMeshes(true);
 
   r.drawUi(list);
   r.drawOverlay(list);

@@ -110,7 +110,9 @@ TEST(KillWhileSaving, EveryRestartReadsTheOldOrTheNewValues) {
     std::string error;
     ASSERT_TRUE(t.load(dir / "t.csv", error, true)) << error;
     // The restart read what the kill before left.
-    if (t.rows() > 0) EXPECT_EQ(t.text(0, "saved"), left) << "the restart read other values";
+    if (t.rows() > 0) {
+      EXPECT_EQ(t.text(0, "saved"), left) << "the restart read other values";
+    }
     EXPECT_EQ(filesStartingWith(dir / "data", "prefs.json.corrupt"), 0) << "a file was set aside";
     for (size_t i = 1; i < t.rows(); ++i) saves += t.text(i, "saved") != t.text(i - 1, "saved");
 

@@ -222,7 +222,9 @@ TEST_F(AudioControllerTest, StopAllSoundsStopsEverySource) {
   audio->stopAllSounds();
   for (const char* holder : {"musics", "player", "ui"})
     for (size_t i = 0; i < 3; ++i)
-      if (eng::AudioSource* s = source(holder, i)) EXPECT_FALSE(s->isPlaying()) << holder << i;
+      if (eng::AudioSource* s = source(holder, i)) {
+        EXPECT_FALSE(s->isPlaying()) << holder << i;
+      }
 }
 
 TEST_F(AudioControllerTest, PlayListenerFiresOnceWhenTheSoundEnds) {

@@ -160,7 +160,9 @@ TEST_F(SoundBankContent, NothingPlaysUntilAsked) {
   ASSERT_TRUE(loaded);
   world.step(5);
   for (const std::string& n : kGameSounds)
-    if (AudioItem* item = audio->getAudoClip(n)) EXPECT_FALSE(item->audioSource->isPlaying()) << n;
+    if (AudioItem* item = audio->getAudoClip(n)) {
+      EXPECT_FALSE(item->audioSource->isPlaying()) << n;
+    }
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ TEST_P(RunnerPassage, MovesMatchTheColliders) {
     EXPECT_TRUE(runner->obstacles.empty()) << p.label << ": touched [" << touched << "]";
     EXPECT_GT(z, p.endZ) << p.label << ": stopped at z " << z;
   }
-  if (*p.tag) EXPECT_TRUE(runner->tags.count(p.tag)) << p.label << " never met a " << p.tag;
+  if (*p.tag) {
+    EXPECT_TRUE(runner->tags.count(p.tag)) << p.label << " never met a " << p.tag;
+  }
 }
 
 const Passage kPassages[] = {

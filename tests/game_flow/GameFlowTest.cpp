@@ -114,9 +114,10 @@ TEST_F(GameFlowTest, AStartKeepsEverySavedValueAndFillsInOnlyMissingFirstStartKe
     if (c.file) std::ofstream(world.dataDir() / "prefs.json") << c.file;
     ASSERT_TRUE(eng::Prefs::open(world.dataDir()));
     world.loadSceneText(kScene);
-    if (!c.file)
+    if (!c.file) {
       EXPECT_FALSE(std::filesystem::exists(world.dataDir() / "prefs.json"))
           << "no save before the frame ends";
+    }
     world.step();
     std::map<std::string, int> values(eng::Prefs::values().begin(), eng::Prefs::values().end());
     EXPECT_EQ(values, c.after);

@@ -105,15 +105,21 @@ TEST(CoinLineLayout, EachShapeBendsThePathAsItsNameSays) {
       EXPECT_NEAR(p[k].z, 100.f * k / 7.f, 1e-3f);
       EXPECT_GE(p[k].x * c.side, -1e-4f) << "coin " << k << " is on the wrong side";
       widest = std::max(widest, std::abs(p[k].x));
-      if (c.comesBack) EXPECT_NEAR(p[k].x, p[p.size() - 1 - k].x, 1e-3f) << "coin " << k;
-      if (!c.comesBack && k > 0) EXPECT_GE((p[k].x - p[k - 1].x) * c.side, -1e-4f) << "coin " << k;
+      if (c.comesBack) {
+        EXPECT_NEAR(p[k].x, p[p.size() - 1 - k].x, 1e-3f) << "coin " << k;
+      }
+      if (!c.comesBack && k > 0) {
+        EXPECT_GE((p[k].x - p[k - 1].x) * c.side, -1e-4f) << "coin " << k;
+      }
     }
     if (c.comesBack) {
       // The bulge is about a lane wide; the spline overshoots its control points a little.
       EXPECT_GT(widest, 6.f);
       EXPECT_LE(widest, 6.75f + 1e-3f);
     }
-    if (c.side == 0.f) EXPECT_EQ(widest, 0.f);
+    if (c.side == 0.f) {
+      EXPECT_EQ(widest, 0.f);
+    }
     l->doDeactive();
   }
 }

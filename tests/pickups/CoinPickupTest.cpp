@@ -35,8 +35,9 @@ TEST(CoinPickup, EachPickupParksTheCoinCountsOneAndPlaysTheFormationsPitch) {
       Coin* coin = l->coins[k]->getComponent<Coin>();
       w.coinSound()->pitch = 0.25f;  // anything the pickup must overwrite
       coin->pickUp();
-      if (k == 0)
+      if (k == 0) {
         EXPECT_EQ(effects->transform().childCount(), 1) << "the coin sparkle at the runner";
+      }
       EXPECT_NEAR(w.coinSound()->pitch, c.rising ? 1.f + 0.4f * k / 7.f : 1.f, 1e-5f)
           << "coin " << k;
       EXPECT_TRUE(w.coinSound()->isPlaying());

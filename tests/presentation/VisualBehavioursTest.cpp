@@ -98,7 +98,9 @@ TEST(VisualBehaviours, TheSkyCountdownCountsTheSavedSecondsAndThenEnds) {
     EXPECT_TRUE(w.find("Banner")->activeSelf());
     w.run(c.endsAfter - 0.1);
     EXPECT_FALSE(w.find("Ended")->activeSelf()) << "not yet";
-    if (c.deyter > 0) EXPECT_EQ(text->text, "0");
+    if (c.deyter > 0) {
+      EXPECT_EQ(text->text, "0");
+    }
     w.run(0.2);
     EXPECT_TRUE(w.find("Ended")->activeSelf());
     EXPECT_EQ(text->text, "");

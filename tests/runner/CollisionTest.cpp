@@ -478,8 +478,9 @@ TEST_F(CollisionTest, EachContactBranchStumblesPushesOrCrashes) {
     k->trackIndexTarget = k->trackIndex = cc.laneBefore;
     w.log().clear();
     k->OnCharacterColliderEnterTrigger(box);
-    if (*cc.logLine)
+    if (*cc.logLine) {
       EXPECT_TRUE(w.log().contains(cc.logLine)) << "missing \"" << cc.logLine << "\"";
+    }
     EXPECT_EQ(k->stumbleCount, cc.stumbles);
     EXPECT_EQ(k->isGameOver, cc.gameOver);
     EXPECT_EQ(k->gameOverCount, cc.gameOver ? 1 : 0);
@@ -875,7 +876,9 @@ TEST_F(CollisionTest, FallingOutOfTheWorldEndsTheRunOnce) {
     EXPECT_LT(k->player->transform().position().y, -10.f);
     EXPECT_EQ(k->gameOverCount, bound ? 1 : 0);
     EXPECT_EQ(k->isGameOver, bound);
-    if (bound) EXPECT_EQ(GameGlobals::Instance()->currentGameState, "onGameOver");
+    if (bound) {
+      EXPECT_EQ(GameGlobals::Instance()->currentGameState, "onGameOver");
+    }
   }
 }
 

@@ -252,9 +252,10 @@ void expectSameState(eng::GameObject& a, eng::GameObject& b, const std::string& 
       const glm::vec4 ta = m->drawTint(), tb = static_cast<eng::MeshRenderer&>(cb).drawTint();
       for (int k = 0; k < 4; ++k) EXPECT_NEAR(ta[k], tb[k], 1e-4f) << at << " tint";
     }
-    if (auto* t = dynamic_cast<eng::TweenComponent*>(&ca))
+    if (auto* t = dynamic_cast<eng::TweenComponent*>(&ca)) {
       EXPECT_NEAR(t->tweenFactor(), static_cast<eng::TweenComponent&>(cb).tweenFactor(), 1e-4f)
           << at << " tween " << i;
+    }
   }
   ASSERT_EQ(a.transform().childCount(), b.transform().childCount()) << at;
   for (int i = 0; i < a.transform().childCount(); ++i)

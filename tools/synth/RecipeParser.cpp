@@ -340,7 +340,7 @@ Scatter parseScatter(const json& j, const std::string& ptr, const std::string& f
 }
 
 template <typename T>
-std::vector<T> parseList(ObjectReader& r, const std::string& key, const std::string& file,
+std::vector<T> parseList(ObjectReader& r, const std::string& key,
                          const std::function<T(const json&, const std::string&)>& one) {
   std::vector<T> out;
   const json* v = r.get(key);
@@ -377,15 +377,13 @@ SoundRecipe parseSound(const std::string& name, const json& j, const std::string
   s.bars = r.integer("bars", 0, 0, 1000);
   s.seed = static_cast<uint32_t>(r.integer("seed", 0, 0, 1 << 30));
   if (s.seed == 0) s.seed = nameSeed(name);
-  s.layers = parseList<Layer>(r, "layers", file, [&](const json& v, const std::string& p) {
+  s.layers = parseList<Layer>(r, "layers", [&](const json& v, const std::string& p) {
     return parseLayer(v, p, file, false);
   });
-  s.tracks = parseList<Track>(r, "tracks", file, [&](const json& v, const std::string& p) {
-    return parseTrack(v, p, file);
-  });
-  s.scatters = parseList<Scatter>(r, "scatter", file, [&](const json& v, const std::string& p) {
-    return parseScatter(v, p, file);
-  });
+  s.tracks = parseList<Track>(
+      r, "tracks", [&](const json& v, const std::string& p) { return parseTrack(v, p, file); });
+  s.scatters = parseList<Scatter>(
+      r, "scatter", [&](const json& v, const std::string& p) { return parseScatter(v, p, file); });
   r.finish({"kind", "loudness", "gainDb", "length", "bpm", "beatsPerBar", "stepsPerBeat", "bars",
             "seed", "layers", "tracks", "scatter"});
 

@@ -223,8 +223,9 @@ TEST(AnimationContent, TheGamesStatesExistWithTheirClipsNamedAfterThem) {
     for (const char* s : n.states) {
       int i = c->findState(s);
       ASSERT_GE(i, 0) << n.controller << " lacks " << s;
-      if (std::string(n.controller) == "player" || std::string(n.controller) == "villain")
-        EXPECT_EQ(c->states[i].clip->name, s);  // clip lengths are looked up by state name
+      if (std::string(n.controller) == "player" || std::string(n.controller) == "villain") {
+        EXPECT_EQ(c->states[i].clip->name, s);
+      }  // clip lengths are looked up by state name
     }
   }
   std::string error;

@@ -151,7 +151,9 @@ TEST(FrameClock, FramesAtTheRateStepExactlyOnePeriodAndGameTimeKeepsToTheClock) 
       real += measured;
       const double dt = frames.tick();
       game += dt;
-      if (!c.steps.empty()) EXPECT_NEAR(dt, c.steps[i % c.steps.size()], 1e-6) << "frame " << i;
+      if (!c.steps.empty()) {
+        EXPECT_NEAR(dt, c.steps[i % c.steps.size()], 1e-6) << "frame " << i;
+      }
       EXPECT_NEAR(game, real, 0.1 * kPeriod + 1e-6) << "frame " << i;
     }
   }

@@ -205,9 +205,10 @@ TEST_F(SceneFileTest,
     while (!op->isDone && seen.size() < 30) {
       world.step();
       seen.push_back(op->progress);
-      if (!op->isDone)
+      if (!op->isDone) {
         EXPECT_NE(world.find("Before"), nullptr)
             << "the old scene stays until the new one comes in";
+      }
     }
     ASSERT_TRUE(op->isDone);
     EXPECT_EQ(static_cast<int>(seen.size()), c.frames);

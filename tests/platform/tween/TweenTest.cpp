@@ -3,29 +3,13 @@
 // allocation-free steady play.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenSystem.h"
 #include "tests/platform/tween/TweenProbe.h"
 #include "tests/support/TestWorld.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -148,7 +132,9 @@ TEST_F(TweenTest, LoopsRestartOrPingPongAndEndAfterTheirCount) {
     }
     w.step(700 - frame);
     EXPECT_EQ(doneFrame, c.doneFrame);
-    if (c.doneFrame > 0) EXPECT_FLOAT_EQ(last, c.type == eng::LoopType::PingPong ? 0.f : 1.f);
+    if (c.doneFrame > 0) {
+      EXPECT_FLOAT_EQ(last, c.type == eng::LoopType::PingPong ? 0.f : 1.f);
+    }
     EXPECT_EQ(h.running(), c.doneFrame < 0);
     h.cancel();
     EXPECT_FALSE(h.running());
@@ -220,23 +206,35 @@ TEST_F(TweenTest, CancelStopsEveryAnimationOfAnObject) {
   EXPECT_EQ(object->transform().localPosition(), glm::vec3(0.f));
 }
 
-// Switches allocation counting on and off around the tween phase.
+// Counts the heap allocations made during the tween phase: one meter reads the counter before
+// the tween system runs, the other adds what the phase allocated.
+struct PhaseAllocations {
+  size_t before = 0;
+  size_t total = 0;
+};
 class Meter : public eng::EngineSystem {
  public:
-  explicit Meter(bool on) : on_(on) {}
-  void updateTweens() override { g_counting = on_; }
+  Meter(PhaseAllocations& counts, bool start) : counts_(counts), start_(start) {}
+  void updateTweens() override {
+    if (start_)
+      counts_.before = eng::heapAllocations();
+    else
+      counts_.total += eng::heapAllocations() - counts_.before;
+  }
 
  private:
-  bool on_;
+  PhaseAllocations& counts_;
+  bool start_;
 };
 
 TEST(TweenPool, SteadyPlayAllocatesNothing) {
   TweenProbe::registerOnce();
   eng::Engine engine;
-  Meter start(true);
+  PhaseAllocations counts;
+  Meter start(counts, true);
   engine.addSystem(&start);
   eng::TweenSystem tweens(engine, 64);
-  Meter stop(false);
+  Meter stop(counts, false);
   engine.addSystem(&stop);
   engine.makeCurrent();
   for (int i = 0; i < 20; ++i) {
@@ -246,10 +244,9 @@ TEST(TweenPool, SteadyPlayAllocatesNothing) {
     eng::Tween::value(o, 0.f, 1.f, 0.3f).loop(-1, eng::LoopType::PingPong).onUpdate(p, "value");
   }
   for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60.0);
-  g_allocations = 0;
+  counts.total = 0;
   for (int i = 0; i < 300; ++i) engine.frame(1.0 / 60.0);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(counts.total, 0u);
   EXPECT_EQ(tweens.activeCount(), 40u);
   EXPECT_LE(tweens.poolSize(), 64u);
 }
