@@ -98,6 +98,14 @@ void PowerupController::stopMagnet() {
   if (eng::TweenPosition* t = powerupPanelTween.get()) t->PlayReverse();
 }
 
+void PowerupController::leaveMagnet() {
+  if (!vacuumPowerupCoroutine.running()) return;
+  vacuumPowerupCoroutine.stop();
+  stopMagnet();
+  stop("PowerupVacuumLoop");
+  stop("PowerupVacuumEnd");
+}
+
 eng::Routine PowerupController::hadleVacuumPowerUp() {
   PowerUp* record = getPowerUp(PowerUpType::Vacuum);
   const float duration = record ? record->duration : 0.f;
@@ -181,6 +189,7 @@ eng::Routine PowerupController::Vacuum(Coin* coin) {
     co_return;
   }
   const eng::Ref<GameObject> magnetPos = to ? to : model;
+  const int run = runSerial_;
   const glm::vec3 from = coin->transform().position();
   Controller* runner = Controller::Instance();
   GameObject* p = player.get();
@@ -194,5 +203,13 @@ eng::Routine PowerupController::Vacuum(Coin* coin) {
     const float k = std::min(std::max(t * t, 0.f), 1.f);
     c->transform().setPosition(from + k * (m->transform().position() - from));
   });
-  if (Coin* c = target.get()) c->pickUp();
+  Coin* c = target.get();
+  if (!c) co_return;
+  // A coin that arrives after its run ended (over, or left for a new one) is not counted: the
+  // run has been saved as it was shown.
+  const std::string s = state();
+  if (run == runSerial_ && (s == "OnGameRunning" || s == "onPauseGame"))
+    c->pickUp();
+  else
+    c->putAway();
 }
