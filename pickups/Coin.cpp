@@ -38,6 +38,7 @@ void Coin::putAway() {
 }
 
 void Coin::pickUp() {
+  ++pickUps_;
   putAway();
   if (Achievements* a = Achievements::Instance()) a->increasePoints(1);
   if (Controller* runner = Controller::Instance()) runner->doAnEffect(EffetcType::PointPickup);

@@ -199,7 +199,10 @@ bool PowerupController::payTick(BonusPayout& p, bool audible) {
     const int add = static_cast<int>(
         std::nearbyint(static_cast<float>(p.coinsTotal) / d * p.t / static_cast<float>(p.k)));
     if (add > 0)
-      if (Achievements* a = Achievements::Instance()) a->currentCoins += add;
+      if (Achievements* a = Achievements::Instance()) {
+        a->currentCoins += add;
+        bonusCoinsPaid += add;
+      }
   }
   if (audible)
     if (AudioController* au = audio()) au->playSoundPitched("PowerupDefault", 0.3f / d * p.t + 1.f);

@@ -91,6 +91,10 @@ class PowerupController : public eng::Component {
   bool bonusesOwed() const { return !payouts_.empty(); }
   // Between the sky bonus's pickup and the runner's return to the track.
   bool inSkyBonus() const;
+  // Coins added by bonuses since the start, and coins the magnet took off the track in play
+  // without counting them (it had no model to pull them to); a check reads both.
+  int bonusCoinsPaid = 0;
+  int coinsLostInFlight = 0;
   // Removes every placed pickup of the track-object type from the laid pieces.
   void clearAllRemainPowerupsForType(TrackObject::ObjectType type);
   // Removes every placed object of group PowerUps from the laid pieces.
@@ -163,7 +167,7 @@ class PowerupController : public eng::Component {
   eng::Routine addCoinsOnGuiRoutine(BonusPayout* payout, float delay);
   // One tick of a payout: its share of coins added (sounding when `audible`); false once it
   // has paid its last.
-  static bool payTick(BonusPayout& p, bool audible);
+  bool payTick(BonusPayout& p, bool audible);
   void forgetPayout(const BonusPayout* p);
   std::vector<std::unique_ptr<BonusPayout>> payouts_;
   // Counts the runs begun (Reset): a coin pulled in one run is not counted in another.

@@ -185,6 +185,7 @@ eng::Routine PowerupController::Vacuum(Coin* coin) {
   GameObject* model = powerupVacuum.get();
   GameObject* to = model ? model->findChild("magnetPos") : nullptr;
   if (!model) {
+    if (GameGlobals* g = GameGlobals::Instance(); g && g->isInGamePlay()) ++coinsLostInFlight;
     co_await eng::NextFrame{};
     co_return;
   }
