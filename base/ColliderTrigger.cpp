@@ -1,4 +1,4 @@
-#include "runner/ColliderTrigger.h"
+#include "base/ColliderTrigger.h"
 
 void ColliderTrigger::onTriggerEnter(eng::Collider* other) {
   if (OnEnter.hasSubscribers()) OnEnter.invoke(other);

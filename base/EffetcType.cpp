@@ -1,4 +1,4 @@
-#include "runner/EffetcType.h"
+#include "base/EffetcType.h"
 
 const std::vector<std::pair<EffetcType, const char*>>& eng::EnumNames<EffetcType>::list() {
   static const std::vector<std::pair<EffetcType, const char*>> l = {

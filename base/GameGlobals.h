@@ -3,7 +3,7 @@
 // state, the back key, and the run-flow operations that state lists and buttons call.
 #include <string>
 
-#include "game_flow/GameState.h"
+#include "base/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"

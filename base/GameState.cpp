@@ -1,6 +1,6 @@
-#include "game_flow/GameState.h"
+#include "base/GameState.h"
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/core/GameObject.h"
 
 void GameState::start() {

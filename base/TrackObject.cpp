@@ -1,4 +1,4 @@
-#include "track/TrackObject.h"
+#include "base/TrackObject.h"
 
 using Group = TrackObject::ObjectGroup;
 using Type = TrackObject::ObjectType;

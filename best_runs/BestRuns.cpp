@@ -1,4 +1,4 @@
-#include "extras/BestRuns.h"
+#include "best_runs/BestRuns.h"
 
 #include <algorithm>
 #include <string>

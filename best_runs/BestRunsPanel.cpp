@@ -1,9 +1,9 @@
-#include "extras/BestRunsPanel.h"
+#include "best_runs/BestRunsPanel.h"
 
 #include <string>
 
-#include "extras/BestRuns.h"
-#include "extras/CalendarDay.h"
+#include "best_runs/BestRuns.h"
+#include "best_runs/CalendarDay.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Text.h"
 

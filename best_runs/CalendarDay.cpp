@@ -1,4 +1,4 @@
-#include "extras/CalendarDay.h"
+#include "best_runs/CalendarDay.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "extras/MissionGoal.h"
+#include "missions/MissionGoal.h"
 
 #include <algorithm>
 

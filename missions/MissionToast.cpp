@@ -1,4 +1,4 @@
-#include "extras/MissionToast.h"
+#include "missions/MissionToast.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/tween/TweenPosition.h"

@@ -1,4 +1,4 @@
-#include "extras/Missions.h"
+#include "missions/Missions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "audio/AudioController.h"
-#include "extras/MissionToast.h"
-#include "extras/RunStats.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "missions/MissionToast.h"
+#include "missions/RunStats.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "scoring/Achievements.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-#include "extras/MissionGoal.h"
+#include "missions/MissionGoal.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,9 +1,9 @@
-#include "extras/MissionsPanel.h"
+#include "missions/MissionsPanel.h"
 
 #include <algorithm>
 #include <string>
 
-#include "extras/Missions.h"
+#include "missions/Missions.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

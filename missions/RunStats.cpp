@@ -1,17 +1,17 @@
-#include "extras/RunStats.h"
+#include "missions/RunStats.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "base/TrackObject.h"
 #include "obstacles/CharacterObstacle.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "runner/Controller.h"
 #include "scoring/Achievements.h"
-#include "track/TrackObject.h"
 
 namespace {
 

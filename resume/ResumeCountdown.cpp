@@ -1,4 +1,4 @@
-#include "extras/ResumeCountdown.h"
+#include "resume/ResumeCountdown.h"
 
 #include <algorithm>
 #include <string>

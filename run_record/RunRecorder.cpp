@@ -1,12 +1,12 @@
-#include "extras/RunRecorder.h"
+#include "run_record/RunRecorder.h"
 
 #include <cmath>
 #include <string>
 
-#include "extras/BestRuns.h"
-#include "extras/CalendarDay.h"
-#include "extras/Missions.h"
-#include "extras/RunStats.h"
+#include "best_runs/BestRuns.h"
+#include "best_runs/CalendarDay.h"
+#include "missions/Missions.h"
+#include "missions/RunStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"

@@ -1,9 +1,9 @@
 #pragma once
-// The end of a run, as the extras see it: the run goes on the best-runs board, the missions
-// make way for new ones, the menu keeps the run's score and coins ("lastRunScore",
-// "lastRunCoins"), and the game-over panel says "NEW BEST" with the margin when the run beat
-// the high score. A run left from the pause screen (restart, menu) ends the same way and its
-// coins and score are saved as a game over saves them.
+// The end of a run, as the board, the missions and the menu see it: the run goes on the best-runs
+// board, the missions make way for new ones, the menu keeps the run's score and coins
+// ("lastRunScore", "lastRunCoins"), and the game-over panel says "NEW BEST" with the margin when
+// the run beat the high score. A run left from the pause screen (restart, menu) ends the same way
+// and its coins and score are saved as a game over saves them.
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "extras/ColourPalette.h"
+#include "settings/ColourPalette.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "extras/GameSettings.h"
+#include "settings/GameSettings.h"
 
 #include <algorithm>
 #include <string>
@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "audio/AudioController.h"
-#include "extras/ColourPalette.h"
-#include "extras/KeyBindings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -15,6 +13,8 @@
 #include "platform/prefs/Prefs.h"
 #include "presentation/CameraController.h"
 #include "runner/TouchController.h"
+#include "settings/ColourPalette.h"
+#include "settings/KeyBindings.h"
 
 using eng::Prefs;
 

@@ -1,9 +1,8 @@
-#include "extras/KeyBindingButton.h"
+#include "settings/KeyBindingButton.h"
 
 #include <vector>
 
 #include "audio/AudioController.h"
-#include "extras/KeyBindings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -11,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/Text.h"
+#include "settings/KeyBindings.h"
 
 namespace {
 

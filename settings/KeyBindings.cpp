@@ -1,4 +1,4 @@
-#include "extras/KeyBindings.h"
+#include "settings/KeyBindings.h"
 
 #include <cctype>
 

@@ -1,11 +1,11 @@
-#include "extras/MenuPanel.h"
+#include "settings/MenuPanel.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "audio/AudioController.h"
-#include "extras/KeyBindingButton.h"
 #include "platform/core/GameObject.h"
+#include "settings/KeyBindingButton.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "extras/SettingsPanel.h"
+#include "settings/SettingsPanel.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "extras/GameSettings.h"
-#include "extras/KeyBindingButton.h"
-#include "extras/KeyBindings.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "settings/GameSettings.h"
+#include "settings/KeyBindingButton.h"
+#include "settings/KeyBindings.h"
 #include "shop/ToggleButton.h"
 
 namespace {

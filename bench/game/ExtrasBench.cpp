@@ -4,12 +4,11 @@
 // the heap allocations it makes.
 #include <benchmark/benchmark.h>
 
-#include "extras/GameSettings.h"
-#include "extras/Missions.h"
-#include "extras/RunStats.h"
-#include "game_flow/GameGlobals.h"
-#include "game_flow/GameState.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
 #include "game_flow/GameTypes.h"
+#include "missions/Missions.h"
+#include "missions/RunStats.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineServices.h"
@@ -18,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene_file/SceneManager.h"
+#include "settings/GameSettings.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "extras/BestRuns.h"
-#include "extras/CalendarDay.h"
+#include "best_runs/BestRuns.h"
+#include "best_runs/CalendarDay.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/support/TestWorld.h"
 

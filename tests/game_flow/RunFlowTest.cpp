@@ -7,9 +7,9 @@
 #include <string>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
 #include "game_flow/GameOptions.h"
-#include "game_flow/GameState.h"
 #include "obstacles/CombatZone.h"
 #include "obstacles/CriticalModeController.h"
 #include "obstacles/MovingObstacle.h"

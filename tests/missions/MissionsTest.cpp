@@ -7,13 +7,13 @@
 #include <map>
 #include <string>
 
-#include "extras/MissionToast.h"
-#include "extras/Missions.h"
-#include "extras/RunRecorder.h"
-#include "extras/RunStats.h"
+#include "missions/MissionToast.h"
+#include "missions/Missions.h"
+#include "missions/RunStats.h"
 #include "platform/ui/Text.h"
+#include "run_record/RunRecorder.h"
 #include "scoring/Achievements.h"
-#include "tests/extras/MainSceneWorld.h"
+#include "tests/support/MainSceneWorld.h"
 
 namespace {
 

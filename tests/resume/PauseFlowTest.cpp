@@ -8,12 +8,12 @@
 #include <string>
 
 #include "audio/AudioController.h"
-#include "extras/BestRuns.h"
-#include "extras/RunRecorder.h"
+#include "best_runs/BestRuns.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
+#include "run_record/RunRecorder.h"
 #include "scoring/Achievements.h"
-#include "tests/extras/MainSceneWorld.h"
+#include "tests/support/MainSceneWorld.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // the settings panel asks for a key and takes the next one (the back key cancels the question).
 #include <gtest/gtest.h>
 
-#include "extras/KeyBindingButton.h"
-#include "extras/KeyBindings.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyNames.h"
 #include "platform/ui/Text.h"
-#include "tests/extras/MainSceneWorld.h"
+#include "settings/KeyBindingButton.h"
+#include "settings/KeyBindings.h"
+#include "tests/support/MainSceneWorld.h"
 
 namespace {
 

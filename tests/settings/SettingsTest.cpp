@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "audio/AudioController.h"
-#include "extras/ColourPalette.h"
-#include "extras/GameSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
@@ -18,7 +16,9 @@
 #include "platform/ui/Text.h"
 #include "presentation/CameraController.h"
 #include "runner/TouchController.h"
-#include "tests/extras/MainSceneWorld.h"
+#include "settings/ColourPalette.h"
+#include "settings/GameSettings.h"
+#include "tests/support/MainSceneWorld.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 #pragma once
-// The real main scene for the extras' tests, driven as a player drives it: saved values set
-// before the launch, presses on shown buttons, keys, the back key, runs started from the menu.
+// The real main scene for the settings', missions' and pause flow's tests, driven as a player
+// drives it: saved values set before the launch, presses on shown buttons, keys, the back key, runs
+// started from the menu.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"
