@@ -116,6 +116,14 @@ void Achievements::hudUpdate(float stepSeconds) {
   write(lblScorePanelCollectedScore, currentScore);
 }
 
+void Achievements::payIntoBalance(int coins) {
+  Prefs::setInt("totalCoins",
+                Prefs::saturate(static_cast<long long>(Prefs::getInt("totalCoins", 0)) + coins));
+  totalCoins = Prefs::saturate(static_cast<long long>(totalCoins) + coins);
+  write(lblMainMenuTotalCoins, totalCoins);
+  write(lblScorePanelTotalCoins, totalCoins);
+}
+
 void Achievements::saveScores() {
   const int finalScore =
       Prefs::saturate(static_cast<long long>(bonusCoins) * currentCoins + currentScore);

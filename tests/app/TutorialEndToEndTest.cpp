@@ -147,13 +147,23 @@ TEST_F(AppTutorial, TheScoreCountsFromReadyOnly) {
     ++ready;
   ASSERT_LT(ready, trace.rows());
   size_t ranBefore = 0;
+  const std::string balance = trace.text(ready, "totalCoins");
   for (size_t i = 0; i < ready; ++i) {
     ASSERT_EQ(trace.text(i, "score"), "0") << "t " << trace.num(i, "time");
     ASSERT_EQ(trace.text(i, "coins"), "0") << "t " << trace.num(i, "time");
+    // Nor do missions count: "Run 300 units without a stumble" pays nothing in the lessons.
+    if (running(trace, i))
+      ASSERT_EQ(trace.text(i, "totalCoins"), balance) << "t " << trace.num(i, "time");
     ranBefore += running(trace, i);
   }
   EXPECT_GT(ranBefore, 60u * 30) << "half a minute of tutorial running";
   EXPECT_GT(trace.num(trace.rows() - 1, "score"), 20) << "scoring after ready";
+  // From "ready" on they do: the 300 units are counted from there.
+  size_t paid = ready;
+  while (paid < trace.rows() && trace.text(paid, "totalCoins") == balance) ++paid;
+  ASSERT_LT(paid, trace.rows()) << "the mission paid after ready";
+  EXPECT_EQ(trace.num(paid, "totalCoins"), std::stod(balance) + 100);
+  EXPECT_NEAR(trace.num(paid, "z") - trace.num(ready, "z"), 300, 10);
 }
 
 TEST(AppTutorialFailure, TryAgainComesASecondLaterAndTheRunnerIsPutBackToMeetTheBaleAgain) {
