@@ -69,6 +69,7 @@ void Achievements::Reset() {
   write(lblScorePanelTotalScore, totalScore);
   highScoreOpenPanelTrig = false;
   highScoreRecordedPanelTrig = false;
+  countStarted_ = countDone_ = false;
 }
 
 void Achievements::increaseScore(int score) {
@@ -176,6 +177,8 @@ void Achievements::describe(eng::TypeBuilder<Achievements>& b) {
       .op<&Achievements::saveScores>("saveScores")
       .op<&Achievements::startCountDownScore>("startCountDownScore")
       .op<&Achievements::cancelCountScore>("cancelCountScore")
+      .op<&Achievements::finishCountDownScore>("finishCountDownScore")
+      .query<&Achievements::isCountDownStarted>("isCountDownStarted")
       .op<&Achievements::musicone>("musicone")
       .op<&Achievements::musiczero>("musiczero")
       .op<&Achievements::coundDownScore>("coundDownScore")
