@@ -64,7 +64,7 @@ void RunStats::fixedUpdate() {
 void RunStats::sample() {
   if (const Achievements* a = Achievements::Instance()) {
     coins = a->currentCoins;
-    score = a->currentScore;
+    score = a->finalScore();
   }
   Controller* runner = Controller::Instance();
   eng::GameObject* p = runner ? runner->player.get() : nullptr;

@@ -16,7 +16,7 @@ class RunStats : public eng::Component {
   static RunStats* Instance() { return instance.get(); }
 
   int coins = 0;
-  int score = 0;
+  int score = 0;  // as the run would end now: its points and its coins counted in
   int enemiesBeaten = 0;
   int barriersRolledUnder = 0;
   int wordsFinished = 0;

@@ -99,7 +99,12 @@ class Achievements : public eng::Component {
   // Zeroes the saved coin balance and total score (the high score stays).
   void resetScoresAndAchievements();
   // Whether the run's score beats the saved high score (or the minimum while none is saved).
+  // The run's score is the one it ends with, its coins counted in (finalScore): the score of
+  // the tally, the last run, the best runs and the best alike.
   bool isHighScoreRecorded() const;
+  // The score the run ends with: its points and bonusCoins for every coin (while the count-down
+  // turns the coins into points, the points it started from).
+  int finalScore() const;
 
   // One physics step of the in-run HUD: distance points, the announcement, the labels.
   void hudUpdate(float stepSeconds);
