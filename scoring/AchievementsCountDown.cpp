@@ -4,7 +4,7 @@
 
 #include "adverts/gascr.h"
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "audio/AudioController.h"
-#include "extras/BestRuns.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
+#include "best_runs/BestRuns.h"
 #include "game_flow/GameOptions.h"
-#include "game_flow/GameState.h"
 #include "obstacles/CombatZone.h"
 #include "obstacles/CriticalModeController.h"
 #include "obstacles/MovingObstacle.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "extras/BestRuns.h"
-#include "game_flow/GameGlobals.h"
-#include "game_flow/GameState.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
+#include "best_runs/BestRuns.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
