@@ -14,7 +14,15 @@
 
 using eng::Prefs;
 
-void RunRecorder::awake() { instance = this; }
+void RunRecorder::awake() {
+  instance = this;
+  // Saves from before the best counted the coins may hold a best below their own board's best
+  // run: the best is that run's score then (the score keeper reads it at its start).
+  if (const BestRuns* board = BestRuns::Instance(); board && !board->runs().empty()) {
+    const int top = board->runs().front().score;
+    if (top > Prefs::getInt("highscore", 0)) Prefs::setInt("highscore", top);
+  }
+}
 
 void RunRecorder::start() {
   if (eng::GameObject* b = newBestBanner.get()) b->setActive(false);
@@ -31,10 +39,8 @@ void RunRecorder::recordRun() {
   recordedRun_ = stats->runNumber();
   const Achievements* a = Achievements::Instance();
   const int coins = a ? a->currentCoins : stats->coins;
-  const int score = a ? a->currentScore : stats->score;
   // The score the run ends with once its coins are counted in, as the saved totals get it.
-  const int bonus = a ? a->bonusCoins : 0;
-  lastScore_ = Prefs::saturate(static_cast<long long>(bonus) * coins + score);
+  lastScore_ = a ? a->finalScore() : stats->score;
   lastCoins_ = coins;
   lastNewBest_ = a && a->isHighScoreRecorded();
   lastMargin_ = lastNewBest_ ? Prefs::saturate(static_cast<long long>(lastScore_) -

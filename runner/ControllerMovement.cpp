@@ -233,6 +233,8 @@ void Controller::EndRoll() {
 }
 
 void Controller::Reset() {
+  // A tutorial failure's wait to put the runner back ends with the run it happened in.
+  tutorialRestart_.stop();
   installSelectedCharacter();
   playerX = 0;
   playerZ = 0;
