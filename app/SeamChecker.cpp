@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "audio/AudioController.h"
-#include "extras/RunStats.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "missions/RunStats.h"
 #include "obstacles/CriticalModeController.h"
 #include "pickups/Coin.h"
 #include "pickups/PowerupController.h"

@@ -1,6 +1,7 @@
+// CriticalModeController is the villains' chase after a stumble.
 #include "obstacles/CriticalModeController.h"
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -27,6 +28,7 @@ void CriticalModeController::describe(eng::TypeBuilder<CriticalModeController>& 
       .op<&CriticalModeController::doOnEnter>("doOnEnter")
       .op<&CriticalModeController::doOnExit>("doOnExit")
       .op<&CriticalModeController::HideVillains>("HideVillains")
+      .op<&CriticalModeController::shakeOff>("shakeOff")
       .op<&CriticalModeController::Reset>("Reset")
       .query<&CriticalModeController::isChasing>("isChasing")
       .op<&CriticalModeController::scaleup>("scaleup")
@@ -102,6 +104,12 @@ void CriticalModeController::HideVillains() {
   if (currentState != CriticalModeState::onExit) return;
   currentState = CriticalModeState::Idle;
   if (!onReset.empty()) onReset.invoke();
+}
+
+void CriticalModeController::shakeOff() {
+  if (currentState != CriticalModeState::onEnter) return;
+  doOnExit();
+  HideVillains();
 }
 
 void CriticalModeController::Reset() {

@@ -1,3 +1,4 @@
+// CriticalModeController is the villains' chase after a stumble.
 #pragma once
 // The villain chase after a survivable stumble: its state, the heart timer on the HUD and
 // the heart's pulse. The scene's event lists show, move and hide the villains; the runner
@@ -37,6 +38,9 @@ class CriticalModeController : public eng::Component {
   void doOnExit();
   // The villains have left: back to Idle.
   void HideVillains();
+  // Ends a running chase at once, the villains gone (the runner went where they cannot
+  // follow: the sky bonus); nothing otherwise.
+  void shakeOff();
   // Forces Idle with the timer at zero (game reset); fires nothing.
   void Reset();
   // Whether the villains are on the runner's heels (the chase is running).

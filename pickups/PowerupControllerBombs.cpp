@@ -1,6 +1,5 @@
 // The two bombs: the shield that takes one obstacle for the runner, and the sky bonus that
 // lifts the runner and the camera to a coin field high above the track.
-#include "obstacles/CriticalModeController.h"
 #include "pickups/PowerupController.h"
 #include "pickups/coins.h"
 #include "platform/core/GameObject.h"
@@ -23,12 +22,6 @@ void PowerupController::dobombcollected() {
 void PowerupController::dobomb1collected() {
   GameObject* p = player.get();
   Controller* runner = Controller::Instance();
-  // The villains cannot follow up there: a chase under way ends, and they are gone.
-  if (CriticalModeController* chase = CriticalModeController::Instance();
-      chase && chase->currentState == CriticalModeState::onEnter) {
-    chase->doOnExit();
-    chase->HideVillains();
-  }
   if (GameObject* stage = ena.get()) stage->setActive(true);
   const glm::vec3 at = p ? p->transform().position() : glm::vec3(0.f);
   eng::Log::info("PowerupController: sky bonus from (" + std::to_string(at.x) + ", " +

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 

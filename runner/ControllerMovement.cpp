@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "obstacles/CriticalModeController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -261,6 +261,8 @@ void Controller::Reset() {
   verticalSpeed = 0.f;
   isFalling = false;
   characterRotation = 0.f;
+  // A tutorial failure's wait to put the runner back ends with the run it happened in.
+  tutorialRestart_.stop();
   installSelectedCharacter();
   playerX = 0;
   playerZ = 0;

@@ -1,7 +1,7 @@
 #include "tutorial/TutorialController.h"
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -9,6 +9,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/tween/TweenPosition.h"
 #include "platform/ui/Text.h"
+#include "runner/Controller.h"
 #include "scoring/Achievements.h"
 #include "tutorial/TutorialTrigger.h"
 
@@ -23,6 +24,14 @@ void playSound(const char* name) {
 bool inPlay() {
   GameGlobals* g = GameGlobals::Instance();
   return g && g->isInGamePlay();
+}
+
+// After a failure the hidden runner runs on until it is put back: the zones it passes then are
+// no lesson learnt, so they neither praise nor move the tutorial on.
+bool runnerDown() {
+  GameGlobals* g = GameGlobals::Instance();
+  const Controller* c = g ? g->controller.get() : nullptr;
+  return c && c->downInTutorial();
 }
 
 void setLock(bool locked) {
@@ -122,7 +131,7 @@ void TutorialController::OnPlayerEnter(eng::GameObject* self, eng::Collider* col
   if (triggerLock || !collider) return;
   GameGlobals* g = GameGlobals::Instance();
   if (eng::GameObject* board = g ? g->messageBoxPanel.get() : nullptr) board->setActive(true);
-  if (collider->gameObject()->name() != "Player" || !inPlay()) return;
+  if (collider->gameObject()->name() != "Player" || !inPlay() || runnerDown()) return;
   if (self) step(self->name());
   triggerLock = true;
 }

@@ -38,7 +38,8 @@ class TutorialController : public eng::Component {
   void onDisable() override;
   void onDestroy() override;
 
-  // A zone's enter list: the step named by the zone.
+  // A zone's enter list: the step named by the zone; none while the runner is down after a
+  // failure, waiting to be put back.
   void OnPlayerEnter(eng::GameObject* self, eng::Collider* collider);
   // A zone's exit list: the zones answer again.
   void OnPlayerExit(eng::GameObject* self, eng::Collider* collider);
