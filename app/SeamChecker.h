@@ -37,14 +37,18 @@ class SeamChecker {
 
   eng::Engine& engine_;
   bool seen_ = false;
+  const void* scene_ = nullptr;  // the main scene's power-up manager, to see a reload
   // The last frame's figures.
   std::string state_;
   int runNumber_ = -1;
   int coins_ = 0, score_ = 0, pickedUp_ = 0, bonusPaid_ = 0, lost_ = 0;
   int framesIntoRun_ = 0;
+  // Since when the runner has stood on the ground (the camera follows a rise with a lag).
+  double groundedSince_ = 0;
   bool countDownOver_ = false;
   // A stretch of unbroken running over which the speed and the score are measured.
   bool measuring_ = false;
   double windowTime_ = 0, windowSpeed_ = 0, windowZ_ = 0;
   int windowScore_ = 0;
+  bool windowLocked_ = false;  // the score was locked when the stretch began (the tutorial)
 };

@@ -143,7 +143,8 @@ eng::Routine PowerupController::hadleVacuumPowerUp() {
     }
     if (pauseTrig) {
       show(PowerupVacuumCollider, true);
-      play("PowerupVacuumLoop");
+      // Not once the ending has sounded: the loop would outlive the magnet.
+      if (!vacumLoopEndTrig) play("PowerupVacuumLoop");
       if (eng::TweenPosition* t = powerupPanelTween.get()) t->PlayForward();
       pauseTrig = false;
     }
@@ -154,6 +155,7 @@ eng::Routine PowerupController::hadleVacuumPowerUp() {
     }
     if (currentTime >= duration) {
       stopMagnet();
+      stop("PowerupVacuumLoop");
       play("PowerupPoof");
       effect();
       co_return;

@@ -270,6 +270,9 @@ void Controller::Reset() {
     p->transform().setPosition({0, 0, 0});
     p->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
   }
+  // Set down on the ground there, so that the run starts standing rather than with a landing.
+  if (eng::CharacterMover* m = characterController.get(); m && m->enabled())
+    m->Move({0.f, -0.1f, 0.f});
   startTime = eng::Time::time();
   held_ = false;
   dropWaitingSwipe();

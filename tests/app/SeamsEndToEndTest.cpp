@@ -197,7 +197,7 @@ TEST(AppSeams, AWordsBonusIsSavedWithItsRunAsShownAndNotPaidIntoTheNext) {
   }
   {
     SCOPED_TRACE("a crash before the bonus is paid");
-    const TraceTable t = play("word-crash", letters + "4.6 pickup BaleYellow1\n", 16);
+    const TraceTable t = play("word-crash", letters + "4.6 pickup BaleYellow1\n", 30);
     const size_t over =
         firstRow(t, 0, [&](size_t i) { return t.text(i, "state") == "onGameOver"; });
     ASSERT_LT(over, t.rows());
