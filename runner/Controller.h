@@ -1,3 +1,4 @@
+// Controller is the runner: its movement, input, collisions and effects.
 #pragma once
 // The runner: lanes and lane changes, speed, jump, gravity and roll, the per-step
 // motion of the character mover and the trailing villain group; input and the

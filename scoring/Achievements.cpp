@@ -1,3 +1,4 @@
+// Achievements is the score keeper: score, coins, the saved totals and the high score.
 #include "scoring/Achievements.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Achievements is the score keeper: score, coins, the saved totals and the high score.
 #pragma once
 // The score keeper: the run's score and coins, the saved totals and the high score, their
 // labels on the main menu, the HUD and the score panel, and the end-of-run count-down that
