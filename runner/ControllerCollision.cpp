@@ -193,12 +193,13 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
     stop("PlayerFootSteps");
     if (cam) cam->Shake();
     runner_sounds::playDelayed("UIError", 0.5f);
+    if (g->isInGamePlay()) tutorialRestart_ = startRoutine(tutorialRestart());
     if (TutorialController* t = TutorialController::Instance()) {
       t->hideMessagePanel();
       t->hideHand();
       t->showMessage("Let's try it again !", 1.f);
+      t->runnerDown = downInTutorial();
     }
-    if (g->isInGamePlay()) tutorialRestart_ = startRoutine(tutorialRestart());
     return;
   }
   if ((location == SL::LeftTrackBorder || location == SL::RightTrackBorder) &&
@@ -238,6 +239,7 @@ eng::Routine Controller::tutorialRestart() {
   if (!g || !g->isInGamePlay()) co_return;
   // Done waiting: the reset below is this run's own and must not stop this routine.
   tutorialRestart_ = {};
+  if (TutorialController* t = TutorialController::Instance()) t->runnerDown = false;
   Reset();
   if (Achievements* a = Achievements::Instance()) a->Reset();
   if (CameraController* cam = CameraController::Instance()) cam->Reset();

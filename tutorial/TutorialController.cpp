@@ -9,7 +9,6 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/tween/TweenPosition.h"
 #include "platform/ui/Text.h"
-#include "runner/Controller.h"
 #include "scoring/Achievements.h"
 #include "tutorial/TutorialTrigger.h"
 
@@ -24,14 +23,6 @@ void playSound(const char* name) {
 bool inPlay() {
   GameGlobals* g = GameGlobals::Instance();
   return g && g->isInGamePlay();
-}
-
-// After a failure the hidden runner runs on until it is put back: the zones it passes then are
-// no lesson learnt, so they neither praise nor move the tutorial on.
-bool runnerDown() {
-  GameGlobals* g = GameGlobals::Instance();
-  const Controller* c = g ? g->controller.get() : nullptr;
-  return c && c->downInTutorial();
 }
 
 void setLock(bool locked) {
@@ -121,6 +112,7 @@ void TutorialController::onDisable() {
   if (eng::GameObject* board = g ? g->messageBoxPanel.get() : nullptr) board->setActive(false);
   hideTheHand();
   triggerLock = false;
+  runnerDown = false;
 }
 
 void TutorialController::onDestroy() {
@@ -131,7 +123,9 @@ void TutorialController::OnPlayerEnter(eng::GameObject* self, eng::Collider* col
   if (triggerLock || !collider) return;
   GameGlobals* g = GameGlobals::Instance();
   if (eng::GameObject* board = g ? g->messageBoxPanel.get() : nullptr) board->setActive(true);
-  if (collider->gameObject()->name() != "Player" || !inPlay() || runnerDown()) return;
+  // After a failure the hidden runner runs on until it is put back: the zones it passes then
+  // are no lesson learnt, so they neither praise nor move the tutorial on.
+  if (collider->gameObject()->name() != "Player" || !inPlay() || runnerDown) return;
   if (self) step(self->name());
   triggerLock = true;
 }
