@@ -66,7 +66,7 @@ TEST(SeamChecker, EachKindOfFaultIsNamedWithItsRuleFrameAndState) {
   };
   const Case cases[] = {
       {"the runner dropped below the track",
-       [](Checked& t) {
+       [](Checked&) {
          eng::GameObject* p = Controller::Instance()->player.get();
          p->transform().setPosition(p->transform().position() + glm::vec3(0, -3, 0));
        },
