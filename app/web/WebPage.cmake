@@ -27,3 +27,16 @@ file(GLOB_RECURSE _packed CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/content/animations/*)
 list(APPEND _packed ${_web}/shell.html ${_web}/page.js ${STAMPEDE_GENERATED_DIR}/sounds/.rendered)
 set_target_properties(stampede_page PROPERTIES LINK_DEPENDS "${_packed}")
+
+# The site: the page and only what it loads, in build/web/site, each file named with the hash of
+# its contents (what `bash scripts/web.sh serve` serves and what a user copies to a web server).
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(_site ${CMAKE_BINARY_DIR}/site)
+add_custom_command(
+  OUTPUT ${_site}.json
+  COMMAND ${Python3_EXECUTABLE} ${_web}/stage_site.py --page ${CMAKE_BINARY_DIR} --site ${_site}
+          --web ${_web}
+  DEPENDS stampede_page ${_web}/stage_site.py
+  COMMENT "Staging the web site in ${_site}"
+  VERBATIM)
+add_custom_target(stampede_site ALL DEPENDS ${_site}.json)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The web build played in headless Chromium, as a phone would play it.
 
-Serves build/web on localhost, opens stampede.html?trace in Chromium (a phone's screen in
+Serves the staged site (build/web/site) on localhost as bash scripts/web.sh serve does, opens
+the page with ?trace in Chromium (a phone's screen in
 portrait, touch, WebGL 2 on SwiftShader), waits for the menu, taps PLAY and swipes left, up and
 down, and checks in the trace rows the page prints that the run started and the runner changed
 lane, jumped and rolled; checks that the first touch unlocked sound, that the saved values reached
@@ -14,8 +15,6 @@ Chromium is missing outside CI.
 """
 import argparse
 import base64
-import functools
-import http.server
 import json
 import os
 import queue
@@ -26,6 +25,10 @@ import tempfile
 import threading
 import time
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "scripts"))
+import web_server  # noqa: E402
 
 SKIPPED = 77
 # A phone in portrait (CSS pixels); --dpr sets its pixel density.
@@ -303,23 +306,14 @@ STORED_FILES = """new Promise((done, fail) => {
 })"""
 
 
-def serve(directory):
-    handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+def serve(site):
+    server = web_server.make_server(site)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".js": "text/javascript"})
-
-    def log_message(self, *args):
-        pass
-
-
 def play(page, base, out_dir):
-    page.open(base + "/stampede.html?trace")
+    page.open(base + "/?trace")
     opened = time.monotonic()
     menu = page.wait_for("the menu with its PLAY button", lambda: (
         page.last().get("state") == "OnOpeningScene" and page.button_centre("PLAY")), 180)
@@ -392,7 +386,7 @@ def play(page, base, out_dir):
 
 def check_bad_flag(page, base):
     """A bad flag in the query stops the game with the reason, as on the command line."""
-    page.open(base + "/stampede.html?seed=seven")
+    page.open(base + "/?seed=seven")
     status = page.wait_for("the end of a start with a bad flag", lambda: page.b.evaluate(
         "Module.stampedeStatus === undefined ? null : String(Module.stampedeStatus)"), 60)
     # The message (an error on the console) may still be on its way when the status is read.
@@ -434,7 +428,7 @@ def check_saves(page, base):
     coins = str(saved["totalCoins"])
 
     # A new visit reads them back.
-    page.open(base + "/stampede.html?trace")
+    page.open(base + "/?trace")
     page.wait_for("the menu after a reload", lambda: page.last().get("state") == "OnOpeningScene", 180)
     if page.last()["totalCoins"] != coins:
         raise Failure("the coin balance was %s before the reload and %s after"
@@ -446,7 +440,7 @@ def check_saves(page, base):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--page-dir", required=True, help="the folder with stampede.html")
+    ap.add_argument("--site", required=True, help="the staged site (build/web/site)")
     ap.add_argument("--out", required=True, help="where the screenshot goes")
     ap.add_argument("--dpr", type=float, default=PHONE["deviceScaleFactor"],
                     help="the phone's device pixel ratio (default %(default)s)")
@@ -455,8 +449,8 @@ def main():
     args = ap.parse_args()
     in_ci = bool(os.environ.get("CI"))
     missing = None
-    if not os.path.exists(os.path.join(args.page_dir, "stampede.html")):
-        missing = "no %s/stampede.html: build it with bash scripts/web.sh" % args.page_dir
+    if not os.path.exists(os.path.join(args.site, "index.html")):
+        missing = "no %s/index.html: build it with bash scripts/web.sh" % args.site
     names = [args.chromium] if args.chromium else ["chromium", "chromium-browser"]
     chromium = next((shutil.which(n) for n in names if shutil.which(n)), None)
     if not chromium:
@@ -467,7 +461,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     PHONE["deviceScaleFactor"] = args.dpr
 
-    server = serve(args.page_dir)
+    server = serve(args.site)
     base = "http://127.0.0.1:%d" % server.server_address[1]
     profile = tempfile.mkdtemp(prefix="stampede-chromium-")
     browser = Browser(chromium, profile)
