@@ -104,7 +104,8 @@ find_browser() {
 }
 
 deps() {
-  local extra=emscripten
+  # fonttools: the fonts the page packs hold only the characters the game shows.
+  local extra="emscripten fonttools"
   if [ "${1:-}" = --browser ] && [ -z "$(find_browser)" ]; then extra="$extra chromium"; fi
   # shellcheck disable=SC2086
   bash scripts/deps.sh $extra

@@ -320,6 +320,14 @@ def play(page, base, out_dir):
     load_time = time.monotonic() - opened
     print("menu shown %.1f s after the page was opened (frame %s)" % (load_time, page.last()["frame"]))
     page.pump(1)  # the menu's own entrance
+    # The menu's music and the ambience are long sounds: played as they are decoded, each on a
+    # source with a queue of pieces (emscripten's OpenAL: 4137 streaming, 4114 playing).
+    streams = page.b.evaluate(
+        "Object.values(AL.currentCtx.sources).filter(s => s.type === 4137 && s.state === 4114 "
+        "&& s.bufQueue.length > 1).length")
+    if not streams:
+        raise Failure("no sound streams in the menu (the music should)")
+    print("menu: %d sounds streaming" % streams)
     shot = page.b.call("Page.captureScreenshot", {"format": "png"})
     path = os.path.join(out_dir, "web-menu.png")
     check_screenshot(base64.b64decode(shot["data"]), path)

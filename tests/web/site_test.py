@@ -4,7 +4,8 @@
 Checks that the folder holds the page and only what it loads, each file but the page and the
 service worker named with the hash of its contents; that the server gives each of them with
 the right type (gzipped when asked) and nothing of the build tree around the folder, however
-the name is spelt; and that a first visit's download stays within the budget for a phone.
+the name is spelt; and that a first visit's download, every file of the site as the server
+sends it gzipped, stays within 3 MB.
 Exit status 0 when everything holds, 1 otherwise; 77 (skipped) when the site is not built,
 outside CI.
 """
@@ -23,6 +24,8 @@ sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import web_server  # noqa: E402
 
 SKIPPED = 77
+# What a phone downloads on a first visit, all files together, as the server sends them.
+FIRST_LOAD_BUDGET = 3_000_000
 SITE_JSON = re.compile(r"var STAMPEDE_SITE = (\{.*?\});")
 HASHED = re.compile(r"^[a-z0-9-]+\.([0-9a-f]{12})\.[a-z]+$")
 # What a visitor can never be given: the build tree around the site and the machine's files.
@@ -84,6 +87,7 @@ def check_server(site, listed):
     server = web_server.make_server(site)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     port = server.server_address[1]
+    sent = {}
     try:
         for name in ["index.html", "sw.js"] + [v["url"] for v in listed["files"].values()]:
             if not os.path.exists(os.path.join(site, name)):
@@ -93,6 +97,7 @@ def check_server(site, listed):
             status, headers, body = get(port, "/" + name, gzip_ok=True)
             if status != 200:
                 raise Failure("/%s: status %d" % (name, status))
+            sent[name] = len(body)
             if headers.get("content-encoding") == "gzip":
                 body = gzip.decompress(body)
             elif not name.endswith(".png"):
@@ -113,6 +118,18 @@ def check_server(site, listed):
     finally:
         server.shutdown()
         server.server_close()
+    return sent
+
+
+def check_first_load(sent):
+    """Everything the site holds, as sent, which is more than a first visit downloads."""
+    total = sum(sent.values())
+    for name, n in sorted(sent.items(), key=lambda kv: -kv[1]):
+        print("  %-34s %9d bytes as sent" % (name, n))
+    print("first load: %.2f MB as sent, at most %.2f MB" % (total / 1e6, FIRST_LOAD_BUDGET / 1e6))
+    if total > FIRST_LOAD_BUDGET:
+        raise Failure("a first visit downloads %d bytes, over the %d of the budget"
+                      % (total, FIRST_LOAD_BUDGET))
 
 
 def main():
@@ -124,7 +141,7 @@ def main():
         return 1 if os.environ.get("CI") else SKIPPED
     try:
         listed = check_folder(args.site)
-        check_server(args.site, listed)
+        check_first_load(check_server(args.site, listed))
     except Failure as e:
         print("FAILED: %s" % e)
         return 1
