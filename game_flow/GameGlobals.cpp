@@ -1,11 +1,10 @@
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 
 #include <cmath>
 #include <string_view>
 #include <utility>
 
 #include "audio/AudioController.h"
-#include "extras/MenuPanel.h"
 #include "game_flow/GameOptions.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
@@ -29,6 +28,7 @@
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
 #include "scoring/Achievements.h"
+#include "settings/MenuPanel.h"
 #include "shop/DialogWindow.h"
 #include "track/TrackGenerator.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Executes one game state when it starts.
-#include "game_flow/GameState.h"
+#include "base/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 

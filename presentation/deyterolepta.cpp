@@ -1,6 +1,6 @@
 #include "presentation/deyterolepta.h"
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"

@@ -1,5 +1,6 @@
 #include "runner/Controller.h"
 
+#include "base/ColliderTrigger.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Engine.h"
@@ -7,7 +8,6 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/prefs/Prefs.h"
-#include "runner/ColliderTrigger.h"
 
 void Controller::awake() {
   if (eng::Prefs::getInt("totalCoins", 0) == 0) eng::Prefs::setInt("totalCoins", 700);

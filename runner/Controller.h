@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/EffetcType.h"
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 #include "runner/EffectPool.h"
-#include "runner/EffetcType.h"
 #include "runner/TouchController.h"
 
 namespace eng {

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "base/TrackObject.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
 #include "pickups/Coin.h"
@@ -19,7 +20,6 @@
 #include "runner/Controller.h"
 #include "runner/RunnerSounds.h"
 #include "scoring/Achievements.h"
-#include "track/TrackObject.h"
 #include "tutorial/TutorialController.h"
 
 using HL = Controller::HitLocation;

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "obstacles/CriticalModeController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"

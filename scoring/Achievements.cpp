@@ -5,7 +5,7 @@
 
 #include "adverts/gascr.h"
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
@@ -69,6 +69,7 @@ void Achievements::Reset() {
   write(lblScorePanelTotalScore, totalScore);
   highScoreOpenPanelTrig = false;
   highScoreRecordedPanelTrig = false;
+  countStarted_ = countDone_ = false;
 }
 
 void Achievements::increaseScore(int score) {
@@ -94,15 +95,17 @@ void Achievements::hudUpdate(float stepSeconds) {
     hudTimeEplased += stepSeconds;
   }
   if (!scoresLock) {
-    if (currentScore > highScore - 450) {
+    // Measured with the coins counted in, as the run's score will be at its end.
+    const int score = finalScore();
+    if (score > highScore - 450) {
       if (!highScoreOpenPanelTrig) {
         highScoreOpenPanelTrig = true;
         if (eng::GameObject* panel = highScoreHudPanel.get()) panel->setActive(true);
         if (eng::TweenPosition* tween = highScoreHudTween.get()) tween->PlayForward();
       }
-      if (highScore - currentScore > 0) write(lblHudHighScoreCountert, highScore - currentScore);
+      if (highScore - score > 0) write(lblHudHighScoreCountert, highScore - score);
     }
-    if (!highScoreRecordedPanelTrig && currentScore > highScore) {
+    if (!highScoreRecordedPanelTrig && score > highScore) {
       highScoreRecordedPanelTrig = true;
       if (AudioController* audio = AudioController::Instance())
         audio->playSound("PowerupLetterComplete", false);
@@ -117,16 +120,23 @@ void Achievements::hudUpdate(float stepSeconds) {
 }
 
 void Achievements::saveScores() {
-  const int finalScore =
-      Prefs::saturate(static_cast<long long>(bonusCoins) * currentCoins + currentScore);
+  const int score = finalScore();
+  // What the run beat is asked before the totals change it.
+  const bool best = highScoreRecordedPanelTrig || isHighScoreRecorded();
   Prefs::setInt("totalCoins", Prefs::saturate(static_cast<long long>(currentCoins) + totalCoins));
-  Prefs::setInt("totalScore", Prefs::saturate(static_cast<long long>(finalScore) + totalScore));
-  if (highScoreRecordedPanelTrig) Prefs::setInt("highscore", finalScore);
+  Prefs::setInt("totalScore", Prefs::saturate(static_cast<long long>(score) + totalScore));
+  if (best) Prefs::setInt("highscore", score);
+}
+
+int Achievements::finalScore() const {
+  const int points = countStarted_ ? storedScore : currentScore;
+  return Prefs::saturate(static_cast<long long>(bonusCoins) * currentCoins + points);
 }
 
 bool Achievements::isHighScoreRecorded() const {
   const int saved = Prefs::getInt("highscore", 0);
-  return saved > 0 ? currentScore > saved : currentScore > minimumHighScore;
+  const int score = finalScore();
+  return saved > 0 ? score > saved : score > minimumHighScore;
 }
 
 void Achievements::resetScoresAndAchievements() {
@@ -176,6 +186,8 @@ void Achievements::describe(eng::TypeBuilder<Achievements>& b) {
       .op<&Achievements::saveScores>("saveScores")
       .op<&Achievements::startCountDownScore>("startCountDownScore")
       .op<&Achievements::cancelCountScore>("cancelCountScore")
+      .op<&Achievements::finishCountDownScore>("finishCountDownScore")
+      .query<&Achievements::isCountDownStarted>("isCountDownStarted")
       .op<&Achievements::musicone>("musicone")
       .op<&Achievements::musiczero>("musiczero")
       .op<&Achievements::coundDownScore>("coundDownScore")

@@ -80,6 +80,12 @@ class Achievements : public eng::Component {
   void startCountDownScore();
   // Stops a running count-down.
   void cancelCountScore();
+  // Ends the count-down at once (a tap on the tally, PLAY AGAIN): every coin converted and the
+  // score added to the total, as its last step leaves them; what follows the count (the wait
+  // for the score tune, then the menu) goes on. A count not yet begun is begun and finished.
+  void finishCountDownScore();
+  // Whether this run's count-down has begun (it may have finished since).
+  bool isCountDownStarted() const { return countStarted_; }
   // Stops the count-down for 4 s (music back to 0 then).
   void musicone();
   // Lets a count-down run again.
@@ -93,7 +99,12 @@ class Achievements : public eng::Component {
   // Zeroes the saved coin balance and total score (the high score stays).
   void resetScoresAndAchievements();
   // Whether the run's score beats the saved high score (or the minimum while none is saved).
+  // The run's score is the one it ends with, its coins counted in (finalScore): the score of
+  // the tally, the last run, the best runs and the best alike.
   bool isHighScoreRecorded() const;
+  // The score the run ends with: its points and bonusCoins for every coin (while the count-down
+  // turns the coins into points, the points it started from).
+  int finalScore() const;
 
   // One physics step of the in-run HUD: distance points, the announcement, the labels.
   void hudUpdate(float stepSeconds);
@@ -102,6 +113,9 @@ class Achievements : public eng::Component {
 
  private:
   static inline eng::Ref<Achievements> instance;
+  // This run's count-down has begun / has counted everything (it waits for the tune now).
+  bool countStarted_ = false;
+  bool countDone_ = false;
   eng::Routine countDown();
   // Plays the count-down tick every fourth step, its pitch rising with the step.
   void tick(int& p, int counter, int duration);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game_flow/GameState.h"
+#include "base/GameState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
