@@ -92,10 +92,14 @@ def main():
     if PLACEHOLDER not in html:
         fail("%s/stampede.html has no %s for the site's files" % (args.page, PLACEHOLDER))
     html = html.replace(PLACEHOLDER, site_js)
-    tag = re.compile(r'<script async type="text/javascript" src="stampede\.js"></script>')
-    if not tag.search(html):
+    # The page starts the runtime itself once the packed files are in; the head asks for it
+    # at once so that it comes while they do.
+    tag = re.compile(r'<script async type="text/javascript" src="stampede\.js"></script>\n?')
+    if not tag.search(html) or "</title>" not in html:
         fail("%s/stampede.html does not load stampede.js where expected" % args.page)
-    html = tag.sub('<script async src="%s"></script>' % files["stampede.js"][0], html)
+    html = tag.sub("", html)
+    html = html.replace("</title>", '</title>\n<link rel="preload" href="%s" as="script">'
+                        % files["stampede.js"][0], 1)
     if "manifest.webmanifest" in files:
         html = html.replace('href="manifest.webmanifest"', 'href="%s"' % files["manifest.webmanifest"][0])
 

@@ -318,7 +318,14 @@ def play(page, base, out_dir):
     menu = page.wait_for("the menu with its PLAY button", lambda: (
         page.last().get("state") == "OnOpeningScene" and page.button_centre("PLAY")), 180)
     load_time = time.monotonic() - opened
-    print("menu shown %.1f s after the page was opened (frame %s)" % (load_time, page.last()["frame"]))
+    # By the browser's clock: from the start of the navigation to the game's first frame in the
+    # menu (the console's time of that frame's trace row).
+    origin = page.b.evaluate("performance.timeOrigin") / 1000
+    first = next((t, r) for t, r in page.rows if r["state"] == "OnOpeningScene")
+    marks = page.b.evaluate("performance.getEntriesByType('mark').map(m => m.name + ' ' + "
+                            "Math.round(m.startTime) + ' ms').join(', ')")
+    print("menu up %.2f s after the page was opened, cold cache (frame %s; %s)" % (
+        first[0] - origin, first[1]["frame"], marks))
     page.pump(1)  # the menu's own entrance
     # The menu's music and the ambience are long sounds: played as they are decoded, each on a
     # source with a queue of pieces (emscripten's OpenAL: 4137 streaming, 4114 playing).
@@ -446,6 +453,53 @@ def check_saves(page, base):
         raise Failure("the saved values were not read back cleanly: %s" % bad)
 
 
+LOADING_STATE = """(() => {
+  const l = document.getElementById('loading'), f = document.getElementById('fill');
+  return [l ? l.className : 'none', document.getElementById('status').textContent,
+          f ? parseFloat(f.style.width) || 0 : 0];
+})()"""
+
+
+def check_loading(page, base, out_dir):
+    """Over a phone's network (8 Mbit/s, 40 ms, the cache cleared) the page shows its progress:
+    the bytes so far of the total and a bar, both growing, until the game draws."""
+    b = page.b
+    b.call("Network.enable")
+    b.call("Network.clearBrowserCache")
+    b.call("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                                                "downloadThroughput": 1e6, "uploadThroughput": 1e6})
+    try:
+        page.open(base + "/?trace")
+        seen, shot = [], None
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            state = b.evaluate(LOADING_STATE)
+            if not seen or state != seen[-1]:
+                seen.append(state)
+            if state[0] == "gone":
+                break
+            if shot is None and 30 <= state[2] <= 80:
+                shot = b.call("Page.captureScreenshot", {"format": "png"})
+            page.pump(0.1)
+    finally:
+        b.call("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                                                    "downloadThroughput": -1, "uploadThroughput": -1})
+    downloading = [s for s in seen if s[1].startswith("Downloading ")]
+    fills = [s[2] for s in downloading]
+    if len(downloading) < 3 or fills != sorted(fills) or fills[-1] - fills[0] < 30:
+        raise Failure("the page did not show the download growing: %s" % seen[:12])
+    if seen[-1][0] != "gone":
+        raise Failure("the page's loading screen stayed after the game started: %s" % seen[-3:])
+    if shot is None:
+        raise Failure("no moment half-way through the download to show: %s" % seen[:12])
+    path = os.path.join(out_dir, "web-loading.png")
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+    print("loading at 8 Mbit/s: %d steps shown, from \"%s\" to \"%s\" (%s)" % (
+        len(downloading), downloading[0][1], downloading[-1][1], path))
+    page.wait_for("the menu after the slow load", lambda: page.last().get("state") == "OnOpeningScene", 120)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--site", required=True, help="the staged site (build/web/site)")
@@ -488,6 +542,7 @@ def main():
         play(page, base, args.out)
         check_saves(page, base)
         check_bad_flag(page, base)
+        check_loading(page, base, args.out)
     except Failure as e:
         print("FAILED: %s" % e)
         return 1
