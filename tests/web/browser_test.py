@@ -221,7 +221,8 @@ class Page:
         self.touch("touchEnd")
 
     def button_centre(self, caption):
-        rect = self.b.evaluate("Module.stampedeButton ? Module.stampedeButton(%s) : ''"
+        rect = self.b.evaluate("typeof Module !== 'undefined' && Module.stampedeButton ? "
+                               "Module.stampedeButton(%s) : ''"
                                % json.dumps(caption))
         if not rect:
             return None
@@ -403,7 +404,8 @@ def check_bad_flag(page, base):
     """A bad flag in the query stops the game with the reason, as on the command line."""
     page.open(base + "/?seed=seven")
     status = page.wait_for("the end of a start with a bad flag", lambda: page.b.evaluate(
-        "Module.stampedeStatus === undefined ? null : String(Module.stampedeStatus)"), 60)
+        "typeof Module === 'undefined' || Module.stampedeStatus === undefined ? null "
+        ": String(Module.stampedeStatus)"), 60)
     # The message (an error on the console) may still be on its way when the status is read.
     deadline = time.monotonic() + 10
     while True:
