@@ -152,8 +152,9 @@ TEST_F(AppTutorial, TheScoreCountsFromReadyOnly) {
     ASSERT_EQ(trace.text(i, "score"), "0") << "t " << trace.num(i, "time");
     ASSERT_EQ(trace.text(i, "coins"), "0") << "t " << trace.num(i, "time");
     // Nor do missions count: "Run 300 units without a stumble" pays nothing in the lessons.
-    if (running(trace, i))
+    if (running(trace, i)) {
       ASSERT_EQ(trace.text(i, "totalCoins"), balance) << "t " << trace.num(i, "time");
+    }
     ranBefore += running(trace, i);
   }
   EXPECT_GT(ranBefore, 60u * 30) << "half a minute of tutorial running";
