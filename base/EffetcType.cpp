@@ -1,3 +1,4 @@
+// EffetcType (so spelt) names the runner's short visual effects.
 #include "base/EffetcType.h"
 
 const std::vector<std::pair<EffetcType, const char*>>& eng::EnumNames<EffetcType>::list() {

@@ -1,3 +1,4 @@
+// EffetcType (so spelt) names the runner's short visual effects.
 #pragma once
 // The runner's short visual effects, by what they mark.
 #include <cstdint>

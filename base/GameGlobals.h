@@ -1,3 +1,4 @@
+// GameGlobals is the game's coordinator: the managers' lookup, the game state, the run flow.
 #pragma once
 // The game-wide coordinator: links to the managers, the name of the current game
 // state, the back key, and the run-flow operations that state lists and buttons call.

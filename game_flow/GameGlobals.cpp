@@ -1,3 +1,5 @@
+// GameGlobals's run flow: the coordinator's operations, which call every manager (its declaration,
+// the lookup every folder reads, is base/GameGlobals.h).
 #include "base/GameGlobals.h"
 
 #include <cmath>

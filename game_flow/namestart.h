@@ -1,3 +1,4 @@
+// namestart runs one game state when its object starts.
 #pragma once
 // Executes one game state when it starts.
 #include "base/GameState.h"

@@ -156,10 +156,11 @@ void Missions::complete(int i) {
   s.progress = g->targetAt(s.level);
   const int reward = g->rewardAt(s.level);
   // The run's running total holds the balance until the run is saved, so both get the coins.
-  Prefs::setInt("totalCoins",
-                Prefs::saturate(static_cast<long long>(Prefs::getInt("totalCoins", 0)) + reward));
   if (Achievements* a = Achievements::Instance())
-    a->totalCoins = Prefs::saturate(static_cast<long long>(a->totalCoins) + reward);
+    a->payIntoBalance(reward);
+  else
+    Prefs::setInt("totalCoins",
+                  Prefs::saturate(static_cast<long long>(Prefs::getInt("totalCoins", 0)) + reward));
   completed_ = completed_ == INT32_MAX ? completed_ : completed_ + 1;
   Prefs::setInt("missionsCompleted", completed_);
   saveAll();

@@ -42,6 +42,12 @@ void RunStats::findPools() {
 }
 
 void RunStats::beginRun() {
+  startCounting();
+  begun_ = true;
+  runNumber_ = runNumber_ == INT32_MAX ? 0 : runNumber_ + 1;
+}
+
+void RunStats::startCounting() {
   coins = score = enemiesBeaten = barriersRolledUnder = wordsFinished = jumps = 0;
   distance = cleanStretch = bestCleanStretch = 0.f;
   Controller* runner = Controller::Instance();
@@ -52,8 +58,6 @@ void RunStats::beginRun() {
   const PowerupController* powerups = PowerupController::Instance();
   wasWordDone_ = powerups && powerups->wordCompleted;
   for (Enemy& e : enemies_) e.beaten = e.enemy && e.enemy->karateMoveTrig;
-  begun_ = true;
-  runNumber_ = runNumber_ == INT32_MAX ? 0 : runNumber_ + 1;
 }
 
 void RunStats::fixedUpdate() {
@@ -62,6 +66,12 @@ void RunStats::fixedUpdate() {
 }
 
 void RunStats::sample() {
+  // While the score is locked (the tutorial's lessons) the run counts nothing, missions
+  // included: counting starts where the lock is lifted.
+  if (const Achievements* a = Achievements::Instance(); a && a->scoresLock) {
+    startCounting();
+    return;
+  }
   if (const Achievements* a = Achievements::Instance()) {
     coins = a->currentCoins;
     score = a->finalScore();

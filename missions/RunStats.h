@@ -2,7 +2,7 @@
 // What the current run has done so far, counted while it is in play: coins and score, enemies
 // beaten, barriers rolled under, words finished, jumps, the distance run and the longest
 // stretch without a stumble. Missions and the best-runs board read it. A run starts with
-// beginRun (the start-of-run state calls it).
+// beginRun (the start-of-run state calls it); nothing counts while the score is locked.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -46,6 +46,8 @@ class RunStats : public eng::Component {
     bool beaten = false;
   };
   void findPools();
+  // Every count back to 0 from the runner's place now (the run number is kept).
+  void startCounting();
   std::vector<Enemy> enemies_;
   std::vector<eng::Ref<eng::GameObject>> barriers_;  // the roll-under barriers' pool copies
   float startZ_ = 0.f;

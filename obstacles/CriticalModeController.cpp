@@ -1,3 +1,4 @@
+// CriticalModeController is the villains' chase after a stumble.
 #include "obstacles/CriticalModeController.h"
 
 #include "base/GameGlobals.h"

@@ -1,3 +1,4 @@
+// deyterolepta ("seconds") is the sky bonus's 10-second count.
 #include "presentation/deyterolepta.h"
 
 #include "base/GameGlobals.h"

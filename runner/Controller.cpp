@@ -1,3 +1,4 @@
+// Controller is the runner: its movement, input, collisions and effects.
 #include "runner/Controller.h"
 
 #include "base/ColliderTrigger.h"

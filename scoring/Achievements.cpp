@@ -1,3 +1,4 @@
+// Achievements is the score keeper: score, coins, the saved totals and the high score.
 #include "scoring/Achievements.h"
 
 #include <string>
@@ -117,6 +118,14 @@ void Achievements::hudUpdate(float stepSeconds) {
   write(lblScorePanelCollectedCoins, currentCoins);
   write(lblHudScore, currentScore);
   write(lblScorePanelCollectedScore, currentScore);
+}
+
+void Achievements::payIntoBalance(int coins) {
+  Prefs::setInt("totalCoins",
+                Prefs::saturate(static_cast<long long>(Prefs::getInt("totalCoins", 0)) + coins));
+  totalCoins = Prefs::saturate(static_cast<long long>(totalCoins) + coins);
+  write(lblMainMenuTotalCoins, totalCoins);
+  write(lblScorePanelTotalCoins, totalCoins);
 }
 
 void Achievements::saveScores() {

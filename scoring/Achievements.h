@@ -1,3 +1,4 @@
+// Achievements is the score keeper: score, coins, the saved totals and the high score.
 #pragma once
 // The score keeper: the run's score and coins, the saved totals and the high score, their
 // labels on the main menu, the HUD and the score panel, and the end-of-run count-down that
@@ -74,6 +75,9 @@ class Achievements : public eng::Component {
   void increaseScore(int score);
   // Adds coins to the run unless the scores are locked.
   void increasePoints(int point);
+  // Coins paid straight into the balance (a mission's reward): saved at once, added to the
+  // balance the run is saved on top of, and shown wherever the balance is.
+  void payIntoBalance(int coins);
   // Writes the run into the saved coin balance, total score and (when beaten) high score.
   void saveScores();
   // Starts the end-of-run count-down.

@@ -46,6 +46,11 @@ void GameSettings::awake() {
   if (minSensitivity > maxSensitivity) std::swap(minSensitivity, maxSensitivity);
   authoredSensitivity_ = std::clamp(authoredSensitivity_, minSensitivity, maxSensitivity);
   readSaved();
+  // The sound bank comes before this object in the scene, and the opening state starts its
+  // tunes in the first frame's starts, perhaps before this component's start: the saved levels
+  // must be on the sources before then, or the sound device plays a burst at full level.
+  collectSources();
+  applyVolumes();
 }
 
 // Applied once every object of the scene is made: the bank, the pools and the camera exist.

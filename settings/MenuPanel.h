@@ -1,6 +1,6 @@
 #pragma once
-// A panel opened over the menu or the pause screen (settings, missions, best runs). The back
-// key closes the one opened last; a key question on it is cancelled first.
+// A panel opened over the menu or the pause screen (settings, missions, best runs, the shop).
+// The back key closes the one opened last; a key question on it is cancelled first.
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -100,6 +100,9 @@ TEST_F(MissionsInPlay, AGoalReachedPaysAtOnceAndGivesWayWhenTheRunEnds) {
   EXPECT_TRUE(missions().slots()[0].done);
   EXPECT_EQ(Prefs::getInt("totalCoins", 0), balance + 100) << "paid at once";
   EXPECT_EQ(score().totalCoins, balance + 100) << "and into the balance the run will save";
+  // Shown wherever the balance is: the score panel's TOTAL is not left at the old balance.
+  EXPECT_EQ(score().lblScorePanelTotalCoins->text, std::to_string(balance + 100));
+  EXPECT_EQ(score().lblMainMenuTotalCoins->text, std::to_string(balance + 100));
   EXPECT_EQ(Prefs::getInt("missionsCompleted", 0), 1);
   EXPECT_TRUE(w.shown("UI/MissionToast/Banner"));
   EXPECT_EQ(w.world.find("UI/MissionToast/Banner/Reward")->getComponent<eng::Text>()->text, "+100");

@@ -4,6 +4,7 @@
 // frame overlay), and the back key closes the panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,26 @@ TEST_F(Settings, MusicIsMusicsAndAmbientsAndEffectsAreTheRestTheHerdsToo) {
   bank.playSound("MusicStart", false);
   AudioItem* start = bank.getAudoClip("MusicStart");
   EXPECT_FLOAT_EQ(start->audioSource->volume, start->defaultVolume);
+}
+
+// The opening state starts the menu's tunes in the first frame; with the music level at 0 they
+// start silent, not at their full level until the settings catch up (a burst at launch).
+TEST_F(Settings, WithTheMusicAtZeroTheTunesStartSilentAtLaunch) {
+  ASSERT_TRUE(w.launch({{"musicVolume", 0}}));
+  w.world.step(30);
+  AudioController& bank = *AudioController::Instance();
+  std::vector<int> tunes;
+  for (std::vector<AudioItem>* list : {&bank.musics, &bank.ambients})
+    for (AudioItem& item : *list)
+      if (item.audioSource && item.audioSource->clip)
+        tunes.push_back(w.world.audio().bufferFor(item.audioSource->clip));
+  int started = 0;
+  for (const eng::PlayEvent& e : w.world.audioDevice().playLog()) {
+    if (std::find(tunes.begin(), tunes.end(), e.buffer) == tunes.end()) continue;
+    ++started;
+    EXPECT_EQ(e.volume, 0.f) << "a tune started at " << e.time << " s";
+  }
+  EXPECT_GE(started, 2) << "the menu's tune and the jungle";
 }
 
 TEST_F(Settings, ASavedValueOutOfRangeIsUsedWithinItAndKept) {

@@ -1,4 +1,4 @@
-#include "tests/platform/render/TestScene.h"
+#include "tools/render_scene/TestScene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
