@@ -202,7 +202,12 @@ eng::Routine GameGlobals::laneReturnGlide() {
 void GameGlobals::katebasma() {
   PowerupController* p = powerupController.get();
   if (!p) p = PowerupController::Instance();
-  if (eng::GameObject* runner = player.get(); runner && p) runner->transform().setPosition(p->arxx);
+  if (eng::GameObject* runner = player.get(); runner && p) {
+    runner->transform().setPosition(p->arxx);
+    // Back where the bonus was picked up, in that place's lane, not in the lane it ran in
+    // above: it would slide there sideways while it waits for the start countdown.
+    if (Controller* c = controller.get()) c->takeLaneAt(p->arxx.x);
+  }
 }
 
 void GameGlobals::disableMovingObstacles() {

@@ -30,6 +30,7 @@
 #include "pickups/MovingCoin.h"
 #include "pickups/PowerupController.h"
 #include "pickups/PowerupPickup.h"
+#include "pickups/SkyRoad.h"
 #include "pickups/coins.h"
 #include "platform/core/TypeRegistry.h"
 #include "presentation/CameraController.h"
@@ -96,6 +97,7 @@ void registerGameTypes() {
   r.add<Powerup>("Powerup");
   r.add<PowerupController>("PowerupController");
   r.add<coins>("coins");
+  r.add<SkyRoad>("SkyRoad");
   // obstacles
   r.add<CharacterObstacle>("CharacterObstacle");
   r.add<CombatZone>("CombatZone");
