@@ -75,8 +75,9 @@ TEST(AppSeams, LeavingDuringTheSkyBonusLeavesTheNextRunOnTheTrack) {
       EXPECT_LT(t.num(i, "y"), 100);
       EXPECT_LT(t.num(i, "cameraY"), 100) << "the camera is not left in the sky";
       EXPECT_EQ(t.text(i, "skyCount"), "") << "nothing is counting";
-      if (t.text(i, "state") == "onGameOver" && t.text(i - 1, "state") == "onGameOver")
+      if (t.text(i, "state") == "onGameOver" && t.text(i - 1, "state") == "onGameOver") {
         EXPECT_EQ(t.num(i, "z"), t.num(i - 1, "z")) << "the game-over panel shows it stand";
+      }
       if (::testing::Test::HasFailure()) break;
     }
     EXPECT_LT(next + 5, t.rows());
