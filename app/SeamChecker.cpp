@@ -1,5 +1,6 @@
 #include "app/SeamChecker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -155,6 +156,7 @@ bool SeamChecker::frame(std::string& report) {
   }
   now.inSky = power->inSkyBonus();
 
+  remember(now);
   const bool newRun = seen_ && now.runNumber != runNumber_;
   const bool running = now.state == "OnGameRunning";
   framesIntoRun_ = newRun ? 0 : framesIntoRun_ + 1;
@@ -377,6 +379,16 @@ bool SeamChecker::fail(const char* rule, const std::string& why, const Look& now
   return false;
 }
 
+void SeamChecker::remember(const Look& now) {
+  std::string& line = history_[historyNext_ % kHistory];
+  line = "    " + fixed(now.time) + " " + now.state + " " + vec(now.runner) + " lane " +
+         std::to_string(now.lane) + " v " + fixed(now.verticalSpeed) +
+         (now.jumping ? " jumping" : "") + (now.falling ? " falling" : "") +
+         (now.rolling ? " rolling" : "") + " mover " + fixed(now.moverHeight) + " camera " +
+         vec(now.camera) + " coins " + std::to_string(now.coins);
+  ++historyNext_;
+}
+
 std::string SeamChecker::describe(const Look& now) const {
   std::string s = "  state " + now.state + (now.tutorial ? " (tutorial)" : "") + ", run " +
                   std::to_string(now.runNumber) + "\n";
@@ -392,5 +404,8 @@ std::string SeamChecker::describe(const Look& now) const {
   s += "  surfaces:";
   for (const Span& sp : now.surfaces)
     s += " " + sp.id + "[" + fixed(sp.z0) + ", " + fixed(sp.z1) + "]";
-  return s + "\n";
+  s += "\n  the frames before, the last one broke it:\n";
+  const size_t n = std::min(historyNext_, kHistory);
+  for (size_t i = historyNext_ - n; i < historyNext_; ++i) s += history_[i % kHistory] + "\n";
+  return s;
 }
