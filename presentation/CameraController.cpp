@@ -95,6 +95,7 @@ void CameraController::Apply() {
   if (passageHeight > 0.f) {
     passages_.look(c, t->transform().position().y, distance + duckRamp + kPassageMargin);
     const LowPassages::Fit fit{centerOffset.y + passageHeight, duckRamp, kPassageMargin};
+    passages_.runnerAt(c - centerOffset, !airborne, kPassageMargin);
     newHeight = passages_.limit(cameraZ, freeHeight_, c.y, fit);
   }
   const glm::vec3 jolt = shake * shakeScale;
