@@ -194,6 +194,7 @@ void GameApp::Parts::addAppTraceColumns() {
   trace.addColumn("runs", [this](std::string& o) { o += std::to_string(runsEnded); });
   trace.addColumn("heapBytes", [](std::string& o) { o += std::to_string(heapBytesInUse()); });
   addMessageTraceColumn(trace);
+  addSecondChanceTraceColumn(trace);
   if (cl.wallClock)
     trace.addColumn("wallTime",
                     [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });

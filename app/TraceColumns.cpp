@@ -18,6 +18,7 @@
 #include "presentation/deyterolepta.h"
 #include "runner/Controller.h"
 #include "scoring/Achievements.h"
+#include "second_chance/SecondChance.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
 #include "tutorial/TutorialController.h"
@@ -227,5 +228,12 @@ void addMessageTraceColumn(Trace& trace) {
     TutorialController* t = TutorialController::Instance();
     if (!t) return;
     for (char ch : t->shownMessage()) o += ch == ',' ? ';' : ch;
+  });
+}
+
+void addSecondChanceTraceColumn(Trace& trace) {
+  trace.addColumn("continuePrice", [](std::string& o) {
+    const SecondChance* s = SecondChance::Instance();
+    if (s && s->isOffering()) o += std::to_string(s->price());
   });
 }

@@ -30,6 +30,7 @@
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
 #include "scoring/Achievements.h"
+#include "second_chance/SecondChance.h"
 #include "settings/MenuPanel.h"
 #include "shop/DialogWindow.h"
 #include "track/TrackGenerator.h"
@@ -128,6 +129,9 @@ void GameGlobals::update() {
     playPlayerAnimaiton("run");
   } else if (currentGameState == "OnOpeningScene") {
     showQuitDialog();
+  } else if (SecondChance* s = SecondChance::Instance(); s && s->isOffering()) {
+    // The back key turns a second chance down: the run ends as it would without one.
+    s->decline();
   } else {
     backButtonDelay = 49;
   }

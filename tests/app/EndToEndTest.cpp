@@ -259,7 +259,7 @@ TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
     ASSERT_EQ(runGame(dir, {"--headless", "--data-dir", "data", "--seconds", "10"}).exitCode, 0);
     const std::string spoilt = bc.spoil(readFile(dir / "data/prefs.json"));
     writeFile(dir / "data/prefs.json", spoilt);
-    GameRun r = runGame(dir, {"--headless", "--autostart", "--data-dir", "data", "--seconds", "10",
+    GameRun r = runGame(dir, {"--headless", "--autostart", "--data-dir", "data", "--seconds", "5",
                               "--trace", "t.csv"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("data/prefs.json"), std::string::npos) << r.err;
