@@ -1,5 +1,6 @@
 #include "app/SeamChecker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -30,14 +31,12 @@ constexpr float kTrackHalfWidth = 9.6f;
 constexpr float kEdge = 1.f;
 // How far below a surface the runner's feet may be (the mover's skin and a step's sinking).
 constexpr float kBelow = 0.3f;
-// The speed curve: 40 to 65 over 200 s of running. The slack allows for the frames without a
-// physics step, which still hold the speed clock for a frame (at 60 frames a second against 50
-// steps, a sixth to a fifth of the time); once they no longer do, it comes down to a few per
-// cent.
+// The speed curve: 40 to 65 over 200 s of running, on game time (a frame without a physics
+// step no longer holds it). The slack allows for a stall of up to the 5% the stretch may hold.
 constexpr double kSpeedRise = 25.0 / 200.0;
-constexpr double kSpeedSlack = 0.25;
-// Distance points: the score gains about 10 a second of running; fewer than this is a score
-// that stands still or runs on another clock.
+constexpr double kSpeedSlack = 0.06;
+// Distance points: the score gains 12.5 a second of running (one every fourth step); fewer than
+// this is a score that stands still or runs on another clock.
 constexpr double kLeastPointsPerSecond = 8.0;
 // How far to the side a camera may be while it shakes (a stumble, a kick).
 constexpr float kCameraSideways = 8.f;
@@ -155,6 +154,7 @@ bool SeamChecker::frame(std::string& report) {
   }
   now.inSky = power->inSkyBonus();
 
+  remember(now);
   const bool newRun = seen_ && now.runNumber != runNumber_;
   const bool running = now.state == "OnGameRunning";
   framesIntoRun_ = newRun ? 0 : framesIntoRun_ + 1;
@@ -377,6 +377,16 @@ bool SeamChecker::fail(const char* rule, const std::string& why, const Look& now
   return false;
 }
 
+void SeamChecker::remember(const Look& now) {
+  std::string& line = history_[historyNext_ % kHistory];
+  line = "    " + fixed(now.time) + " " + now.state + " " + vec(now.runner) + " lane " +
+         std::to_string(now.lane) + " v " + fixed(now.verticalSpeed) +
+         (now.jumping ? " jumping" : "") + (now.falling ? " falling" : "") +
+         (now.rolling ? " rolling" : "") + " mover " + fixed(now.moverHeight) + " camera " +
+         vec(now.camera) + " coins " + std::to_string(now.coins);
+  ++historyNext_;
+}
+
 std::string SeamChecker::describe(const Look& now) const {
   std::string s = "  state " + now.state + (now.tutorial ? " (tutorial)" : "") + ", run " +
                   std::to_string(now.runNumber) + "\n";
@@ -392,5 +402,8 @@ std::string SeamChecker::describe(const Look& now) const {
   s += "  surfaces:";
   for (const Span& sp : now.surfaces)
     s += " " + sp.id + "[" + fixed(sp.z0) + ", " + fixed(sp.z1) + "]";
-  return s + "\n";
+  s += "\n  the frames before, the last one broke it:\n";
+  const size_t n = std::min(historyNext_, kHistory);
+  for (size_t i = historyNext_ - n; i < historyNext_; ++i) s += history_[i % kHistory] + "\n";
+  return s;
 }

@@ -13,6 +13,7 @@
 //     the score a point every 0.05 s or so, and neither moves while the game is paused;
 //   - what a run earned is saved exactly as its count-down shows it.
 // It reads the game as it is and changes nothing.
+#include <array>
 #include <string>
 
 namespace eng {
@@ -34,6 +35,12 @@ class SeamChecker {
   bool runStartsClean(const Look& now, std::string& why) const;
   bool cameraBehind(const Look& now, std::string& why) const;
   bool nothingLeftOver(const Look& now, bool atRunStart, std::string& why) const;
+
+  // One line a frame for the last second and a half, printed with a broken rule.
+  void remember(const Look& now);
+  static constexpr size_t kHistory = 90;
+  std::array<std::string, kHistory> history_;
+  size_t historyNext_ = 0;
 
   eng::Engine& engine_;
   bool seen_ = false;

@@ -18,6 +18,7 @@
 #include "presentation/deyterolepta.h"
 #include "runner/Controller.h"
 #include "scoring/Achievements.h"
+#include "second_chance/SecondChance.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
 #include "tutorial/TutorialController.h"
@@ -221,11 +222,28 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
   });
 }
 
+void addDrawnTraceColumn(Trace& trace) {
+  // The runner's z as the frame draws it (between its last two physics steps, at the frame's
+  // time); z is where the game has it.
+  trace.addColumn("drawnZ", [](std::string& o) {
+    Controller* c = Controller::Instance();
+    eng::GameObject* p = c ? c->player.get() : nullptr;
+    number(o, p ? p->transform().drawnPosition().z : 0.0);
+  });
+}
+
 void addMessageTraceColumn(Trace& trace) {
   // The tutorial board's text while it is on screen; a comma would split the cell, so it reads ';'.
   trace.addColumn("message", [](std::string& o) {
     TutorialController* t = TutorialController::Instance();
     if (!t) return;
     for (char ch : t->shownMessage()) o += ch == ',' ? ';' : ch;
+  });
+}
+
+void addSecondChanceTraceColumn(Trace& trace) {
+  trace.addColumn("continuePrice", [](std::string& o) {
+    const SecondChance* s = SecondChance::Instance();
+    if (s && s->isOffering()) o += std::to_string(s->price());
   });
 }

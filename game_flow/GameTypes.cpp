@@ -48,6 +48,7 @@
 #include "runner/TransformHelper.h"
 #include "scoring/Achievements.h"
 #include "scoring/ScoreBoard.h"
+#include "second_chance/SecondChance.h"
 #include "settings/ColourPalette.h"
 #include "settings/GameSettings.h"
 #include "settings/KeyBindingButton.h"
@@ -145,6 +146,8 @@ void registerGameTypes() {
   r.add<BestRuns>("BestRuns");
   r.add<BestRunsPanel>("BestRunsPanel");
   r.add<RunRecorder>("RunRecorder");
+  // the second chance after a crash
+  r.add<SecondChance>("SecondChance");
 }
 
 }  // namespace game

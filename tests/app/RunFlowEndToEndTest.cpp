@@ -11,6 +11,7 @@
 #include "tests/support/TestDirs.h"
 
 namespace fs = std::filesystem;
+using app_test::firstRow;
 using app_test::GameRun;
 using app_test::runGame;
 using app_test::TraceTable;
@@ -66,7 +67,9 @@ TEST(AppRunFlow, ThreeRunsInOneLaunchThroughTheMenuEachStartFresh) {
                             "3 press PLAY\n"
                             "14 press MENU\n"  // the game-over panel's button
                             "16 press PLAY\n"
-                            "40 press PLAY\n",  // the count-down brought the menu back by then
+                            // The second chance offered for 5 s, then the count-down brought
+                            // the menu back by then.
+                            "46 press PLAY\n",
                             60);
   const std::vector<RunSpan> r = runs(t);
   ASSERT_EQ(r.size(), 3u);
@@ -107,9 +110,35 @@ TEST(AppRunFlow, PlayAgainIsHalfASecondFromTheEndToTheNextRun) {
   }
 }
 
+// CONTINUE after a crash: 300 coins, spent and saved in the frame of the press; 3, 2, 1 with
+// nothing moving; then the same run goes on from where it crashed with its score and coins.
+TEST(AppRunFlow, ContinueSpendsItsPriceAtOnceAndTheSameRunGoesOnAfterThreeTwoOne) {
+  const TraceTable t = play("app-continue", "3 press PLAY\n11 press CONTINUE\n", 20);
+  const size_t over = firstRow(t, 0, [&](size_t i) { return t.text(i, "state") == "onGameOver"; });
+  ASSERT_LT(over, t.rows());
+  EXPECT_EQ(t.text(over, "continuePrice"), "300");
+  const size_t taken =
+      firstRow(t, over, [&](size_t i) { return t.text(i, "state") == "ContinueCountdown"; });
+  ASSERT_LT(taken, t.rows());
+  EXPECT_NEAR(t.num(taken, "time"), 11.0, 0.02);
+  EXPECT_TRUE(app_test::listHas(t.text(taken, "saved"), "totalCoins=400")) << "saved at once";
+  const size_t again =
+      firstRow(t, taken, [&](size_t i) { return t.text(i, "state") == "OnGameRunning"; });
+  ASSERT_LT(again, t.rows());
+  EXPECT_NEAR(t.num(again, "time") - t.num(taken, "time"), 3.0, 0.05);
+  EXPECT_EQ(t.num(again, "z"), t.num(over, "z")) << "nothing moved meanwhile";
+  EXPECT_EQ(t.num(again, "coins"), t.num(over - 1, "coins")) << "the same run";
+  EXPECT_GE(t.num(again, "score"), t.num(over - 1, "score"));
+  const size_t later = std::min(again + 90, t.rows() - 1);
+  EXPECT_EQ(t.text(later, "state"), "OnGameRunning") << "no crash straight after";
+  EXPECT_GT(t.num(later, "z"), t.num(over, "z") + 40.0) << "running on";
+}
+
 TEST(AppRunFlow, EachScreenHasItsMusic) {
-  // The second back starts the 3 s resume count: the run goes on at 10 s.
-  const TraceTable t = play("app-music", "3 press PLAY\n5 back\n7 back\n", 30);
+  // The second back starts the 3 s resume count: the run goes on at 10 s. Its 92 points and 12
+  // coins beat the first start's best of 100, so the new-best cheer comes before the tally:
+  // the menu is back at 33 s.
+  const TraceTable t = play("app-music", "3 press PLAY\n5 back\n7 back\n", 40);
   std::string onMenu, running, paused, overMusic;
   bool scoreMusicAfterTheEnd = false, menuAgain = false;
   for (size_t i = 0; i < t.rows(); ++i) {
