@@ -231,6 +231,11 @@ class Controller : public eng::Component {
   void setStandingCapsule();
   eng::Routine endRollTimer();
   eng::Routine activateLater(eng::Ref<eng::GameObject> status, float delayTime);
+  // Switches the obstacle a shield knocked away back on after the delay, once the runner is
+  // past `endZ` (the obstacle's far end).
+  eng::Routine activateWhenPassed(eng::Ref<eng::GameObject> obstacle, float delayTime, float endZ);
+  // How far past an obstacle's end the runner's capsule is clear of it.
+  static constexpr float kPassedMargin = 5.f;
   eng::Routine tutorialRestart();
   void invokeGameOver();
   void invokeStumble();
