@@ -72,11 +72,11 @@ void Achievements::Reset() {
 }
 
 void Achievements::increaseScore(int score) {
-  if (!scoresLock) currentScore += score;
+  if (!scoresLock) currentScore = Prefs::add(currentScore, score);
 }
 
 void Achievements::increasePoints(int point) {
-  if (!scoresLock) currentCoins += point;
+  if (!scoresLock) currentCoins = Prefs::add(currentCoins, point);
 }
 
 void Achievements::fixedUpdate() {
@@ -94,13 +94,15 @@ void Achievements::hudUpdate(float stepSeconds) {
     hudTimeEplased += stepSeconds;
   }
   if (!scoresLock) {
-    if (currentScore > highScore - 450) {
+    // Wider than int: a saved high score may be anything down to -2147483648.
+    const long long toBeat = static_cast<long long>(highScore) - currentScore;
+    if (toBeat < 450) {
       if (!highScoreOpenPanelTrig) {
         highScoreOpenPanelTrig = true;
         if (eng::GameObject* panel = highScoreHudPanel.get()) panel->setActive(true);
         if (eng::TweenPosition* tween = highScoreHudTween.get()) tween->PlayForward();
       }
-      if (highScore - currentScore > 0) write(lblHudHighScoreCountert, highScore - currentScore);
+      if (toBeat > 0) write(lblHudHighScoreCountert, Prefs::saturate(toBeat));
     }
     if (!highScoreRecordedPanelTrig && currentScore > highScore) {
       highScoreRecordedPanelTrig = true;
