@@ -21,7 +21,7 @@ struct Store {
   std::unique_ptr<DirectoryLock> lock;
   std::unique_ptr<SavedFile> file;
   std::map<std::string, int32_t, std::less<>> values;
-  size_t bytes = PrefsText::kFrameBytes;  // the most the values can take on disk
+  size_t bytes = PrefsText::kFrameBytes;  // what the values take on disk (a byte more at most)
   bool open = false;
   bool dirty = false;          // values changed since the last save
   bool refusedGrowth = false;  // a new key was refused for want of room (said once)
@@ -37,7 +37,7 @@ std::function<void(std::string_view, int)>& writeObserver() {
 
 void recount(Store& s) {
   s.bytes = PrefsText::kFrameBytes;
-  for (const auto& [key, value] : s.values) s.bytes += PrefsText::entryBytes(key);
+  for (const auto& [key, value] : s.values) s.bytes += PrefsText::entryBytes(key, value);
 }
 
 std::string summary(const PrefsText::Reading& r) {
@@ -148,6 +148,7 @@ void Prefs::setInt(std::string_view key, int value) {
   auto it = s.values.find(key);
   if (it != s.values.end()) {
     if (it->second == value) return;
+    s.bytes = s.bytes - PrefsText::entryBytes(key, it->second) + PrefsText::entryBytes(key, value);
     it->second = value;
     s.dirty = true;
     return;
@@ -157,12 +158,12 @@ void Prefs::setInt(std::string_view key, int value) {
                ": a saved key must be UTF-8 text");
     return;
   }
-  const size_t bytes = PrefsText::entryBytes(key);
+  const size_t bytes = PrefsText::entryBytes(key, value);
   if (s.bytes + bytes > kMostBytesWritten) {
     // Never a save that the next start would refuse: the file stays as it is.
     if (!s.refusedGrowth)
       Log::error(std::string(kLabel) + ": no room for the new key " + quotedText(key) + ": " +
-                 std::to_string(s.values.size()) + " saved values already take up to " +
+                 std::to_string(s.values.size()) + " saved values already take " +
                  std::to_string(s.bytes) + " of the " + std::to_string(kMostBytesWritten) +
                  " bytes they may; it is not saved, nor is any other new key");
     s.refusedGrowth = true;

@@ -10,8 +10,8 @@
 // not a regular file) is reported and kept aside, and every value still readable in it is used
 // over the generation before it, so damage costs at most its own save. Duplicate keys keep the
 // larger value. Growth is bounded: a new key that would take the file past kMostBytesWritten is
-// refused (said once), and a start reads files of up to kMostBytesRead, so a start never
-// refuses what a save wrote.
+// refused (said once). A start reads files of up to kMostBytesRead, room enough for every value
+// of a full file to change to its widest, so a start never refuses what a save wrote.
 // One game at a time owns a data directory: open() locks it (DirectoryLock), and the lock
 // follows the directory if it is removed or replaced while the game runs.
 #include <cstddef>
@@ -28,8 +28,8 @@ class DirectoryLock;
 
 class Prefs {
  public:
-  // The most bytes saved values may take on disk (with every value at its widest); and the
-  // largest file a start reads, with room for files written by earlier versions.
+  // The most bytes new keys may take the saved values to on disk; and the largest file a start
+  // reads (a full file with every value at its widest takes at most 2.2 MiB).
   static constexpr size_t kMostBytesWritten = 1u << 20;
   static constexpr size_t kMostBytesRead = 4u << 20;
 

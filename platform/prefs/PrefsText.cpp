@@ -540,9 +540,9 @@ std::string PrefsText::write(const Values& values) {
   return out;
 }
 
-size_t PrefsText::entryBytes(std::string_view key) {
-  // `  "key": -2147483648,\n`
-  return 2 + 1 + escapedSize(key) + 3 + 11 + 2;
+size_t PrefsText::entryBytes(std::string_view key, int32_t value) {
+  // `  "key": 2795,\n`
+  return 2 + 1 + escapedSize(key) + 3 + std::to_string(value).size() + 2;
 }
 
 bool PrefsText::isText(std::string_view s) {

@@ -40,9 +40,9 @@ class PrefsText {
   static Reading read(std::string_view text);
   static std::string write(const Values& values);
 
-  // The most bytes `key` can take in written text with any value (the widest, -2147483648),
-  // its line break included; the braces of the object take kFrameBytes more.
-  static size_t entryBytes(std::string_view key);
+  // The bytes `key` with `value` takes in written text, its comma and line break included; the
+  // braces of the object take kFrameBytes more (the last entry's comma is one byte fewer).
+  static size_t entryBytes(std::string_view key, int32_t value);
   static constexpr size_t kFrameBytes = 4;  // "{\n" and "}\n"
 
   // True when `key` is UTF-8 text (the only keys a file can hold).

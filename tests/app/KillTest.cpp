@@ -192,7 +192,9 @@ TEST(KillWhileSaving, KillsLandInsideSavesAndEveryRestartReadsTheOldOrTheNewValu
     EXPECT_EQ(count(dir / "data", ".corrupt-"), 0) << "nothing set aside";
     // The old values: what the last frame the game finished had saved.
     const std::string old = t.rows() > 0 ? t.text(t.rows() - 1, "saved") : left;
-    if (temporary) EXPECT_EQ(read, old) << "a save cut before its rename leaves the old values";
+    if (temporary) {
+      EXPECT_EQ(read, old) << "a save cut before its rename leaves the old values";
+    }
     if (read != old) {
       // Killed inside a frame after its save's rename: the next start must then read exactly
       // that frame's save, which a run of the same launch from the same data shows.

@@ -441,47 +441,57 @@ TEST_F(PrefsTest, OnlyARegularFileIsReadAnythingElseIsReportedAndKeptAside) {
 #endif
 
 TEST_F(PrefsTest, GrowthStopsWhereAStartStillReadsItAndTheOldValuesStay) {
-  // A file of an earlier version, filled with 45,500 keys to just under 1 MiB: the values
-  // the player cares about are read, and the growth that once made the next start refuse
-  // the whole file is refused instead.
+  // A file of 1,047,801 bytes, grown by 45,500 keys: the game's next saves once passed the
+  // reader's limit, and the start after them threw every value away. Now the growth stops at
+  // 1 MiB, said once, the keys already there still change, and the next start reads it all.
   std::string text = "{\n";
-  for (int i = 0; i < 45500; ++i) text += "  \"padding" + std::to_string(100000 + i) + "\": 1,\n";
-  text += "  \"character1_unlocked\": 1,\n  \"highscore\": 500,\n  \"totalCoins\": 5000\n}\n";
-  ASSERT_GT(text.size(), 1000000u);
+  for (int i = 0; i < 45500; ++i) text += "  \"padding" + std::to_string(1000000 + i) + "\": 1,\n";
+  const std::string tail =
+      "  \"character1_unlocked\": 1,\n  \"highscore\": 500,\n  \"totalCoins\": 5000\n}\n";
+  text += "  \"" + std::string(1047801 - text.size() - tail.size() - 9, 'p') + "\": 1,\n" + tail;
+  ASSERT_EQ(text.size(), 1047801u);
   writeAll(dir / "prefs.json", text);
   ASSERT_TRUE(eng::Prefs::open(dir));
   EXPECT_EQ(eng::Prefs::getInt("totalCoins", 0), 5000);
+  EXPECT_FALSE(eng::Prefs::pending()) << "a sound file, read as it is";
   eng::LogCapture log;
-  eng::Prefs::setInt("totalCoins", 5400);  // a key already there may change
-  for (int i = 0; i < 2000; ++i) eng::Prefs::setInt("new" + std::to_string(i), -2147483647);
-  EXPECT_EQ(log.count("no room for the new key \"new0\""), 1) << "said once";
-  EXPECT_EQ(log.count("no room"), 1);
-  EXPECT_FALSE(eng::Prefs::hasKey("new0"));
+  eng::Prefs::setInt("totalCoins", 2147483647);  // a key already there may change
+  int taken = 0;
+  for (int i = 0; i < 2000; ++i) {
+    eng::Prefs::setInt("new" + std::to_string(i), -2147483647);
+    taken += eng::Prefs::hasKey("new" + std::to_string(i));
+  }
+  EXPECT_GT(taken, 0) << "up to the limit";
+  EXPECT_LT(taken, 40);
+  EXPECT_EQ(log.count("no room for the new key \"new" + std::to_string(taken) + "\""), 1);
+  EXPECT_EQ(log.count("no room"), 1) << "said once";
   ASSERT_TRUE(eng::Prefs::flush());
-  const size_t written = fs::file_size(eng::Prefs::newestFile());
-  EXPECT_LE(written, eng::Prefs::kMostBytesRead);
+  EXPECT_LE(fs::file_size(eng::Prefs::newestFile()), eng::Prefs::kMostBytesWritten);
   ASSERT_TRUE(eng::Prefs::open(dir));
-  EXPECT_EQ(eng::Prefs::getInt("totalCoins", 0), 5400) << "the next start reads what was written";
+  EXPECT_EQ(eng::Prefs::getInt("totalCoins", 0), 2147483647) << "the next start reads it";
   EXPECT_EQ(eng::Prefs::getInt("character1_unlocked", 0), 1);
-  EXPECT_EQ(eng::Prefs::values().size(), 45503u);
+  EXPECT_EQ(eng::Prefs::values().size(), 45504u + taken);
 
-  // From an empty store, keys are taken until the file would pass 1 MiB with every value at
-  // its widest: what is written is always read.
+  // From an empty store, keys are taken up to 1 MiB; then every value changes to its widest,
+  // and the start after that still reads the file.
   fs::remove_all(dir);
   ASSERT_TRUE(eng::Prefs::open(dir));
-  size_t taken = 0;
-  for (int i = 0; i < 100000; ++i) {
+  size_t keys = 0;
+  for (int i = 0; i < 200000; ++i) {
     eng::Prefs::setInt("n" + std::to_string(i), 0);
     if (!eng::Prefs::hasKey("n" + std::to_string(i))) break;
-    ++taken;
+    ++keys;
   }
-  EXPECT_LT(taken, 100000u);
-  for (const auto& [k, v] : eng::Prefs::values()) eng::Prefs::setInt(k, -2147483648);
+  EXPECT_LT(keys, 200000u);
   ASSERT_TRUE(eng::Prefs::flush());
   EXPECT_LE(fs::file_size(eng::Prefs::newestFile()), eng::Prefs::kMostBytesWritten);
   EXPECT_GT(fs::file_size(eng::Prefs::newestFile()), eng::Prefs::kMostBytesWritten - 64);
+  for (const auto& [k, v] : eng::Prefs::values()) eng::Prefs::setInt(k, -2147483648);
+  ASSERT_TRUE(eng::Prefs::flush());
+  EXPECT_LE(fs::file_size(eng::Prefs::newestFile()), eng::Prefs::kMostBytesRead);
   ASSERT_TRUE(eng::Prefs::open(dir));
-  EXPECT_EQ(eng::Prefs::values().size(), taken);
+  EXPECT_EQ(eng::Prefs::values().size(), keys);
+  EXPECT_EQ(eng::Prefs::getInt("n0", 0), -2147483648);
 }
 
 TEST_F(PrefsTest, ValuesFromOutsideMustBe32BitIntegersAndSumsSaturate) {
