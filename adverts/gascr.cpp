@@ -1,3 +1,4 @@
+// gascr is the interstitial advert: the full-screen advert shown between runs.
 #include "adverts/gascr.h"
 
 #include "platform/ads/Advertising.h"

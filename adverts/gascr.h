@@ -1,3 +1,4 @@
+// gascr is the interstitial advert: the full-screen advert shown between runs.
 #pragma once
 // Keeps one interstitial advert loaded through the advertising layer, shows it on request and
 // loads the next. It lives for the whole process: its object survives scene loads, and a copy

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/ReplayActions.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <glm/mat4x4.hpp>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "base/TrackObject.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/MovingObstacle.h"
 #include "platform/core/Engine.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/Collider.h"
 #include "runner/Controller.h"
 #include "track/Track.h"
-#include "track/TrackObject.h"
 
 namespace {
 

@@ -15,8 +15,7 @@
 #include "app/ReplayActions.h"
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
-#include "extras/GameSettings.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "game_flow/GameTypes.h"
 #include "platform/ads/Advertising.h"
@@ -34,6 +33,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
 #include "platform/scene_file/SceneManager.h"
+#include "settings/GameSettings.h"
 
 #ifdef STAMPEDE_WITH_GRAPHICS
 #include "platform/app/AppWindow.h"

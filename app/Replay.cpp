@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "app/DecimalNumber.h"
+#include "base/TrackObject.h"
 #include "platform/scene_file/BoundedFile.h"
 #include "platform/scene_file/SafeText.h"
-#include "track/TrackObject.h"
 
 namespace {
 std::string trimmed(std::string s) {

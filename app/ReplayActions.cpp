@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/TrackObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/GameObject.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "track/TrackGenerator.h"
-#include "track/TrackObject.h"
 
 namespace {
 

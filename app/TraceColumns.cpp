@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

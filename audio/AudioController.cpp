@@ -1,6 +1,6 @@
 #include "audio/AudioController.h"
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"

@@ -1,11 +1,12 @@
-#include "game_flow/GameGlobals.h"
+// GameGlobals's run flow: the coordinator's operations, which call every manager (its declaration,
+// the lookup every folder reads, is base/GameGlobals.h).
+#include "base/GameGlobals.h"
 
 #include <cmath>
 #include <string_view>
 #include <utility>
 
 #include "audio/AudioController.h"
-#include "extras/MenuPanel.h"
 #include "game_flow/GameOptions.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
@@ -29,6 +30,7 @@
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
 #include "scoring/Achievements.h"
+#include "settings/MenuPanel.h"
 #include "shop/DialogWindow.h"
 #include "track/TrackGenerator.h"
 

@@ -1,3 +1,4 @@
+// dontdestroy keeps an object alive across scene loads.
 #include "game_flow/dontdestroy.h"
 
 #include "platform/core/GameObject.h"

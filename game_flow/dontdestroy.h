@@ -1,3 +1,4 @@
+// dontdestroy keeps an object alive across scene loads.
 #pragma once
 // Keeps its scene object across scene loads.
 #include "platform/core/Component.h"

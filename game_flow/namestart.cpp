@@ -1,3 +1,4 @@
+// namestart runs one game state when its object starts.
 #include "game_flow/namestart.h"
 
 void namestart::start() {

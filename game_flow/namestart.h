@@ -1,6 +1,7 @@
+// namestart runs one game state when its object starts.
 #pragma once
 // Executes one game state when it starts.
-#include "game_flow/GameState.h"
+#include "base/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/ColliderTrigger.h"
+#include "base/EffetcType.h"
+#include "base/GameGlobals.h"
 #include "obstacles/CombatZone.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -13,9 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
 #include "platform/tween/TweenPosition.h"
-#include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
-#include "runner/EffetcType.h"
 
 namespace {
 // Blend length of every enemy state change, in lengths of the state being left.

@@ -1,6 +1,7 @@
+// CriticalModeController is the villains' chase after a stumble.
 #include "obstacles/CriticalModeController.h"
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"

@@ -1,3 +1,4 @@
+// CriticalModeController is the villains' chase after a stumble.
 #pragma once
 // The villain chase after a survivable stumble: its state, the heart timer on the HUD and
 // the heart's pulse. The scene's event lists show, move and hide the villains; the runner

@@ -1,3 +1,4 @@
+// CriticalModeState names the phases of the villains' chase.
 #include "obstacles/CriticalModeState.h"
 
 const std::vector<std::pair<CriticalModeState, const char*>>&

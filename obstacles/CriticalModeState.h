@@ -1,3 +1,4 @@
+// CriticalModeState names the phases of the villains' chase.
 #pragma once
 // The villain chase's phases: none, chasing (the heart fills), and the villains leaving.
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "pickups/Coin.h"
 
 #include "audio/AudioController.h"
+#include "base/EffetcType.h"
 #include "pickups/coins.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "runner/Controller.h"
-#include "runner/EffetcType.h"
 #include "scoring/Achievements.h"
 #include "track/TrackGenerator.h"
 

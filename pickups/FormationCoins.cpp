@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/TrackObject.h"
 #include "pickups/Coin.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -11,7 +12,6 @@
 #include "platform/random/Random.h"
 #include "presentation/Rotator.h"
 #include "track/TrackGenerator.h"
-#include "track/TrackObject.h"
 
 using eng::GameObject;
 

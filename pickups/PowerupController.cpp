@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameState.h"
+#include "base/ColliderTrigger.h"
+#include "base/GameState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -12,7 +13,6 @@
 #include "platform/tween/TweenPosition.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "runner/ColliderTrigger.h"
 #include "scoring/Achievements.h"
 #include "track/TrackGenerator.h"
 

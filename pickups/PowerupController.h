@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/TrackObject.h"
 #include "pickups/PowerUpSpawnRecord.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
-#include "track/TrackObject.h"
 
 namespace eng {
 class Image;

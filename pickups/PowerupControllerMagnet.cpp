@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/ColliderTrigger.h"
+#include "base/EffetcType.h"
+#include "base/GameGlobals.h"
 #include "pickups/Coin.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/Engine.h"
@@ -14,9 +16,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/tween/TweenPosition.h"
 #include "platform/ui/Image.h"
-#include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
-#include "runner/EffetcType.h"
 #include "runner/ShortTween.h"
 
 using eng::GameObject;

@@ -1,10 +1,10 @@
 #include "pickups/PowerupPickup.h"
 
 #include "audio/AudioController.h"
+#include "base/EffetcType.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
 #include "runner/Controller.h"
-#include "runner/EffetcType.h"
 #include "track/TrackGenerator.h"
 
 void Powerup::awake() { trackObject = gameObject()->getComponent<TrackObject>(); }

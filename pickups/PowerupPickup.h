@@ -1,9 +1,9 @@
 #pragma once
 // The pickup side of a power-up, letter or fruit: collected when the runner touches its
 // "powerup" trigger, it goes back to the pool and tells the controller what was taken.
+#include "base/TrackObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
-#include "track/TrackObject.h"
 
 class Powerup : public eng::Component {
  public:

@@ -1,3 +1,4 @@
+// coins (beside Coin, one coin) is the sky bonus's whole field of coins.
 #include "pickups/coins.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// coins (beside Coin, one coin) is the sky bonus's whole field of coins.
 #pragma once
 // The sky bonus's coin field: 14 rows of 5 coins ahead of the runner on the bonus stage, each
 // row at most one lane from the one before. The field's copies are made once and laid again

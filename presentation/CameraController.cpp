@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"

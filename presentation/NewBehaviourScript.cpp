@@ -1,3 +1,4 @@
+// NewBehaviourScript is a slow pulse on the signs and labels that call for attention.
 #include "presentation/NewBehaviourScript.h"
 
 #include "platform/tween/Tween.h"

@@ -1,3 +1,4 @@
+// NewBehaviourScript is a slow pulse on the signs and labels that call for attention.
 #pragma once
 // A slow pulse: its object grows to 1.2 on x and y and back to 1, 0.666 s each way, for as long
 // as it lives (signs and labels that call for attention).

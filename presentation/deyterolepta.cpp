@@ -1,6 +1,7 @@
+// deyterolepta ("seconds") is the sky bonus's 10-second count.
 #include "presentation/deyterolepta.h"
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"

@@ -1,3 +1,4 @@
+// deyterolepta ("seconds") is the sky bonus's 10-second count.
 #pragma once
 // The sky bonus countdown: a label that counts down the saved "deyter" seconds with a pulse a
 // second, then brings the runner and the camera back to the track, standing (the start

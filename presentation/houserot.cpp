@@ -1,3 +1,4 @@
+// houserot turns the houses of a row each a random quarter turn.
 #include "presentation/houserot.h"
 
 #include <cmath>

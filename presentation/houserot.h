@@ -1,3 +1,4 @@
+// houserot turns the houses of a row each a random quarter turn.
 #pragma once
 // A row of houses that do not all face the same way: at start each child gets a yaw of 0, 90,
 // 180 or 270 degrees at random, keeping its pitch and roll.

@@ -1,5 +1,7 @@
+// Controller is the runner: its movement, input, collisions and effects.
 #include "runner/Controller.h"
 
+#include "base/ColliderTrigger.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Engine.h"
@@ -8,7 +10,6 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/prefs/Prefs.h"
-#include "runner/ColliderTrigger.h"
 
 void Controller::awake() {
   // A balance below 0 was never earned nor spent (the shop sells only what the balance covers):

@@ -1,3 +1,4 @@
+// Controller is the runner: its movement, input, collisions and effects.
 #pragma once
 // The runner: lanes and lane changes, speed, jump, gravity and roll, the per-step
 // motion of the character mover and the trailing villain group; input and the
@@ -7,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/EffetcType.h"
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 #include "runner/EffectPool.h"
-#include "runner/EffetcType.h"
 #include "runner/TouchController.h"
 
 namespace eng {
@@ -114,6 +115,9 @@ class Controller : public eng::Component {
   float hitMaxOffset = 0.65f;
   float hitZOffset = 31.f;
   float tutorialLastZ = 0.f;
+  // True from a tutorial failure until the runner is put back to try again: the runner is
+  // hidden and what it runs through meanwhile is no attempt of the player's.
+  bool downInTutorial() const { return tutorialRestart_.running(); }
   eng::EventList onStumple;
   eng::EventList onGameOver;
   bool disableStumpleOnTrackBorders = false;
@@ -234,6 +238,8 @@ class Controller : public eng::Component {
   // A character was installed from the shop (the shop may register after the runner).
   bool characterInstalled_ = false;
   eng::RoutineHandle endRollTimer_;
+  // The wait after a tutorial failure; it belongs to its run and ends with it.
+  eng::RoutineHandle tutorialRestart_;
   // Switched off since heldSince_ with a run to come back to (cleared by Reset).
   bool held_ = false;
   float heldSince_ = 0.f;

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "base/TrackObject.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
 #include "pickups/Coin.h"
@@ -19,7 +20,6 @@
 #include "runner/Controller.h"
 #include "runner/RunnerSounds.h"
 #include "scoring/Achievements.h"
-#include "track/TrackObject.h"
 #include "tutorial/TutorialController.h"
 
 using HL = Controller::HitLocation;
@@ -182,6 +182,8 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
   if (!g || !g->isInGamePlay()) return;
   CameraController* cam = CameraController::Instance();
   if (eng::Prefs::getInt("tutorial", 0) == 0) {
+    // Hidden and waiting to be put back, the runner can fail no further.
+    if (downInTutorial()) return;
     eng::GameObject* p = player.get();
     tutorialLastZ = p ? p->transform().position().z : 0.f;
     doAnEffect(EffetcType::DeathPuff);
@@ -191,12 +193,13 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
     stop("PlayerFootSteps");
     if (cam) cam->Shake();
     runner_sounds::playDelayed("UIError", 0.5f);
+    if (g->isInGamePlay()) tutorialRestart_ = startRoutine(tutorialRestart());
     if (TutorialController* t = TutorialController::Instance()) {
       t->hideMessagePanel();
       t->hideHand();
       t->showMessage("Let's try it again !", 1.f);
+      t->runnerDown = downInTutorial();
     }
-    if (g->isInGamePlay()) startRoutine(tutorialRestart());
     return;
   }
   if ((location == SL::LeftTrackBorder || location == SL::RightTrackBorder) &&
@@ -227,9 +230,16 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
 }
 
 eng::Routine Controller::tutorialRestart() {
+  // Time spent paused does not count: a pause must not use up the wait and leave the runner
+  // hidden where it failed.
+  const float due = runClock() + 4.f;
   co_await eng::WaitForSeconds{4.f};
+  while (runClock() < due - 1e-4f) co_await eng::WaitForSeconds{due - runClock()};
   GameGlobals* g = GameGlobals::Instance();
   if (!g || !g->isInGamePlay()) co_return;
+  // Done waiting: the reset below is this run's own and must not stop this routine.
+  tutorialRestart_ = {};
+  if (TutorialController* t = TutorialController::Instance()) t->runnerDown = false;
   Reset();
   if (Achievements* a = Achievements::Instance()) a->Reset();
   if (CameraController* cam = CameraController::Instance()) cam->Reset();

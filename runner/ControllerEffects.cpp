@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/ColliderTrigger.h"
+#include "base/GameGlobals.h"
 #include "pickups/PowerupController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -18,7 +19,6 @@
 #include "platform/random/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Text.h"
-#include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
 #include "runner/EffetcController.h"
 #include "scoring/Achievements.h"

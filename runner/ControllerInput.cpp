@@ -1,5 +1,5 @@
 // The runner's per-frame input: one swipe and the key equivalents.
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "obstacles/CharacterObstacle.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "obstacles/CriticalModeController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -13,6 +13,7 @@
 #include "runner/Controller.h"
 #include "runner/RunnerSounds.h"
 #include "runner/ShortTween.h"
+#include "tutorial/TutorialController.h"
 
 void Controller::update() {
   UpdateAcceleration();
@@ -233,6 +234,9 @@ void Controller::EndRoll() {
 }
 
 void Controller::Reset() {
+  // A tutorial failure's wait to put the runner back ends with the run it happened in.
+  tutorialRestart_.stop();
+  if (TutorialController* t = TutorialController::Instance()) t->runnerDown = false;
   installSelectedCharacter();
   playerX = 0;
   playerZ = 0;

@@ -1,3 +1,4 @@
+// EffetcController (so spelt) is one short visual effect: where it hangs and when it ends.
 #include "runner/EffetcController.h"
 
 #include "platform/core/Engine.h"

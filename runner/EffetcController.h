@@ -1,3 +1,4 @@
+// EffetcController (so spelt) is one short visual effect: where it hangs and when it ends.
 #pragma once
 // On every effect template and instance: names the effect, parents the instance under the
 // runner (coin sparkles) or the effects root (everything else) and removes it after its

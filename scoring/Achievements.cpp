@@ -1,3 +1,4 @@
+// Achievements is the score keeper: score, coins, the saved totals and the high score.
 #include "scoring/Achievements.h"
 
 #include <string>
@@ -5,7 +6,7 @@
 
 #include "adverts/gascr.h"
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
@@ -69,6 +70,7 @@ void Achievements::Reset() {
   write(lblScorePanelTotalScore, totalScore);
   highScoreOpenPanelTrig = false;
   highScoreRecordedPanelTrig = false;
+  countStarted_ = countDone_ = false;
 }
 
 void Achievements::increaseScore(int score) {
@@ -94,8 +96,10 @@ void Achievements::hudUpdate(float stepSeconds) {
     hudTimeEplased += stepSeconds;
   }
   if (!scoresLock) {
-    // Wider than int: a saved high score may be anything down to -2147483648.
-    const long long toBeat = static_cast<long long>(highScore) - currentScore;
+    // Measured with the coins counted in, as the run's score will be at its end; wider than int,
+    // since a saved high score may be anything down to -2147483648.
+    const int score = finalScore();
+    const long long toBeat = static_cast<long long>(highScore) - score;
     if (toBeat < 450) {
       if (!highScoreOpenPanelTrig) {
         highScoreOpenPanelTrig = true;
@@ -104,7 +108,7 @@ void Achievements::hudUpdate(float stepSeconds) {
       }
       if (toBeat > 0) write(lblHudHighScoreCountert, Prefs::saturate(toBeat));
     }
-    if (!highScoreRecordedPanelTrig && currentScore > highScore) {
+    if (!highScoreRecordedPanelTrig && score > highScore) {
       highScoreRecordedPanelTrig = true;
       if (AudioController* audio = AudioController::Instance())
         audio->playSound("PowerupLetterComplete", false);
@@ -118,17 +122,32 @@ void Achievements::hudUpdate(float stepSeconds) {
   write(lblScorePanelCollectedScore, currentScore);
 }
 
+void Achievements::payIntoBalance(int coins) {
+  Prefs::setInt("totalCoins",
+                Prefs::saturate(static_cast<long long>(Prefs::getInt("totalCoins", 0)) + coins));
+  totalCoins = Prefs::saturate(static_cast<long long>(totalCoins) + coins);
+  write(lblMainMenuTotalCoins, totalCoins);
+  write(lblScorePanelTotalCoins, totalCoins);
+}
+
 void Achievements::saveScores() {
-  const int finalScore =
-      Prefs::saturate(static_cast<long long>(bonusCoins) * currentCoins + currentScore);
+  const int score = finalScore();
+  // What the run beat is asked before the totals change it.
+  const bool best = highScoreRecordedPanelTrig || isHighScoreRecorded();
   Prefs::setInt("totalCoins", Prefs::saturate(static_cast<long long>(currentCoins) + totalCoins));
-  Prefs::setInt("totalScore", Prefs::saturate(static_cast<long long>(finalScore) + totalScore));
-  if (highScoreRecordedPanelTrig) Prefs::setInt("highscore", finalScore);
+  Prefs::setInt("totalScore", Prefs::saturate(static_cast<long long>(score) + totalScore));
+  if (best) Prefs::setInt("highscore", score);
+}
+
+int Achievements::finalScore() const {
+  const int points = countStarted_ ? storedScore : currentScore;
+  return Prefs::saturate(static_cast<long long>(bonusCoins) * currentCoins + points);
 }
 
 bool Achievements::isHighScoreRecorded() const {
   const int saved = Prefs::getInt("highscore", 0);
-  return saved > 0 ? currentScore > saved : currentScore > minimumHighScore;
+  const int score = finalScore();
+  return saved > 0 ? score > saved : score > minimumHighScore;
 }
 
 void Achievements::resetScoresAndAchievements() {
@@ -178,6 +197,8 @@ void Achievements::describe(eng::TypeBuilder<Achievements>& b) {
       .op<&Achievements::saveScores>("saveScores")
       .op<&Achievements::startCountDownScore>("startCountDownScore")
       .op<&Achievements::cancelCountScore>("cancelCountScore")
+      .op<&Achievements::finishCountDownScore>("finishCountDownScore")
+      .query<&Achievements::isCountDownStarted>("isCountDownStarted")
       .op<&Achievements::musicone>("musicone")
       .op<&Achievements::musiczero>("musiczero")
       .op<&Achievements::coundDownScore>("coundDownScore")

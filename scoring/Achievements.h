@@ -1,3 +1,4 @@
+// Achievements is the score keeper: score, coins, the saved totals and the high score.
 #pragma once
 // The score keeper: the run's score and coins, the saved totals and the high score, their
 // labels on the main menu, the HUD and the score panel, and the end-of-run count-down that
@@ -74,12 +75,21 @@ class Achievements : public eng::Component {
   void increaseScore(int score);
   // Adds coins to the run unless the scores are locked.
   void increasePoints(int point);
+  // Coins paid straight into the balance (a mission's reward): saved at once, added to the
+  // balance the run is saved on top of, and shown wherever the balance is.
+  void payIntoBalance(int coins);
   // Writes the run into the saved coin balance, total score and (when beaten) high score.
   void saveScores();
   // Starts the end-of-run count-down.
   void startCountDownScore();
   // Stops a running count-down.
   void cancelCountScore();
+  // Ends the count-down at once (a tap on the tally, PLAY AGAIN): every coin converted and the
+  // score added to the total, as its last step leaves them; what follows the count (the wait
+  // for the score tune, then the menu) goes on. A count not yet begun is begun and finished.
+  void finishCountDownScore();
+  // Whether this run's count-down has begun (it may have finished since).
+  bool isCountDownStarted() const { return countStarted_; }
   // Stops the count-down for 4 s (music back to 0 then).
   void musicone();
   // Lets a count-down run again.
@@ -93,7 +103,12 @@ class Achievements : public eng::Component {
   // Zeroes the saved coin balance and total score (the high score stays).
   void resetScoresAndAchievements();
   // Whether the run's score beats the saved high score (or the minimum while none is saved).
+  // The run's score is the one it ends with, its coins counted in (finalScore): the score of
+  // the tally, the last run, the best runs and the best alike.
   bool isHighScoreRecorded() const;
+  // The score the run ends with: its points and bonusCoins for every coin (while the count-down
+  // turns the coins into points, the points it started from).
+  int finalScore() const;
 
   // One physics step of the in-run HUD: distance points, the announcement, the labels.
   void hudUpdate(float stepSeconds);
@@ -102,6 +117,9 @@ class Achievements : public eng::Component {
 
  private:
   static inline eng::Ref<Achievements> instance;
+  // This run's count-down has begun / has counted everything (it waits for the tune now).
+  bool countStarted_ = false;
+  bool countDone_ = false;
   eng::Routine countDown();
   // Plays the count-down tick every fourth step, its pitch rising with the step.
   void tick(int& p, int counter, int duration);

@@ -4,7 +4,7 @@
 
 #include "adverts/gascr.h"
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
@@ -53,10 +53,36 @@ void Achievements::startCountDownScore() {
   storedtotalCoins = totalCoins;
   storedTotalScore = totalScore;
   scoreWaitCounter = 0;
+  countStarted_ = true;
+  countDone_ = false;
   scoring = startRoutine(countDown());
 }
 
 void Achievements::cancelCountScore() { scoring.stop(); }
+
+void Achievements::finishCountDownScore() {
+  if (countDone_) return;
+  if (!countStarted_) {
+    storedScore = currentScore;
+    storedtotalCoins = totalCoins;
+    storedTotalScore = totalScore;
+    countStarted_ = true;
+  }
+  // The high-score cheer holds the count (music 1); skipping the count skips the hold too.
+  music = 0;
+  currentScore = storedScore + bonusCoins * currentCoins;
+  totalCoins = storedtotalCoins + currentCoins;
+  totalScore = storedTotalScore + currentScore;
+  write(lblScorePanelCollectedCoins, 0);
+  write(lblScorePanelTotalCoins, totalCoins);
+  write(lblScorePanelCollectedScore, 0);
+  write(lblScorePanelTotalScore, totalScore);
+  // Past the end of every phase: a running count goes on to the wait when it next resumes.
+  pointsCounter = pointsCounterDuration + 1;
+  scoreWaitCounter = 101;
+  scoresCounter = scoreCounterDuration + 1;
+  if (!scoring.running()) scoring = startRoutine(countDown());
+}
 
 void Achievements::tick(int& p, int counter, int duration) {
   if (p == 3) {
@@ -106,6 +132,7 @@ eng::Routine Achievements::countDown() {
 
   scoreWaitCounter = 0;
   if (music != 0) co_return;
+  countDone_ = true;
   const int sound = eng::Prefs::getInt("audio", 1);
   if (sound == 0) {
     while (music == 0 && scoreWaitCounter <= 499) {

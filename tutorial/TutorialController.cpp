@@ -1,7 +1,7 @@
 #include "tutorial/TutorialController.h"
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -112,6 +112,7 @@ void TutorialController::onDisable() {
   if (eng::GameObject* board = g ? g->messageBoxPanel.get() : nullptr) board->setActive(false);
   hideTheHand();
   triggerLock = false;
+  runnerDown = false;
 }
 
 void TutorialController::onDestroy() {
@@ -122,7 +123,9 @@ void TutorialController::OnPlayerEnter(eng::GameObject* self, eng::Collider* col
   if (triggerLock || !collider) return;
   GameGlobals* g = GameGlobals::Instance();
   if (eng::GameObject* board = g ? g->messageBoxPanel.get() : nullptr) board->setActive(true);
-  if (collider->gameObject()->name() != "Player" || !inPlay()) return;
+  // After a failure the hidden runner runs on until it is put back: the zones it passes then
+  // are no lesson learnt, so they neither praise nor move the tutorial on.
+  if (collider->gameObject()->name() != "Player" || !inPlay() || runnerDown) return;
   if (self) step(self->name());
   triggerLock = true;
 }

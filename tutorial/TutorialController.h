@@ -30,6 +30,8 @@ class TutorialController : public eng::Component {
   eng::Ref<eng::Text> lblMessage;
   // A zone has been handled and the runner has not left a zone since.
   bool triggerLock = false;
+  // Set by the runner from a failure until it is put back to try again.
+  bool runnerDown = false;
 
   // Start-up: nothing unless the saved "tutorial" is 0; then the score lock, the board, the
   // hand and its gestures, the zones.
@@ -38,7 +40,8 @@ class TutorialController : public eng::Component {
   void onDisable() override;
   void onDestroy() override;
 
-  // A zone's enter list: the step named by the zone.
+  // A zone's enter list: the step named by the zone; none while the runner is down after a
+  // failure, waiting to be put back.
   void OnPlayerEnter(eng::GameObject* self, eng::Collider* collider);
   // A zone's exit list: the zones answer again.
   void OnPlayerExit(eng::GameObject* self, eng::Collider* collider);

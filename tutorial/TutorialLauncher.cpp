@@ -1,6 +1,6 @@
 #include "tutorial/TutorialLauncher.h"
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene_file/SceneManager.h"

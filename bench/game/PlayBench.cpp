@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <iterator>
 
-#include "game_flow/GameGlobals.h"
-#include "game_flow/GameState.h"
+#include "base/EffetcType.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
 #include "game_flow/GameTypes.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"
@@ -21,7 +22,6 @@
 #include "platform/random/Random.h"
 #include "platform/scene_file/SceneManager.h"
 #include "runner/Controller.h"
-#include "runner/EffetcType.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/render/InstanceBatcher.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiBatch.h"
-#include "tests/platform/render/TestScene.h"
+#include "tools/render_scene/TestScene.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // colliders near the track and 2,000 parked (inactive) ones.
 #include <benchmark/benchmark.h>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "game_flow/GameTypes.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Engine.h"

@@ -4,8 +4,8 @@
 // off again, against a frame alone.
 #include <benchmark/benchmark.h>
 
-#include "game_flow/GameGlobals.h"
-#include "game_flow/GameState.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
 #include "game_flow/GameTypes.h"
 #include "platform/ads/HouseAdvertProvider.h"
 #include "platform/core/AllocationCounter.h"

@@ -48,7 +48,7 @@ void HeadlessAudioDevice::play(int voice, int buffer) {
   v->state = State::Playing;
   if (playLog_.size() >= kPlayLogLimit)
     playLog_.erase(playLog_.begin(), playLog_.begin() + static_cast<long>(kPlayLogLimit / 2));
-  playLog_.push_back({voice, buffer, clock_});
+  playLog_.push_back({voice, buffer, clock_, v->volume});
 }
 
 void HeadlessAudioDevice::stop(int voice) {

@@ -12,7 +12,8 @@ namespace eng {
 struct PlayEvent {
   int voice;
   int buffer;
-  double time;  // sum of the gameDt passed to update() before the call
+  double time;   // sum of the gameDt passed to update() before the call
+  float volume;  // the voice's volume as it started: what is heard before any later change
 };
 
 class HeadlessAudioDevice : public AudioDevice {

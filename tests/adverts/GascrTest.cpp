@@ -8,7 +8,7 @@
 
 #include "adverts/AdvertController.h"
 #include "adverts/gascr.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "platform/ads/Advertising.h"
 #include "platform/ads/HouseAdvertProvider.h"

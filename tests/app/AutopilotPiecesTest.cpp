@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/Autopilot.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"

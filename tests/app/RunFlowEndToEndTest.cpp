@@ -86,6 +86,27 @@ TEST(AppRunFlow, ThreeRunsInOneLaunchThroughTheMenuEachStartFresh) {
   EXPECT_EQ(t.text(t.rows() - 1, "gameOvers"), "3");
 }
 
+// PLAY AGAIN, pressed as soon as the game-over panel takes presses, starts the next run about
+// half a second after the end (the panel's slide-in) instead of after the whole count-down,
+// the menu and PLAY; each run's coins reach the balance all the same.
+TEST(AppRunFlow, PlayAgainIsHalfASecondFromTheEndToTheNextRun) {
+  std::string replay = "3 press PLAY\n";
+  for (int i = 0; i < 100; ++i) replay += std::to_string(4.0 + 0.2 * i) + " press PLAY AGAIN\n";
+  const TraceTable t = play("app-play-again", replay, 24);
+  const std::vector<RunSpan> r = runs(t);
+  ASSERT_GE(r.size(), 2u);
+  for (size_t k = 0; k + 1 < r.size(); ++k) {
+    SCOPED_TRACE("after run " + std::to_string(k + 1));
+    const double over = t.num(r[k].to + 1, "time");
+    const double next = t.num(r[k + 1].from, "time");
+    EXPECT_LT(next - over, 0.7);
+    EXPECT_GE(next - over, 0.45) << "not before the panel is in place";
+    EXPECT_EQ(t.num(r[k + 1].from, "totalCoins"),
+              t.num(r[k].to, "totalCoins") + t.num(r[k].to, "coins"))
+        << "the run's coins are in the balance";
+  }
+}
+
 TEST(AppRunFlow, EachScreenHasItsMusic) {
   // The second back starts the 3 s resume count: the run goes on at 10 s.
   const TraceTable t = play("app-music", "3 press PLAY\n5 back\n7 back\n", 30);

@@ -210,3 +210,33 @@ TEST(AppShopTooDear, TenCoinsBuyNothingAndSpendNothing) {
 }
 
 }  // namespace
+
+// The back key closes the shop as it closes every other panel: no quit question comes up over
+// the shop, the game goes on, and back on the menu the same key asks the question as before.
+TEST(AppShopBack, TheBackKeyClosesTheShopAndOnlyThenAsksToQuit) {
+  const double m = menuTime() + 0.5;
+  const fs::path dir = testing_support::freshDir("app-shop-back");
+  writeFile(dir / "back.replay", number(m) + " press SHOP\n" + number(m + 1.0) + " back\n" +
+                                     number(m + 2.5) + " back\n");
+  GameRun r = runGame(dir, {"--headless", "--seed", "5", "--data-dir", "data", "--seconds",
+                            number(m + 4), "--replay", "back.replay", "--trace", "back.csv"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  TraceTable t = loadTrace(dir / "back.csv");
+  ASSERT_TRUE(t.has("panels"));
+  ASSERT_GT(t.num(t.rows() - 1, "time"), m + 3.9) << "the game went on to its last second";
+  auto shows = [&](size_t i, const char* panel) {
+    return t.text(i, "panels").find(panel) != std::string::npos;
+  };
+  const size_t open = firstRow(t, m + 0.5), firstBack = firstRow(t, m + 1.0),
+               secondBack = firstRow(t, m + 2.5);
+  ASSERT_LT(secondBack, t.rows());
+  EXPECT_TRUE(shows(open, "Shop")) << "SHOP opened the shop";
+  for (size_t i = firstBack + 3; i < secondBack; ++i) {
+    ASSERT_FALSE(shows(i, "Shop")) << "back closed the shop; t " << t.num(i, "time");
+    ASSERT_FALSE(shows(i, "Dialog")) << "no quit question over it; t " << t.num(i, "time");
+    ASSERT_EQ(t.text(i, "state"), "OnOpeningScene");
+  }
+  bool asked = false;
+  for (size_t i = secondBack; i < t.rows(); ++i) asked = asked || shows(i, "Dialog");
+  EXPECT_TRUE(asked) << "on the menu itself the back key still asks whether to quit";
+}

@@ -6,7 +6,7 @@
 
 #include "audio/AudioController.h"
 #include "audio/AudioPlayListener.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"

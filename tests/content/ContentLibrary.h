@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/TrackObject.h"
 #include "platform/physics/Bounds.h"
 #include "tests/support/TestWorld.h"
-#include "track/TrackObject.h"
 
 namespace content_test {
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "platform/core/ShaderGlobals.h"
 #include "platform/prefs/Prefs.h"

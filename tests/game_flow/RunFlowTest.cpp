@@ -7,9 +7,10 @@
 #include <string>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
+#include "best_runs/BestRuns.h"
 #include "game_flow/GameOptions.h"
-#include "game_flow/GameState.h"
 #include "obstacles/CombatZone.h"
 #include "obstacles/CriticalModeController.h"
 #include "obstacles/MovingObstacle.h"
@@ -309,6 +310,99 @@ TEST_F(RunFlowTest, ARunStartedStraightAfterAGameOverLeavesTheLastRunsCountDownB
   EXPECT_FALSE(Achievements::Instance()->scoring.running()) << "no count-down in the new run";
   EXPECT_FALSE(playing("MusicScore"));
   EXPECT_EQ(state(), "OnGameRunning");
+}
+
+}  // namespace
+
+namespace {
+
+// The way back into play: PLAY AGAIN beside MENU starts the next run at once, and the run just
+// ended is in the totals, on the board and in the menu's last run exactly as after a whole
+// count-down; a tap on the tally finishes the count (the tune, then the menu, still follow).
+struct WayBackIntoPlay : RunFlowTest {
+  struct Saved {
+    int coins, score, lastRun, best;
+  };
+  static Saved saved() {
+    const std::vector<BestRuns::Run>& board = BestRuns::Instance()->runs();
+    return {eng::Prefs::getInt("totalCoins", 0), eng::Prefs::getInt("totalScore", 0),
+            eng::Prefs::getInt("lastRunScore", -1), board.empty() ? -1 : board.front().score};
+  }
+  std::string label(const char* path) {
+    return world.find(std::string("UI/GameOverPanel/Tally/") + path)
+        ->getComponent<eng::Text>()
+        ->text;
+  }
+  // A run of 3 s that ends head-on; returns what it made, coins counted in.
+  int crash(int& coins) {
+    startRun();
+    world.run(3.0);
+    Achievements* a = Achievements::Instance();
+    coins = a->currentCoins;
+    const int score = a->currentScore + 2 * a->currentCoins;
+    runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
+    EXPECT_EQ(state(), "onGameOver");
+    return score;
+  }
+};
+
+TEST_F(WayBackIntoPlay, PlayAgainCountsTheRunAsTheCountDownWouldAndStartsTheNextAtOnce) {
+  eng::Prefs::setInt("highscore", 100000);  // no new-best cheer in the way
+  // The reference: a run left to its whole count-down and the menu.
+  const Saved before = saved();
+  int coins = 0;
+  const int made = crash(coins);
+  ASSERT_TRUE(runUntil([&] { return state() == "OnOpeningScene"; }, 25.0));
+  const Saved counted = saved();
+  EXPECT_EQ(counted.coins, before.coins + coins);
+  EXPECT_EQ(counted.score, before.score + made);
+  EXPECT_EQ(counted.lastRun, made);
+
+  // The same with PLAY AGAIN as soon as the panel takes presses.
+  const int made2 = crash(coins);
+  eng::Button* again = world.find("UI/GameOverPanel/PlayAgainButton")->getComponent<eng::Button>();
+  EXPECT_FALSE(again->interactable) << "not while the panel slides in";
+  world.run(0.5);
+  ASSERT_TRUE(again->interactable);
+  press("UI/GameOverPanel/PlayAgainButton");
+  EXPECT_EQ(state(), "OnGameRunning") << "the next run, in the same frame";
+  const Saved after = saved();
+  EXPECT_EQ(after.coins, counted.coins + coins);
+  EXPECT_EQ(after.score, counted.score + made2);
+  EXPECT_EQ(after.lastRun, made2);
+  EXPECT_EQ(after.best, std::max(made, made2));
+  EXPECT_FALSE(world.find("UI/GameOverPanel")->activeSelf());
+  EXPECT_FALSE(playing("MusicScore"));
+  EXPECT_EQ(Achievements::Instance()->totalCoins, after.coins) << "the new run starts from them";
+  EXPECT_EQ(Achievements::Instance()->currentScore, 0);
+  world.run(1.0);
+  EXPECT_GT(pos().z, 35.f) << "running";
+  EXPECT_FALSE(Achievements::Instance()->scoring.running());
+}
+
+TEST_F(WayBackIntoPlay, ATapOnTheTallyFinishesTheCountAndTheMenuStillFollows) {
+  for (bool newBest : {false, true}) {
+    SCOPED_TRACE(newBest ? "during the new-best cheer" : "during the count");
+    eng::Prefs::setInt("highscore", newBest ? 20 : 100000);
+    const Saved before = saved();
+    int coins = 0;
+    const int made = crash(coins);
+    world.run(newBest ? 1.0 : 1.5);
+    EXPECT_EQ(world.find("UI/HighScorePanel")->activeSelf(), newBest);
+    press("UI/GameOverPanel/Tally");
+    EXPECT_EQ(state(), "onGameOver");
+    EXPECT_EQ(label("RunCoins"), "0");
+    EXPECT_EQ(label("RunScore"), "0");
+    EXPECT_EQ(label("TotalCoins"), std::to_string(before.coins + coins));
+    EXPECT_EQ(label("TotalScore"), std::to_string(before.score + made));
+    EXPECT_FALSE(world.find("UI/HighScorePanel")->activeSelf());
+    EXPECT_TRUE(playing("MusicScore"));
+    world.run(1.0);
+    EXPECT_EQ(label("TotalScore"), std::to_string(before.score + made)) << "counted once";
+    EXPECT_EQ(saved().coins, before.coins + coins);
+    EXPECT_EQ(saved().score, before.score + made);
+    ASSERT_TRUE(runUntil([&] { return state() == "OnOpeningScene"; }, 20.0));
+  }
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameState.h"
+#include "base/GameState.h"
+#include "base/TrackObject.h"
 #include "obstacles/CharacterObstacle.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -18,7 +19,6 @@
 #include "runner/EffetcController.h"
 #include "tests/runner/RunnerFixture.h"
 #include "track/TrackGenerator.h"
-#include "track/TrackObject.h"
 
 using testing_support::TestWorld;
 using Dir = TouchController::SwipeDirection;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
-#include "game_flow/GameState.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
 #include "obstacles/CriticalModeController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"

@@ -8,7 +8,8 @@
 #include <set>
 #include <string>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "base/TrackObject.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/MovingObstacle.h"
 #include "obstacles/OrbitObject.h"
@@ -22,7 +23,6 @@
 #include "runner/Controller.h"
 #include "tests/support/TestWorld.h"
 #include "track/TrackGenerator.h"
-#include "track/TrackObject.h"
 
 namespace {
 

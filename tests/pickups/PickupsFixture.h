@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TrackObject.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"
@@ -15,7 +16,6 @@
 #include "scoring/Achievements.h"
 #include "tests/support/TestWorld.h"
 #include "track/TrackGenerator.h"
-#include "track/TrackObject.h"
 
 namespace pickups_fixture {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "game_flow/GameGlobals.h"
-#include "game_flow/GameState.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
 #include "pickups/PowerupPickup.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

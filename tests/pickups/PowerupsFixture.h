@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/AudioController.h"
+#include "base/TrackObject.h"
 #include "pickups/PowerupController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -19,7 +20,6 @@
 #include "scoring/Achievements.h"
 #include "tests/support/TestWorld.h"
 #include "track/TrackGenerator.h"
-#include "track/TrackObject.h"
 
 namespace powerups_fixture {
 

@@ -4,9 +4,9 @@
 // the start countdown lets it go.
 #include <gtest/gtest.h>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
 #include "game_flow/GameOptions.h"
-#include "game_flow/GameState.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/GameState.h"
 #include "game_flow/GameOptions.h"
-#include "game_flow/GameState.h"
 #include "pickups/CoinCurve.h"
 #include "pickups/CoinLine.h"
 #include "pickups/PowerupController.h"

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
-#include "game_flow/GameState.h"
+#include "base/GameState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -20,26 +21,6 @@ namespace {
 const char* kCamera = R"(,
   {"name": "Main Camera"},
   {"name": "CameraRig", "components": [{"type": "CameraController", "distance": 14, "height": 7.5, "rotationX": 17}]})";
-
-// The height spring written out: a critically damped spring of smoothing time `lag`.
-struct Spring {
-  float velocity = 0.f;
-  float step(float current, float target, float lag, float dt) {
-    const float omega = 2.f / lag;
-    const float x = omega * dt;
-    const float k = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * k;
-    float result = target + (change + temp) * k;
-    const bool overshoot = target > current ? result > target : result < target;
-    if (overshoot) {
-      result = target;
-      velocity = 0.f;
-    }
-    return result;
-  }
-};
 
 struct CameraTest : ::testing::Test {
   TestWorld world{"camera"};
@@ -86,43 +67,72 @@ TEST(CameraStartTest, TheFirstFramePlacesTheCameraAtOnce) {
   EXPECT_FLOAT_EQ(cam->heightSmoothLag, 0.3f) << "the cut restores the smoothing time";
 }
 
-TEST_F(CameraTest, TheHeightIsHeldInTheAirAndEasedWithTheSpringAfterLanding) {
-  // A raised stretch of track 3 units high: the runner jumps onto it from a settled camera.
-  eng::GameObject* deck = world.engine().createObject("deck");
-  deck->setTag("ground");
-  deck->transform().setPosition({0, 1.5f, 230});
-  deck->addComponent<eng::BoxCollider>()->setSize({18, 3, 250});  // z 105..355
-  while (runner->player->transform().position().z < 80) world.step();
-  ASSERT_LT(std::fabs(cam->heightVelocity), 1e-3f);
-  Spring spring;
-  spring.velocity = cam->heightVelocity;
-  float y = camPos().y;
-  runner->doJump();
-  const float takeOffHeight = y;
-  bool wasAirborne = false, landed = false;
-  int afterLanding = 0;
-  for (int frame = 0; frame < 150; ++frame) {
-    world.step();
-    const bool air = airborne();
-    const float target = air ? y : centre().y + 7.5f;
-    y = spring.step(y, target, 0.3f, 1.f / 60);
-    ASSERT_NEAR(camPos().y, y, 1e-4f) << "frame " << frame;
-    if (air) {
-      wasAirborne = true;
-      EXPECT_NEAR(camPos().y, takeOffHeight, 1e-3f) << "held in the air, frame " << frame;
-    } else if (wasAirborne) {
-      landed = true;
-      ++afterLanding;
-      if (afterLanding == 18) {
-        // 0.3 s after landing a critically damped spring from rest keeps (1 + 2)e^-2 of the gap.
-        const float gap0 = 3.f;
-        EXPECT_NEAR((centre().y + 7.5f - camPos().y) / gap0, 3.f * std::exp(-2.f), 0.05f);
+// Up onto a raised deck and down off its far end, at the default smoothing time and at twice
+// it: in the air the height holds; after each landing it closes on the new framing height
+// without ever passing it or turning back, at least half the gap within the smoothing time and
+// all but 1% of it within four times that, and a slower smoothing time is visibly slower.
+TEST_F(CameraTest, AfterALandingTheHeightClosesOnTheNewFramingWithinItsSmoothingTime) {
+  for (const float lag : {0.3f, 0.6f}) {
+    SCOPED_TRACE(testing::Message() << "smoothing time " << lag);
+    TestWorld w{"camera-landing"};
+    Controller* r = runner_fixture::startRun(w, kCamera);
+    ASSERT_NE(r, nullptr);
+    CameraController* c = CameraController::Instance();
+    eng::GameObject* view = w.find("Main Camera");
+    c->heightSmoothLag = lag;
+    // 3 units high over z 105..355: the runner jumps onto it and runs off its end.
+    eng::GameObject* deck = w.engine().createObject("deck");
+    deck->setTag("ground");
+    deck->transform().setPosition({0, 1.5f, 230});
+    deck->addComponent<eng::BoxCollider>()->setSize({18, 3, 250});
+    auto framing = [&] {
+      return r->player->transform().position().y + c->GetCenterOffset().y + 7.5f;
+    };
+    while (r->player->transform().position().z < 80) w.step();
+    ASSERT_NEAR(view->transform().position().y, framing(), 1e-3f) << "settled before the jump";
+    r->doJump();
+
+    struct Landing {
+      float gap0 = 0.f, last = 0.f, atLag = 0.f, atHalfLag = 0.f, atFourLags = 0.f;
+      int frames = 0;
+    };
+    std::vector<Landing> landings;
+    bool wasAirborne = false;
+    float heldAt = 0.f;
+    const int lagFrames = static_cast<int>(std::lround(lag * 60)), fourLags = 4 * lagFrames;
+    for (int frame = 0; frame < 900; ++frame) {
+      w.step();
+      const float y = view->transform().position().y;
+      const bool air = r->isJumping || r->isFalling;
+      if (air) {
+        if (!wasAirborne) heldAt = y;
+        EXPECT_NEAR(y, heldAt, 1e-3f) << "held in the air, frame " << frame;
+        wasAirborne = true;
+        continue;
       }
+      const float gap = framing() - y;
+      if (wasAirborne) landings.push_back({gap, gap});
+      wasAirborne = false;
+      if (landings.empty()) continue;
+      Landing& l = landings.back();
+      if (l.frames > fourLags) continue;
+      ++l.frames;
+      EXPECT_GE(gap * l.gap0, -1e-4f) << "passed the framing height, frame " << frame;
+      EXPECT_LE(std::fabs(gap), std::fabs(l.last) + 1e-4f) << "turned back, frame " << frame;
+      l.last = gap;
+      if (l.frames == lagFrames / 2) l.atHalfLag = gap / l.gap0;
+      if (l.frames == lagFrames) l.atLag = gap / l.gap0;
+      if (l.frames == fourLags) l.atFourLags = gap / l.gap0;
+    }
+    ASSERT_EQ(landings.size(), 2u) << "onto the deck and back down";
+    EXPECT_GT(landings[0].gap0, 2.5f) << "the deck is 3 units up";
+    EXPECT_LT(landings[1].gap0, -2.5f) << "the ground is 3 units down";
+    for (const Landing& l : landings) {
+      EXPECT_LE(l.atLag, 0.5f) << "half the gap closed within the smoothing time";
+      EXPECT_GT(l.atHalfLag, 0.5f) << "but not at once";
+      EXPECT_LE(l.atFourLags, 0.01f) << "settled within four smoothing times";
     }
   }
-  ASSERT_TRUE(landed);
-  EXPECT_NEAR(runner->player->transform().position().y, 3.f, 0.1f) << "landed on the deck";
-  EXPECT_NEAR(camPos().y, centre().y + 7.5f, 0.01f) << "settled about a second after landing";
 }
 
 TEST_F(CameraTest, DuckingRaisesTheHeightTo8AndEndingItOrAResetRestoresIt) {

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
-#include "game_flow/GameState.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
+#include "base/TrackObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -17,7 +18,6 @@
 #include "platform/prefs/Prefs.h"
 #include "presentation/CameraController.h"
 #include "tests/runner/RunnerFixture.h"
-#include "track/TrackObject.h"
 
 using testing_support::TestWorld;
 using HL = Controller::HitLocation;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/AudioController.h"
+#include "base/ColliderTrigger.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
@@ -23,7 +24,6 @@
 #include "platform/tween/TweenAlpha.h"
 #include "platform/tween/TweenComponent.h"
 #include "platform/ui/Text.h"
-#include "runner/ColliderTrigger.h"
 #include "runner/EffetcController.h"
 #include "scoring/Achievements.h"
 #include "tests/runner/RunnerFixture.h"

@@ -2,7 +2,7 @@
 // A flat test ground with the runner, its model capsule and the game states.
 #include <string>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "runner/Controller.h"

@@ -156,8 +156,12 @@ TEST(AchievementsEnd, SaveScoresWritesTheTotalsInOrderAndTheHighScoreOnlyWhenBea
   constexpr int kMax = 2147483647;
   const SaveCase cases[] = {
       {"beaten", 500, {{"totalCoins", 340}, {"totalScore", 6080}, {"highscore", 1080}}},
-      // The coin bonus does not count towards beating it: 1000 < 1050 < 1080.
-      {"not beaten", 1050, {{"totalCoins", 340}, {"totalScore", 6080}}},
+      // The run's score is the one it ends with: its coins count towards beating the best
+      // (1000 < 1050 < 1080), and a tie does not beat it.
+      {"beaten by the coins",
+       1050,
+       {{"totalCoins", 340}, {"totalScore", 6080}, {"highscore", 1080}}},
+      {"not beaten", 1080, {{"totalCoins", 340}, {"totalScore", 6080}}},
       // Sums of saved values stop at the largest integer instead of wrapping round.
       {"totals at the top",
        500,
@@ -211,7 +215,12 @@ TEST(AchievementsEnd, IsHighScoreRecordedUsesTheMinimumOnlyWhileNoHighScoreIsSav
     g.a->minimumHighScore = c.minimum;
     g.a->highScore = 999999;  // the saved value decides, not the loaded field
     g.a->currentScore = c.score;
+    g.a->currentCoins = 0;
     EXPECT_EQ(g.a->isHighScoreRecorded(), c.expected);
+    // The coins count in, two points each, as at the end of the run.
+    g.a->currentScore = c.score - 2;
+    g.a->currentCoins = 1;
+    EXPECT_EQ(g.a->isHighScoreRecorded(), c.expected) << "one coin for two points";
   }
 }
 

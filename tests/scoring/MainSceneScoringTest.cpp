@@ -6,8 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "game_flow/GameGlobals.h"
-#include "game_flow/GameState.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
+#include "best_runs/BestRuns.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
@@ -125,4 +126,51 @@ TEST(MainSceneScoring, TheHighScoreBannerSlidesInNearTheBestAndWhollyOutOnceBeat
   a->currentScore = 401;  // beaten
   world.run(0.6);
   EXPECT_LE(rect().y + rect().height, 0.f) << "wholly above the top edge";
+}
+
+// One score wherever a player sees it: a first run that ends on 97 points and 25 coins scores
+// 147, and the menu's BEST, LAST RUN, the best-runs board and the saved best all say 147; the
+// HUD counted down to the best with the coins counted in.
+TEST(MainSceneScoring, TheBestIsTheRunsScoreWithItsCoinsAsTheLastRunAndTheBoardSayIt) {
+  testing_support::TestWorld world{"one-score"};
+  world.setScreenSize(540, 960);
+  ASSERT_TRUE(world.loadScene("Main"));
+  world.step();
+  EXPECT_EQ(text(world, "UI/Menu/Best/Value"), "100") << "the first start's best";
+  eng::Prefs::setInt("tutorial", 1);
+  world.find("States/StartRun")->getComponent<GameState>()->ExecuteAll();
+  world.run(1.0);
+  Achievements* a = Achievements::Instance();
+  a->currentScore = 40;
+  a->currentCoins = 25;
+  world.step(2);
+  EXPECT_EQ(text(world, "UI/HUD/HighScoreAlert/Count"),
+            std::to_string(100 - (a->currentScore + 50)))
+      << "the best minus the score the run would end with now";
+  a->currentScore = 97;
+  world.find("States/onGameOver")->getComponent<GameState>()->ExecuteAll();
+  EXPECT_EQ(eng::Prefs::getInt("highscore", 0), 147);
+  EXPECT_EQ(eng::Prefs::getInt("lastRunScore", 0), 147);
+  EXPECT_EQ(BestRuns::Instance()->runs().at(0).score, 147);
+  EXPECT_TRUE(world.find("UI/GameOverPanel/NewBest")->activeSelf());
+  EXPECT_EQ(text(world, "UI/GameOverPanel/NewBest/Text"), "NEW BEST  +47");
+  world.find("States/BackToMenu")->getComponent<GameState>()->ExecuteAll();
+  world.step(2);
+  EXPECT_EQ(text(world, "UI/Menu/Best/Value"), "147");
+  EXPECT_NE(text(world, "UI/Menu/LastRun").find(">147<"), std::string::npos)
+      << text(world, "UI/Menu/LastRun");
+}
+
+// A save from before the best counted the coins: its board's best run is the best.
+TEST(MainSceneScoring, ABestBelowTheBoardsBestRunIsRaisedToIt) {
+  testing_support::TestWorld world{"one-score-old-save"};
+  eng::Prefs::setInt("firstStart", 1);
+  eng::Prefs::setInt("highscore", 100);
+  eng::Prefs::setInt("bestRun0Score", 147);
+  eng::Prefs::setInt("bestRun0Distance", 300);
+  eng::Prefs::setInt("bestRun0Day", 20000);
+  ASSERT_TRUE(world.loadScene("Main"));
+  world.step();
+  EXPECT_EQ(eng::Prefs::getInt("highscore", 0), 147);
+  EXPECT_EQ(text(world, "UI/Menu/Best/Value"), "147");
 }

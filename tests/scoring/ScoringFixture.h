@@ -4,7 +4,7 @@
 // tween, a running and a game-over state, and optionally a sound bank.
 #include <string>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "platform/ui/Text.h"
 #include "runner/Controller.h"
 #include "scoring/Achievements.h"

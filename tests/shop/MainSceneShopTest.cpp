@@ -3,7 +3,7 @@
 // a character chosen there runs the next run.
 #include <gtest/gtest.h>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "game_flow/GameOptions.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Text.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
-#include "game_flow/GameState.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"

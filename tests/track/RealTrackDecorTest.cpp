@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/OrbitObject.h"
 #include "obstacles/Sign.h"

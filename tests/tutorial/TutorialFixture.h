@@ -6,9 +6,9 @@
 #include <string>
 
 #include "audio/AudioController.h"
-#include "game_flow/GameGlobals.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
 #include "game_flow/GameOptions.h"
-#include "game_flow/GameState.h"
 #include "platform/ads/Advertising.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"

@@ -9,8 +9,8 @@
 #include "platform/log/Log.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
-#include "tests/platform/render/TestScene.h"
 #include "tests/support/TestDirs.h"
+#include "tools/render_scene/TestScene.h"
 
 namespace {
 

@@ -1,0 +1,45 @@
+#include "missions/MissionToast.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/tween/TweenPosition.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+void set(const eng::Ref<eng::Text>& label, const std::string& text) {
+  if (eng::Text* t = label.get()) t->setText(text);
+}
+
+}  // namespace
+
+void MissionToast::show(const std::string& titleText, const std::string& goalText,
+                        const std::string& rewardText) {
+  queue_.push_back({titleText, goalText, rewardText});
+  if (!playing_.running()) playing_ = startRoutine(play());
+}
+
+eng::Routine MissionToast::play() {
+  while (!queue_.empty()) {
+    const Toast& t = queue_.front();
+    set(title, t.title);
+    set(goal, t.goal);
+    set(reward, t.reward);
+    if (eng::GameObject* b = banner.get()) b->setActive(true);
+    if (eng::TweenPosition* s = slide.get()) {
+      s->ResetToBeginning();
+      s->PlayForward();
+    }
+    co_await eng::WaitForSecondsRealtime{seconds};
+    queue_.pop_front();
+  }
+  if (eng::GameObject* b = banner.get()) b->setActive(false);
+}
+
+void MissionToast::describe(eng::TypeBuilder<MissionToast>& b) {
+  b.field<&MissionToast::banner>("banner")
+      .field<&MissionToast::slide>("slide")
+      .field<&MissionToast::title>("title")
+      .field<&MissionToast::goal>("goal")
+      .field<&MissionToast::reward>("reward")
+      .field<&MissionToast::seconds>("seconds");
+}
