@@ -47,9 +47,10 @@ class SceneReader : public FieldReadContext {
   static constexpr size_t kMaxTemplateNames = 4096;
   // The most colliders one file may build (its own and those of the template copies it makes).
   // The collision world takes colliders one at a time, and colliders that share one place cost
-  // it time that grows with the square of their number: 4,096 of them on one body load in well
-  // under a second, 10,000 took 5 s and 40,000 took 78 s. The game's files hold 20 at most.
-  static constexpr size_t kMaxColliders = 4096;
+  // it time that grows with the square of their number: 2,048 of them on one body load in 0.1 s
+  // (0.6 s in a browser), where 10,000 took 5 s and 40,000 took 78 s. The game's files hold 20 at
+  // most.
+  static constexpr size_t kMaxColliders = 2048;
 
  private:
   struct Deferred {

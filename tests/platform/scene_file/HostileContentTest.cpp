@@ -120,16 +120,16 @@ TEST_F(HostileContentTest, IsRefusedWithTheFileAndWhereItWasWritten) {
       {"more colliders than a file may build",
        R"({"objects": [{"name": "A", "components": [)" +
            list(R"({"type": "BoxCollider"})", eng::SceneReader::kMaxColliders + 1) + "]}]}",
-       "scenes/T.scene.json: at /objects/0/components/4096: expected at most 4096 colliders "
+       "scenes/T.scene.json: at /objects/0/components/2048: expected at most 2048 colliders "
        "built from one file, template copies included"},
       {"as many through template copies",
        [this] {
          write("templates/props/fence.json", R"({"name": "Fence", "components": [)" +
                                                  list(R"({"type": "BoxCollider"})", 100) + "]}");
-         return R"({"objects": [{"name": "A"}, )" + list(R"({"template": "props/fence"})", 41) +
+         return R"({"objects": [{"name": "A"}, )" + list(R"({"template": "props/fence"})", 21) +
                 "]}";
        }(),
-       "scenes/T.scene.json: at /objects/41/template: expected at most 4096 colliders built from "
+       "scenes/T.scene.json: at /objects/21/template: expected at most 2048 colliders built from "
        "one file, template copies included"},
       {"a file larger than content may be",
        "{\"objects\": [{\"name\": \"A\", \"$note\": \"" + std::string(9 << 20, 'x') + "\"}]}",
@@ -233,8 +233,8 @@ TEST_F(HostileContentTest, AsManyCollidersAsAFileMayBuildLoadWithinASecond) {
     EXPECT_EQ(found.size(), n);
     EXPECT_EQ(eng::PhysicsSystem::of(world.engine()).activeColliderCount(), n);
     std::printf("%zu colliders %s: %.2f s\n", n, apart ? "apart" : "in one place", seconds);
-    // 0.40 s in one place, 0.03 s apart here (0.51 s and 0.14 s under the sanitizers); twice
-    // the second for slower machines.
+    // Here 0.1 s in one place (0.6 s under node), a few hundredths apart; twice the second for
+    // slower machines.
     EXPECT_LT(seconds, 2.0);
   }
 }
