@@ -285,6 +285,30 @@ TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
   }
 }
 
+TEST(AppSavedValues, CountersAtTheirLimitsSaturateOnTheScreenAndOnDisk) {
+  // Once: the sanitizer build stopped at signed overflow, and the release build's count-down
+  // showed and saved a balance of -2147483648.
+  const fs::path dir = testing_support::freshDir("app-limits");
+  fs::create_directories(dir / "data");
+  writeFile(dir / "data/prefs.json",
+            R"({"firstStart": 1, "tutorial": 1, "totalCoins": 2147483647, "totalScore": 2147483647,
+                "highscore": -2147483648, "review": 2147483647})");
+  GameRun r = runGame(dir, {"--headless", "--autopilot", "--roam", "--seed", "2", "--seconds",
+                            "240", "--data-dir", "data", "--trace", "t.csv"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+  TraceTable t = loadTrace(dir / "t.csv");
+  ASSERT_GT(t.rows(), 0u);
+  EXPECT_GE(t.num(t.rows() - 1, "runs"), 2) << "runs ended and were counted down";
+  // The balance shown never wraps below 0 (the shop may spend some of it).
+  for (size_t i = 0; i < t.rows(); ++i) ASSERT_GE(t.num(i, "totalCoins"), 0) << "row " << i;
+  const std::map<std::string, int> saved = savedValues(savedFile(dir / "data"));
+  EXPECT_GT(saved.at("totalCoins"), 2147483647 - 20000);
+  EXPECT_EQ(saved.at("totalScore"), 2147483647);
+  EXPECT_EQ(saved.at("review"), 2147483647) << "the launch count stays at its limit";
+  EXPECT_GT(saved.at("highscore"), 0) << "the first run beat the lowest high score there is";
+}
+
 TEST(AppSavedValues, ALeftoverTemporaryDirectoryBlocksNoSave) {
   const fs::path dir = testing_support::freshDir("app-leftover");
   fs::create_directories(dir / "data/prefs.json.tmp/inside");

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,8 @@ TEST(SaveCrashPoints, AStopRightAfterEachStepOfASaveLeavesTheOldOrTheNewValues) 
       {eng::SavedFile::Step::Write, false},        {eng::SavedFile::Step::Flush, false},
       {eng::SavedFile::Step::Sync, false},         {eng::SavedFile::Step::Rename, true},
       {eng::SavedFile::Step::DirectorySync, true}, {eng::SavedFile::Step::RemoveOld, true}};
+  std::string table =
+      "| stopped right after | save | left in the data directory | the next start read |\n";
   for (const unsigned save : {1u, 5u}) {
     for (const Point& p : points) {
       const std::string name = eng::SavedFile::stepName(p.step);
@@ -134,9 +137,23 @@ TEST(SaveCrashPoints, AStopRightAfterEachStepOfASaveLeavesTheOldOrTheNewValues) 
           dir, launch(7, "4"), {"STAMPEDE_SAVE_STOP=" + name + "@" + std::to_string(save)});
       EXPECT_TRUE(stopped.exitCode == 137 || stopped.exitCode == -1)
           << "it stopped there, as a kill would stop it: " << stopped.exitCode << stopped.err;
+      std::set<std::string> names;  // in name order
+      for (const auto& e : fs::directory_iterator(dir / "data")) {
+        const std::string n = e.path().filename().string();
+        names.insert(n.find(".tmp-") != std::string::npos ? "a temporary file"
+                     : n == "prefs.json"                  ? n
+                                         : "generation " + n.substr(6, n.find('.', 6) - 6));
+      }
+      std::string left;
+      for (const std::string& n : names) left += (left.empty() ? "" : ", ") + n;
       bool reported = false;
       const std::string read = startReads(dir / "data", reported);
       EXPECT_EQ(read, after[p.renamed ? save : save - 1]);
+      table += "| " + name + " | " + std::to_string(save) + " | " + left + " | " +
+               (read == after[save - 1] ? "the values before the save"
+                : read == after[save]   ? "the values after it"
+                                        : "OTHER VALUES") +
+               " |\n";
       EXPECT_FALSE(reported) << "nothing to report, nothing set aside";
       EXPECT_EQ(count(dir / "data", ".corrupt-"), 0);
       // And the game starts from it and saves again.
@@ -145,6 +162,7 @@ TEST(SaveCrashPoints, AStopRightAfterEachStepOfASaveLeavesTheOldOrTheNewValues) 
       EXPECT_EQ(next.err.find("Saved values"), std::string::npos) << next.err;
     }
   }
+  std::printf("%s", table.c_str());
 }
 
 TEST(KillWhileSaving, KillsLandInsideSavesAndEveryRestartReadsTheOldOrTheNewValues) {
