@@ -23,11 +23,13 @@
 // never opened for reading in a way that can block, and is reported and kept aside. Nothing
 // that could not be read whole and checked, or kept aside, is ever removed or written over.
 //
-// Use, for a new saved file of the game (its directory already locked by Prefs::open):
-//   eng::SavedFile ghosts(dir, "ghosts", 1 << 20, &lock, "Recorded runs");
-//   auto found = ghosts.load([](const std::string& text) { return problemIn(text); });
-//   ... read found.good->text (and salvage from found.damaged, newest last) ...
-//   ghosts.save(newText);   // false (reported once) when it could not; the files stay as they were
+// Use, for a new saved file of the game, in the data directory Prefs::open has locked:
+//   eng::SavedFile runs(eng::Prefs::directory(), "ghosts", 1 << 20, eng::Prefs::directoryLock(),
+//                       "Recorded runs");
+//   auto found = runs.load([](const std::string& text) { return problemIn(text); });
+//   ... read found.good->text, then salvage what can be read of found.damaged (oldest first) ...
+//   runs.save(newText);  // false (said once) when it could not: the files stay as they were
+// Write each save whole; the file's own format is the caller's (Prefs writes PrefsText).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
