@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -76,6 +77,7 @@ struct Background {
   fs::path dir;
   pid_t pid = -1;
   Background(const fs::path& d, const std::string& args, const std::string& as = "") : dir(d) {
+    for (const char* f : {"bg.csv", "bg.err", "bg.out"}) fs::remove(dir / f);
     const std::string cmd = "cd '" + dir.string() + "' && { " + as + " '" STAMPEDE_EXE "' " + args +
                             " --trace bg.csv >bg.out 2>bg.err & echo $! >bg.pid; }";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
@@ -83,12 +85,26 @@ struct Background {
   }
   int stop() {
     ::kill(pid, SIGINT);
-    for (int i = 0; i < 400 && ::kill(pid, 0) == 0; ++i)
+    for (int i = 0; i < 1200 && ::kill(pid, 0) == 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     return ::kill(pid, 0) == 0 ? -1 : 0;
   }
   std::string err() const { return app_test::readFile(dir / "bg.err"); }
+  bool says(const std::string& what) const { return err().find(what) != std::string::npos; }
+  // Up and playing: its trace has passed the loading scene.
+  bool running() const {
+    return app_test::readFile(dir / "bg.csv").find("OnOpeningScene") != std::string::npos;
+  }
 };
+
+// Polls `done` for up to a minute (a sanitizer build on a busy machine starts slowly).
+bool waitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 2400; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return done();
+}
 
 // The first line of the game's report on its saved values, cut for a table cell.
 std::string said(const std::string& err) {
@@ -283,11 +299,12 @@ TEST(AppHostileSaves, EveryCaseKeepsWhatCanBeReadAndTheTableSaysWhat) {
     ASSERT_EQ(::chown((data / "prefs.json").c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
-    Background game(dir, "--headless --autopilot --seed 4 --seconds 100000 --data-dir data",
+    Background game(dir, "--headless --autopilot --roam --seed 4 --seconds 100000 --data-dir data",
                     "setpriv --reuid=65534 --regid=65534 --clear-groups");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(waitUntil([&] { return game.running(); }));
+    EXPECT_TRUE(game.says("cannot write a temporary file")) << "its saves fail at first";
     ASSERT_EQ(::chmod(data.c_str(), 0755), 0);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(waitUntil([&] { return game.says("saved again"); }));
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(app_test::readFile(data / "prefs.json"), damaged) << "never written over";
     EXPECT_NE(game.err().find("it cannot be kept aside"), std::string::npos) << game.err();
@@ -317,11 +334,12 @@ TEST(AppHostileSaves, EveryCaseKeepsWhatCanBeReadAndTheTableSaysWhat) {
       const std::string block(1024, 'x');
       for (int i = 0; i < 64 && fill; ++i) fill << block;
     }
-    Background game(dir, "--headless --autopilot --seed 5 --seconds 100000 --data-dir small/data");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Background game(
+        dir, "--headless --autopilot --roam --seed 5 --seconds 100000 --data-dir small/data");
+    EXPECT_TRUE(waitUntil([&] { return game.says("No space left on device"); }));
     const std::vector<fs::path> during = generationsIn(small / "data");
     fs::remove(small / "filler");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(waitUntil([&] { return game.says("saved again"); }));
     EXPECT_EQ(game.stop(), 0);
     const std::string err = game.err();
     EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
@@ -340,10 +358,10 @@ TEST(AppHostileSaves, EveryCaseKeepsWhatCanBeReadAndTheTableSaysWhat) {
 
   {
     fresh(true);
-    Background game(dir, "--headless --autopilot --seed 6 --seconds 100000 --data-dir data");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Background game(dir, "--headless --autopilot --roam --seed 6 --seconds 100000 --data-dir data");
+    EXPECT_TRUE(waitUntil([&] { return game.running(); }));
     fs::remove_all(data);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(waitUntil([&] { return game.says("was removed or replaced while the game ran"); }));
     EXPECT_EQ(game.stop(), 0);
     const Values read = nextStartReads(data);
     rows.push_back({"the data directory removed while the game runs", said(game.err()),

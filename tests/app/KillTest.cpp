@@ -6,17 +6,24 @@
 // prefs.json over, and once for a later one. What the next start reads must be exactly the
 // values before that save (stopped before its rename) or after it (stopped after), never less.
 //
-// KillWhileSaving kills it with SIGKILL from outside at random moments, with every step of a
-// save slowed (STAMPEDE_SAVE_PAUSE_MS) so that the kills land inside saves, and shows where they
-// landed from what each left in the data directory: a temporary file (inside a save, before its
-// rename), three generations (after a rename, before the old one's removal), or neither. It
-// fails unless kills landed in both windows inside a save. Every start after a kill must read the
+// KillWhileSaving kills it with SIGKILL from outside at random moments (after a random frame of
+// the replay's first 88, up to 0.24 s later), with every step of a save slowed
+// (STAMPEDE_SAVE_PAUSE_MS) so that the kills land inside saves, and shows where they landed from
+// what each left in the data directory: a temporary file (inside a save, before its rename),
+// three generations (after a rename, before the old one's removal), or neither. It fails unless
+// kills landed in both windows inside a save. Every start after a kill must read the
 // old or the new values of the save it cut: what the last frame the game finished had saved, or
 // what the frame it was in saved (a run of the same launch shows that, since the game repeats).
 // STAMPEDE_KILLS sets how many kills (16 by default).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -85,6 +92,47 @@ std::string savingReplay() {
     for (int i = 0; i < 10; ++i) r += std::to_string(at + 10.5 + i * 0.05) + " press SOUND\n";
   }
   return r;
+}
+
+// Starts the game in `dir`, waits until its trace holds `frames` rows, `extraMs` more, and kills
+// it with SIGKILL; false (with its error output) when it ended before. Timed by the game's own
+// frames, so that a slower build is killed at the same point of its replay.
+bool killAtFrame(const fs::path& dir, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, size_t frames, int extraMs,
+                 std::string& err) {
+  fs::remove(dir / "t.csv");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    for (const std::string& e : env) ::putenv(::strdup(e.c_str()));
+    const int out = ::open("game.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int error = ::open("game.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(error, 2);
+    std::vector<char*> argv{::strdup(STAMPEDE_EXE)};
+    for (const std::string& a : args) argv.push_back(::strdup(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(STAMPEDE_EXE, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 12000; ++i) {  // a minute at most
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
+    const std::string trace = app_test::readFile(dir / "t.csv");
+    if (static_cast<size_t>(std::count(trace.begin(), trace.end(), '\n')) > frames) break;
+    ::usleep(5000);
+  }
+  if (!ended) {
+    ::usleep(static_cast<useconds_t>(extraMs) * 1000);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  err = app_test::readFile(dir / "game.stderr");
+  return !ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 std::vector<std::string> launch(int seed, const std::string& seconds) {
@@ -176,7 +224,10 @@ TEST(KillWhileSaving, KillsLandInsideSavesAndEveryRestartReadsTheOldOrTheNewValu
   // Every step of a save slowed by this much: most of the game's time goes into saving.
   const std::vector<std::string> slow = {"STAMPEDE_SAVE_PAUSE_MS=40"};
   std::mt19937 random(2024);
-  std::uniform_real_distribution<double> moment(0.5, 3.0);
+  // Killed after a frame from the first start's to the last press of the sound switch (frames 0
+  // to 87: a save every third frame), and up to one slowed save's time later.
+  std::uniform_int_distribution<size_t> frame(0, 87);
+  std::uniform_int_distribution<int> extra(0, 240);
   int beforeRename = 0, beforeRemoval = 0, betweenSaves = 0, cutFrames = 0, firstStarts = 0;
   std::string left;  // what the last kill left for the next start
   for (int k = 0; k < kills; ++k) {
@@ -190,9 +241,11 @@ TEST(KillWhileSaving, KillsLandInsideSavesAndEveryRestartReadsTheOldOrTheNewValu
     fs::remove_all(reference / "data");
     fs::copy(dir / "data", reference / "data", fs::copy_options::recursive);
     const int seed = 100 + k;
-    const app_test::GameRun run =
-        app_test::runGameKilledAfter(moment(random), dir, launch(seed, "100000"), slow);
-    ASSERT_EQ(run.exitCode, 137) << "the game ended before it was killed: " << run.err;
+    std::string err;
+    const size_t at = frame(random);
+    const int later = extra(random);
+    ASSERT_TRUE(killAtFrame(dir, launch(seed, "100000"), slow, at, later, err))
+        << "the game ended before it was killed: " << err;
     TraceTable t;
     std::string error;
     ASSERT_TRUE(t.load(dir / "t.csv", error, true)) << error;
