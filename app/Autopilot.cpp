@@ -66,7 +66,8 @@ void Autopilot::frame(eng::Engine& engine, eng::UiSystem& ui, int width, int hei
 
 void Autopilot::noteState(const std::string& state, double now) {
   if (state == lastState_) return;
-  if (state == "OnGameRunning" && lastState_ != "onPauseGame") {
+  const bool restarted = lastState_ == "onPauseGame" && lastPressed_ == "RESTART";
+  if (state == "OnGameRunning" && (lastState_ != "onPauseGame" || restarted)) {
     ++runs_;
     runStart_ = now;
     sloppy_ = roam_ && chance(0.5);
@@ -75,7 +76,9 @@ void Autopilot::noteState(const std::string& state, double now) {
     lookAwayAt_ = roam_ ? now + draw(2.0, 60.0) : 1e18;
     pauseUntil_ = -1;
   }
-  if (state == "OnGameRunning" && lastState_ == "onPauseGame") pauseUntil_ = now + draw(10.0, 60.0);
+  if (state == "OnGameRunning" && lastState_ == "onPauseGame" && !restarted)
+    pauseUntil_ = now + draw(10.0, 60.0);
+  if (state != lastState_) lastPressed_.clear();
   if (lastState_ == "OnGameRunning" && state == "onGameOver") {
     const double length = now - runStart_;
     longest_ = std::max(longest_, length);
@@ -175,5 +178,8 @@ void Autopilot::play(eng::Engine& engine, double now, int width, int height,
 bool Autopilot::press(const std::string& button, eng::Engine& engine, eng::UiSystem& ui,
                       std::vector<eng::AppEvent>& out) {
   if (hand_.busy()) return false;
-  return pressButton(button, engine, ui, out);
+  if (!pressButton(button, engine, ui, out)) return false;
+  if (roam_) eng::Log::info("autopilot: press " + button);
+  lastPressed_ = button;
+  return true;
 }

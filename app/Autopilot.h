@@ -52,6 +52,8 @@ class Autopilot {
                   std::vector<eng::AppEvent>& out);
   // While roaming: now and then a pause, a random swipe or tap (AutopilotRoam.cpp).
   void fidget(double now, int frame, int width, int height, std::vector<eng::AppEvent>& out);
+  // What of a power-up (or the tutorial) the run is in now, "" for nothing (AutopilotRoam.cpp).
+  static std::string runningEpisode();
   void noteState(const std::string& state, double now);
   // Starts the gesture of `move` now; `frame` is the frame count the look was made at.
   void emit(Scheduled& d, int frame, int width, int height, std::vector<eng::AppEvent>& out);
@@ -81,6 +83,8 @@ class Autopilot {
   double nextScreenAct_ = -1;      // when the next press on this screen is due
   std::vector<std::string> todo_;  // presses still planned on this screen, in order
   double nextFidget_ = 1e9, pauseUntil_ = -1;
+  std::string episode_;       // the power-up episode of the last look
+  std::string lastPressed_;   // the last button pressed (RESTART starts a new run from the pause)
   bool sloppy_ = false;       // this run mixes in random swipes and taps
   double lookAwayAt_ = 1e18;  // roaming: from then on this run is left to the random input
 };

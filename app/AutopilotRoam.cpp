@@ -5,9 +5,12 @@
 
 #include "app/Autopilot.h"
 #include "app/ReplayActions.h"
+#include "pickups/PowerupController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "runner/Controller.h"
 
 namespace {
 // A press that has waited this long for its button is given up.
@@ -41,13 +44,16 @@ void Autopilot::useScreens(eng::Engine& engine, eng::UiSystem& ui, const std::st
         }
         todo_.push_back("Window/CloseButton");
       }
-      todo_.push_back("PLAY");
+      // Now and then the tutorial instead of a run.
+      todo_.push_back(roam_ && chance(0.12) ? "HOW TO PLAY" : "PLAY");
     } else if (state == "onGameOver") {
       // Roaming, it sometimes waits for the count-down to bring the menu back.
       if (!roam_ || chance(0.7)) todo_.push_back("MENU");
       nextScreenAct_ = now + draw(1.0, 2.5);
     } else if (state == "onPauseGame") {
-      todo_.push_back("RESUME");
+      // Roaming, a pause also leaves the run: a new one at once, or the menu.
+      const double pick = roam_ ? draw(0, 1) : 0;
+      todo_.push_back(pick < 0.6 ? "RESUME" : pick < 0.8 ? "RESTART" : "MENU");
       nextScreenAct_ = std::max(pauseUntil_, now + draw(0.5, 1.5));
     }
   }
@@ -78,12 +84,40 @@ void Autopilot::useScreens(eng::Engine& engine, eng::UiSystem& ui, const std::st
   nextScreenAct_ = now + draw(0.4, 1.0);
 }
 
+std::string Autopilot::runningEpisode() {
+  PowerupController* power = PowerupController::Instance();
+  Controller* runner = Controller::Instance();
+  if (!power || !runner) return {};
+  if (power->inSkyBonus()) return "sky bonus";
+  if (!runner->arxise) return "start countdown";
+  if (const PowerUp* magnet = power->getPowerUp(PowerUpType::Vacuum); magnet && magnet->active)
+    return "magnet";
+  if (power->bonusesOwed()) return "coin bonus";
+  if (eng::GameObject* p = runner->player.get())
+    if (eng::GameObject* shield = p->findChild("playerController/Root/spiral2");
+        shield && shield->activeInHierarchy())
+      return "shield";
+  if (eng::Prefs::getInt("tutorial", 1) == 0) return "tutorial";
+  return {};
+}
+
 void Autopilot::fidget(double now, int frame, int width, int height,
                        std::vector<eng::AppEvent>& out) {
+  // Something of a power-up (or of the tutorial) has begun: half the time a pause falls
+  // somewhere inside it.
+  const std::string episode = runningEpisode();
+  if (episode != episode_) {
+    episode_ = episode;
+    if (!episode.empty() && pauseUntil_ >= 0 && chance(0.5)) {
+      pauseUntil_ = std::min(pauseUntil_, now + draw(0.05, 4.0));
+      eng::Log::info("autopilot: a pause to come in the " + episode);
+    }
+  }
   if (hand_.busy() || !decided_.empty()) return;
   if (pauseUntil_ < 0) {
     pauseUntil_ = now + draw(5.0, 45.0);  // the moment of this run's first pause
   } else if (now >= pauseUntil_) {
+    eng::Log::info("autopilot: pause" + (episode_.empty() ? std::string() : " in the " + episode_));
     hand_.key("Escape", out);
     pauseUntil_ = now + draw(0.3, 3.0);  // how long it stays paused
     return;

@@ -32,6 +32,8 @@ const char* CommandLine::usage() {
          "  --autopilot         the game plays itself (through the same input as a player)\n"
          "  --roam              with --autopilot: also the shop, the sound switch, pauses and\n"
          "                      random swipes and taps\n"
+         "  --check             hold every frame to the game's rules; the first broken one ends\n"
+         "                      the game with exit status 3, the rule, the frame and the state\n"
          "  --trace FILE        write one CSV row per frame to FILE\n"
          "  --trace-every N     with --trace: a row every N frames (long runs)\n"
          "  --wall-clock        add a wallTime column to the trace: real seconds since launch\n"
@@ -64,6 +66,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       c.autopilot = true;
     } else if (a == "--roam") {
       c.roam = true;
+    } else if (a == "--check") {
+      c.check = true;
     } else if (a == "--wall-clock") {
       c.wallClock = true;
     } else if (a == "--verbose") {

@@ -19,6 +19,7 @@ struct CommandLine {
   std::string replay;
   bool autopilot = false;  // the game plays itself
   bool roam = false;       // the autopilot also visits the shop, pauses and fumbles
+  bool check = false;      // every frame is held to the game's rules (SeamChecker)
   std::string trace;
   int traceEvery = 1;      // write a trace row every this many frames
   bool wallClock = false;  // the trace also gets a wallTime column

@@ -13,6 +13,7 @@
 #include "app/HeapUsage.h"
 #include "app/Replay.h"
 #include "app/ReplayActions.h"
+#include "app/SeamChecker.h"
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
 #include "base/GameGlobals.h"
@@ -104,6 +105,7 @@ struct GameApp::Parts {
 #endif
   std::optional<Replay> replay;
   std::optional<Autopilot> autopilot;
+  std::optional<SeamChecker> checker;
   Trace trace;
   eng::FramePacer pacer{0.0};
   eng::FrameClock clock;
@@ -192,6 +194,7 @@ void GameApp::Parts::addAppTraceColumns() {
   trace.addColumn("runs", [this](std::string& o) { o += std::to_string(runsEnded); });
   trace.addColumn("heapBytes", [](std::string& o) { o += std::to_string(heapBytesInUse()); });
   addMessageTraceColumn(trace);
+  addSecondChanceTraceColumn(trace);
   if (cl.wallClock)
     trace.addColumn("wallTime",
                     [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });
@@ -314,6 +317,7 @@ int GameApp::start() {
     if (!p.replay) return p.status = fail(error);
   }
   if (cl.autopilot) p.autopilot.emplace(p.seed, cl.roam);
+  if (cl.check) p.checker.emplace(p.engine);
   // OpenAL with a window, silent headless, unless --audio says otherwise; a missing
   // device is reported once and the game goes on silently.
   const bool wantSound = cl.audio.empty() ? !cl.headless : cl.audio == "openal";
@@ -399,6 +403,15 @@ bool GameApp::step() {
     p.status = fail(p.trace.error());
     p.over = true;
     return false;
+  }
+  if (p.checker) {
+    std::string report;
+    if (!p.checker->frame(report)) {
+      std::fprintf(stderr, "stampede: check failed\n%s", report.c_str());
+      p.status = 3;
+      p.over = true;
+      return false;
+    }
   }
   const bool timeUp = p.cl.seconds >= 0 && p.engine.timeState().time + 1e-9 >= p.cl.seconds;
   if (!p.endOfFrame(timeUp) || timeUp || p.engine.quitRequested()) p.over = true;

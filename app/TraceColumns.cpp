@@ -5,16 +5,20 @@
 
 #include "audio/AudioController.h"
 #include "base/GameGlobals.h"
+#include "obstacles/CriticalModeController.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/CharacterMover.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "presentation/CameraController.h"
+#include "presentation/deyterolepta.h"
 #include "runner/Controller.h"
 #include "scoring/Achievements.h"
+#include "second_chance/SecondChance.h"
 #include "track/Track.h"
 #include "track/TrackGenerator.h"
 #include "tutorial/TutorialController.h"
@@ -197,6 +201,25 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     for (const auto& [key, value] : eng::Prefs::values())
       item(o, first, cellText(key) + "=" + std::to_string(value));
   });
+  // The sky bonus's countdown as it stands on the screen ("10" to "0"), empty when not shown.
+  trace.addColumn("skyCount", [](std::string& o) {
+    deyterolepta* d = deyterolepta::Instance();
+    if (!d || !d->gameObject()->activeInHierarchy()) return;
+    if (auto* t = d->gameObject()->getComponent<eng::Text>()) o += t->text;
+  });
+  // The height of the runner's mover: 3.5 standing, 1.4 rolling.
+  trace.addColumn("moverHeight", [](std::string& o) {
+    Controller* c = Controller::Instance();
+    eng::CharacterMover* m = c ? c->characterController.get() : nullptr;
+    number(o, m ? m->height() : 0.0);
+  });
+  // The villains' chase: Idle, onEnter (chasing) or onExit (falling back).
+  trace.addColumn("chase", [](std::string& o) {
+    CriticalModeController* c = CriticalModeController::Instance();
+    if (!c) return;
+    for (const auto& [state, name] : eng::EnumNames<CriticalModeState>::list())
+      if (state == c->currentState) o += name;
+  });
 }
 
 void addMessageTraceColumn(Trace& trace) {
@@ -205,5 +228,12 @@ void addMessageTraceColumn(Trace& trace) {
     TutorialController* t = TutorialController::Instance();
     if (!t) return;
     for (char ch : t->shownMessage()) o += ch == ',' ? ';' : ch;
+  });
+}
+
+void addSecondChanceTraceColumn(Trace& trace) {
+  trace.addColumn("continuePrice", [](std::string& o) {
+    const SecondChance* s = SecondChance::Instance();
+    if (s && s->isOffering()) o += std::to_string(s->price());
   });
 }

@@ -7,5 +7,7 @@ class Engine;
 
 // The game's trace columns: runner position and flags, speed, lane, state, pieces, ...
 void addGameTraceColumns(Trace& trace, eng::Engine& engine);
-// The tutorial board's text: the last column a trace always has (after the screen size).
+// The tutorial board's text (after the screen size).
 void addMessageTraceColumn(Trace& trace);
+// What CONTINUE costs while the game-over panel offers it (empty otherwise): after the message.
+void addSecondChanceTraceColumn(Trace& trace);

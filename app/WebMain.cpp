@@ -34,6 +34,14 @@ void frame() {
   bool running = false;
   try {
     running = game->step();
+    // The page's own loading screen gives way to the game's after its first frame.
+    static bool drawn = false;
+    if (!drawn) {
+      drawn = true;
+      EM_ASM({
+        if (Module.stampedeDrawing) Module.stampedeDrawing();
+      });
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "stampede: internal error: %s\n", e.what());
     emscripten_cancel_main_loop();

@@ -30,6 +30,7 @@
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
 #include "scoring/Achievements.h"
+#include "second_chance/SecondChance.h"
 #include "settings/MenuPanel.h"
 #include "shop/DialogWindow.h"
 #include "track/TrackGenerator.h"
@@ -128,6 +129,9 @@ void GameGlobals::update() {
     playPlayerAnimaiton("run");
   } else if (currentGameState == "OnOpeningScene") {
     showQuitDialog();
+  } else if (SecondChance* s = SecondChance::Instance(); s && s->isOffering()) {
+    // The back key turns a second chance down: the run ends as it would without one.
+    s->decline();
   } else {
     backButtonDelay = 49;
   }
@@ -198,7 +202,12 @@ eng::Routine GameGlobals::laneReturnGlide() {
 void GameGlobals::katebasma() {
   PowerupController* p = powerupController.get();
   if (!p) p = PowerupController::Instance();
-  if (eng::GameObject* runner = player.get(); runner && p) runner->transform().setPosition(p->arxx);
+  if (eng::GameObject* runner = player.get(); runner && p) {
+    runner->transform().setPosition(p->arxx);
+    // Back where the bonus was picked up, in that place's lane, not in the lane it ran in
+    // above: it would slide there sideways while it waits for the start countdown.
+    if (Controller* c = controller.get()) c->takeLaneAt(p->arxx.x);
+  }
 }
 
 void GameGlobals::disableMovingObstacles() {

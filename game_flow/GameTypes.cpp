@@ -30,6 +30,7 @@
 #include "pickups/MovingCoin.h"
 #include "pickups/PowerupController.h"
 #include "pickups/PowerupPickup.h"
+#include "pickups/SkyRoad.h"
 #include "pickups/coins.h"
 #include "platform/core/TypeRegistry.h"
 #include "presentation/CameraController.h"
@@ -47,6 +48,7 @@
 #include "runner/TransformHelper.h"
 #include "scoring/Achievements.h"
 #include "scoring/ScoreBoard.h"
+#include "second_chance/SecondChance.h"
 #include "settings/ColourPalette.h"
 #include "settings/GameSettings.h"
 #include "settings/KeyBindingButton.h"
@@ -95,6 +97,7 @@ void registerGameTypes() {
   r.add<Powerup>("Powerup");
   r.add<PowerupController>("PowerupController");
   r.add<coins>("coins");
+  r.add<SkyRoad>("SkyRoad");
   // obstacles
   r.add<CharacterObstacle>("CharacterObstacle");
   r.add<CombatZone>("CombatZone");
@@ -143,6 +146,8 @@ void registerGameTypes() {
   r.add<BestRuns>("BestRuns");
   r.add<BestRunsPanel>("BestRunsPanel");
   r.add<RunRecorder>("RunRecorder");
+  // the second chance after a crash
+  r.add<SecondChance>("SecondChance");
 }
 
 }  // namespace game

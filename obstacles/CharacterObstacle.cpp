@@ -1,5 +1,6 @@
 #include "obstacles/CharacterObstacle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
@@ -24,6 +26,13 @@ constexpr float kFade = 0.1f;
 constexpr float kTapRayHeight = 150.f;
 // The runner's collider object.
 constexpr const char* kRunnerName = "Player";
+// The throw of a beaten enemy: this far sideways (past the outer lanes, onto the verge), this
+// far on and this high at its top, in this time. The runner, 10 units away when it kicks,
+// reaches the enemy's place in about a fifth of a second: most of the way aside by then.
+constexpr float kThrowSide = 13.f;
+constexpr float kThrowOn = 12.f;
+constexpr float kThrowHeight = 3.f;
+constexpr float kThrowSeconds = 0.45f;
 
 void playSound(const std::string& name) {
   if (AudioController* a = AudioController::Instance()) a->playSound(name, false);
@@ -66,8 +75,11 @@ void CharacterObstacle::awake() {
   if (eng::Animator* a = findRunnerAnimator()) playerAnimator = a;
   if (eng::GameObject* panel = gameObject()->engine()->find("CombatPanel"))
     if (auto* tween = panel->getComponent<eng::TweenPosition>()) hudCombatZoneAnimation = tween;
-  if (eng::GameObject* model = gameObject()->findChild("obstacle"))
+  if (eng::GameObject* model = gameObject()->findChild("obstacle")) {
+    model_ = model;
+    modelHome_ = model->transform().localPosition();
     if (auto* a = model->getComponent<eng::Animator>()) animator = a;
+  }
   if (eng::GameObject* zone = gameObject()->findChild("trigger"))
     if (auto* trigger = zone->getComponent<ColliderTrigger>()) {
       onTriggerObject = trigger;
@@ -85,6 +97,9 @@ void CharacterObstacle::awake() {
 }
 
 void CharacterObstacle::doActive() {
+  // Placed again: standing in its lane, whatever a last throw left.
+  throw_.stop();
+  if (eng::GameObject* m = model_.get()) m->transform().setLocalPosition(modelHome_);
   if (eng::Animator* a = animator.get()) {
     a->play("characterObstacleIdle", 0, 0.f);
     a->setEnabled(true);
@@ -146,11 +161,43 @@ void CharacterObstacle::beat() {
   karateMoveTrig = true;
   if (eng::Collider* c = obstacleCollider.get()) c->setEnabled(false);
   playAnimation("hit");
+  // Out towards the verge on its own side; from the middle lane, to each side in turn.
+  static bool leftNext = true;
+  const int lane = laneOf(transform().position().x);
+  float side = static_cast<float>(lane);
+  if (lane == 0) {
+    side = leftNext ? -1.f : 1.f;
+    leftNext = !leftNext;
+  }
   playSound("VillainHit" + std::to_string(eng::Random::range(1, 5)));
+  eng::GameObject* burst = nullptr;
   if (eng::GameObject* effect = hitEffect.get())
-    gameObject()->engine()->instantiate(*effect, transform().position() + glm::vec3(0.f, 5.f, 0.f),
-                                        glm::quat(1.f, 0.f, 0.f, 0.f));
+    burst = gameObject()->engine()->instantiate(
+        *effect, transform().position() + glm::vec3(0.f, 5.f, 0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+  throw_.stop();
+  if (model_) throw_ = startRoutine(thrownAside(side, burst));
   if (Controller* runner = Controller::Instance()) runner->doAnEffect(EffetcType::QuicScore);
+}
+
+eng::Routine CharacterObstacle::thrownAside(float side, eng::Ref<eng::GameObject> burst) {
+  // In world axes: off the track sideways and on along it, however the enemy is turned.
+  const glm::vec3 from = model_ ? model_->transform().position() : glm::vec3(0.f);
+  const glm::vec3 burstFrom = burst ? burst->transform().position() : glm::vec3(0.f);
+  float t = 0.f;
+  while (t < kThrowSeconds) {
+    co_await eng::NextFrame{};
+    // It hangs in the air through a pause, as everything else does.
+    GameGlobals* g = GameGlobals::Instance();
+    if (g && !g->isInGamePlay()) continue;
+    t = std::min(kThrowSeconds, t + eng::Time::deltaTime());
+    const float u = t / kThrowSeconds;
+    const float out = 1.f - (1.f - u) * (1.f - u);  // fast off the lane, slowing onto the verge
+    const glm::vec3 flown(side * kThrowSide * out, kThrowHeight * 4.f * u * (1.f - u),
+                          kThrowOn * out);
+    if (eng::GameObject* m = model_.get()) m->transform().setPosition(from + flown);
+    // The burst goes aside with the body rather than hang in the lane before the camera.
+    if (eng::GameObject* b = burst.get()) b->transform().setPosition(burstFrom + flown);
+  }
 }
 
 void CharacterObstacle::onCharacterHit() {

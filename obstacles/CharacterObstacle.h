@@ -1,7 +1,8 @@
 #pragma once
 // An enemy standing in a lane of the track. A runner who reaches it while rolling, jumping
-// or in the middle of a karate move kicks it down: its blocking collider goes off and the
-// runner earns a quick score. An enemy that is not beaten blocks like any obstacle.
+// or in the middle of a karate move kicks it down and out of the lane: its blocking collider
+// goes off, its body is thrown aside onto the verge, and the runner earns a quick score. An
+// enemy that is not beaten blocks like any obstacle.
 #include <glm/vec3.hpp>
 #include <string>
 
@@ -72,4 +73,10 @@ class CharacterObstacle : public eng::Component {
  private:
   void beat();
   eng::Routine disableAnimatorLater();
+  // The kicked body flies out of the runner's lane, so that neither the runner passing it nor
+  // the camera behind meets it.
+  eng::Routine thrownAside(float side, eng::Ref<eng::GameObject> burst);
+  eng::Ref<eng::GameObject> model_;
+  glm::vec3 modelHome_{0.f};
+  eng::RoutineHandle throw_;
 };

@@ -28,6 +28,7 @@ void CriticalModeController::describe(eng::TypeBuilder<CriticalModeController>& 
       .op<&CriticalModeController::doOnEnter>("doOnEnter")
       .op<&CriticalModeController::doOnExit>("doOnExit")
       .op<&CriticalModeController::HideVillains>("HideVillains")
+      .op<&CriticalModeController::shakeOff>("shakeOff")
       .op<&CriticalModeController::Reset>("Reset")
       .query<&CriticalModeController::isChasing>("isChasing")
       .op<&CriticalModeController::scaleup>("scaleup")
@@ -103,6 +104,12 @@ void CriticalModeController::HideVillains() {
   if (currentState != CriticalModeState::onExit) return;
   currentState = CriticalModeState::Idle;
   if (!onReset.empty()) onReset.invoke();
+}
+
+void CriticalModeController::shakeOff() {
+  if (currentState != CriticalModeState::onEnter) return;
+  doOnExit();
+  HideVillains();
 }
 
 void CriticalModeController::Reset() {

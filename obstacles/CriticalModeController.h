@@ -38,6 +38,9 @@ class CriticalModeController : public eng::Component {
   void doOnExit();
   // The villains have left: back to Idle.
   void HideVillains();
+  // Ends a running chase at once, the villains gone (the runner went where they cannot
+  // follow: the sky bonus); nothing otherwise.
+  void shakeOff();
   // Forces Idle with the timer at zero (game reset); fires nothing.
   void Reset();
   // Whether the villains are on the runner's heels (the chase is running).

@@ -22,7 +22,7 @@ void Coin::restoreTrigger(eng::GameObject& coin) {
     if (eng::Collider* c = trigger->getComponent<eng::Collider>()) c->setEnabled(true);
 }
 
-void Coin::pickUp() {
+void Coin::putAway() {
   restoreTrigger(*gameObject());
   coins* skyField = coins::Instance();
   if (skyField && isUnder(transform(), skyField->parentcoins.get())) {
@@ -35,6 +35,11 @@ void Coin::pickUp() {
       transform().setParent(&root->transform(), true);
     transform().setPosition(gen->rootPos);
   }
+}
+
+void Coin::pickUp() {
+  ++pickUps_;
+  putAway();
   if (Achievements* a = Achievements::Instance()) a->increasePoints(1);
   if (Controller* runner = Controller::Instance()) runner->doAnEffect(EffetcType::PointPickup);
   if (AudioController* audio = AudioController::Instance())

@@ -115,6 +115,13 @@ void PowerupController::Reset() {
   fruitsCompleted = false;
   if (GameObject* v = powerupVacuum.get()) v->setActive(false);
   if (GameObject* c = PowerupVacuumCollider.get()) c->setActive(false);
+  // The last run's power-ups end with it. Its bonuses were paid as it ended (payOwedBonuses);
+  // whatever is still under way is not this run's.
+  ++runSerial_;
+  for (const std::unique_ptr<BonusPayout>& p : payouts_) p->routine.stop();
+  payouts_.clear();
+  leaveMagnet();
+  leaveSkyBonus();
 }
 
 void PowerupController::clearAllRemainPowerupsForType(TrackObject::ObjectType type) {
@@ -174,27 +181,55 @@ eng::Routine PowerupController::hideTweenPanelRoutine(eng::Ref<eng::TweenPositio
 }
 
 void PowerupController::addCoinsOnGui(int coinsTotal, float delay) {
-  startRoutine(addCoinsOnGuiRoutine(coinsTotal, delay));
+  payouts_.push_back(std::make_unique<BonusPayout>());
+  BonusPayout* p = payouts_.back().get();
+  p->coinsTotal = coinsTotal;
+  p->routine = startRoutine(addCoinsOnGuiRoutine(p, delay));
 }
 
-eng::Routine PowerupController::addCoinsOnGuiRoutine(int coinsTotal, float delay) {
+namespace {
+// The length of a payout: its ticks run from t = 0 to t = 1 s.
+constexpr float kPayoutSeconds = 1.f;
+}  // namespace
+
+bool PowerupController::payTick(BonusPayout& p, bool audible) {
+  const float d = kPayoutSeconds;
+  // The first tick (k = 0) has nothing to add; the rest add equal shares.
+  if (p.k > 0) {
+    const int add = static_cast<int>(
+        std::nearbyint(static_cast<float>(p.coinsTotal) / d * p.t / static_cast<float>(p.k)));
+    if (add > 0)
+      if (Achievements* a = Achievements::Instance()) {
+        a->currentCoins += add;
+        bonusCoinsPaid += add;
+      }
+  }
+  if (audible)
+    if (AudioController* au = audio()) au->playSoundPitched("PowerupDefault", 0.3f / d * p.t + 1.f);
+  if (p.t >= d) return false;
+  p.t += 0.05f;
+  ++p.k;
+  return true;
+}
+
+eng::Routine PowerupController::addCoinsOnGuiRoutine(BonusPayout* payout, float delay) {
   co_await eng::WaitForSeconds{delay};
-  const float d = 1.f;
-  float t = 0.f;
-  int k = 0;
-  while (true) {
-    // The first tick (k = 0) has nothing to add; the rest add equal shares.
-    if (k > 0) {
-      const int add = static_cast<int>(
-          std::nearbyint(static_cast<float>(coinsTotal) / d * t / static_cast<float>(k)));
-      if (add > 0)
-        if (Achievements* a = Achievements::Instance()) a->currentCoins += add;
+  while (payTick(*payout, true)) co_await eng::WaitForSeconds{0.05f};
+  forgetPayout(payout);
+}
+
+void PowerupController::forgetPayout(const BonusPayout* p) {
+  std::erase_if(payouts_, [p](const std::unique_ptr<BonusPayout>& q) { return q.get() == p; });
+}
+
+void PowerupController::payOwedBonuses() {
+  // Taken out first: a payout's routine must not forget itself from the list being walked.
+  std::vector<std::unique_ptr<BonusPayout>> owed = std::move(payouts_);
+  payouts_.clear();
+  for (const std::unique_ptr<BonusPayout>& p : owed) {
+    p->routine.stop();
+    while (payTick(*p, false)) {
     }
-    if (AudioController* au = audio()) au->playSoundPitched("PowerupDefault", 0.3f / d * t + 1.f);
-    if (t >= d) break;
-    t += 0.05f;
-    ++k;
-    co_await eng::WaitForSeconds{0.05f};
   }
 }
 
@@ -225,6 +260,7 @@ void PowerupController::describe(eng::TypeBuilder<PowerupController>& b) {
       .field<&PowerupController::pause>("pause")
       .field<&PowerupController::start>("start")
       .op<&PowerupController::Reset>("Reset")
+      .op<&PowerupController::payOwedBonuses>("payOwedBonuses")
       .op<&PowerupController::doVacuumCollected>("doVacuumCollected")
       .op<&PowerupController::dobombcollected>("dobombcollected")
       .op<&PowerupController::dobomb1collected>("dobomb1collected")

@@ -3,6 +3,7 @@
 // letter or fruit may be placed, what happens when one is collected, the letter and message
 // boards and the coin bonuses of the word and fruit collections.
 #include <glm/vec3.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,20 @@ class PowerupController : public eng::Component {
   void activatePowerUp(powerUpTypes type);
   // Stops every record and redraws its spawn turn.
   void DeActivateAllPowerUps();
-  // Starts a run: records redrawn, a new word and fruit count, nothing completed.
+  // Starts a run: records redrawn, a new word and fruit count, nothing completed; nothing of
+  // the last run's power-ups goes on (its magnet, its sky bonus, its coin bonuses).
   void Reset();
+  // The run ends (game over, or left from the pause): the coin bonuses under way are paid at
+  // once, so that the run is saved with what it shows. Bound before the run is recorded.
+  void payOwedBonuses();
+  // Whether a coin bonus has been started and not wholly added yet.
+  bool bonusesOwed() const { return !payouts_.empty(); }
+  // Between the sky bonus's pickup and the runner's return to the track.
+  bool inSkyBonus() const;
+  // Coins added by bonuses since the start, and coins the magnet took off the track in play
+  // without counting them (it had no model to pull them to); a check reads both.
+  int bonusCoinsPaid = 0;
+  int coinsLostInFlight = 0;
   // Removes every placed pickup of the track-object type from the laid pieces.
   void clearAllRemainPowerupsForType(TrackObject::ObjectType type);
   // Removes every placed object of group PowerUps from the laid pieces.
@@ -144,7 +157,25 @@ class PowerupController : public eng::Component {
   static inline eng::Ref<PowerupController> instance;
   eng::Routine showMessageRoutine(std::string message, float delayInSeconds);
   eng::Routine hideTweenPanelRoutine(eng::Ref<eng::TweenPosition> tween);
-  eng::Routine addCoinsOnGuiRoutine(int coinsTotal, float delay);
+  // A coin bonus under way: the next tick's time and count.
+  struct BonusPayout {
+    int coinsTotal = 0;
+    float t = 0.f;
+    int k = 0;
+    eng::RoutineHandle routine;
+  };
+  eng::Routine addCoinsOnGuiRoutine(BonusPayout* payout, float delay);
+  // One tick of a payout: its share of coins added (sounding when `audible`); false once it
+  // has paid its last.
+  bool payTick(BonusPayout& p, bool audible);
+  void forgetPayout(const BonusPayout* p);
+  std::vector<std::unique_ptr<BonusPayout>> payouts_;
+  // Counts the runs begun (Reset): a coin pulled in one run is not counted in another.
+  int runSerial_ = 0;
+  // The sky bonus of a run that has ended: the stage, the track switch and the camera put back.
+  void leaveSkyBonus();
+  // A magnet of a run that has ended: stopped quietly.
+  void leaveMagnet();
   void removePlaced(bool byType, TrackObject::ObjectType type);
   // The magnet's end: record off, model and zone hidden, panel out.
   void stopMagnet();

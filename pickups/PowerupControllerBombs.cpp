@@ -33,7 +33,26 @@ void PowerupController::dobomb1collected() {
   if (GameObject* track = dyo.get()) track->setActive(false);
   if (coins* field = coins::Instance()) field->coi();
   if (GameObject* c = cam.get()) {
+    // The camera goes up with the runner and stays where it was above it: a camera that climbs
+    // to its height from the runner's feet shows the runner small under the countdown.
     arxxcam = c->transform().position();
-    c->transform().setPosition({arxxcam.x, kSkyHeight, arxxcam.z});
+    c->transform().setPosition(arxxcam + glm::vec3(0.f, kSkyHeight - at.y, 0.f));
   }
+}
+
+bool PowerupController::inSkyBonus() const {
+  const GameObject* track = dyo.get();
+  const GameObject* stage = ena.get();
+  const deyterolepta* countdown = deyterolepta::Instance();
+  return (track && !track->activeSelf()) || (stage && stage->activeSelf()) ||
+         (countdown && countdown->isCounting());
+}
+
+void PowerupController::leaveSkyBonus() {
+  if (!inSkyBonus()) return;
+  if (deyterolepta* countdown = deyterolepta::Instance()) countdown->cancel();
+  if (GameObject* track = dyo.get()) track->setActive(true);
+  if (GameObject* stage = ena.get()) stage->setActive(false);
+  if (GameObject* stage = tria.get()) stage->setActive(false);
+  if (GameObject* c = cam.get()) c->transform().setPosition(arxxcam);
 }

@@ -98,6 +98,14 @@ void PowerupController::stopMagnet() {
   if (eng::TweenPosition* t = powerupPanelTween.get()) t->PlayReverse();
 }
 
+void PowerupController::leaveMagnet() {
+  if (!vacuumPowerupCoroutine.running()) return;
+  vacuumPowerupCoroutine.stop();
+  stopMagnet();
+  stop("PowerupVacuumLoop");
+  stop("PowerupVacuumEnd");
+}
+
 eng::Routine PowerupController::hadleVacuumPowerUp() {
   PowerUp* record = getPowerUp(PowerUpType::Vacuum);
   const float duration = record ? record->duration : 0.f;
@@ -135,7 +143,8 @@ eng::Routine PowerupController::hadleVacuumPowerUp() {
     }
     if (pauseTrig) {
       show(PowerupVacuumCollider, true);
-      play("PowerupVacuumLoop");
+      // Not once the ending has sounded: the loop would outlive the magnet.
+      if (!vacumLoopEndTrig) play("PowerupVacuumLoop");
       if (eng::TweenPosition* t = powerupPanelTween.get()) t->PlayForward();
       pauseTrig = false;
     }
@@ -146,6 +155,7 @@ eng::Routine PowerupController::hadleVacuumPowerUp() {
     }
     if (currentTime >= duration) {
       stopMagnet();
+      stop("PowerupVacuumLoop");
       play("PowerupPoof");
       effect();
       co_return;
@@ -177,10 +187,12 @@ eng::Routine PowerupController::Vacuum(Coin* coin) {
   GameObject* model = powerupVacuum.get();
   GameObject* to = model ? model->findChild("magnetPos") : nullptr;
   if (!model) {
+    if (GameGlobals* g = GameGlobals::Instance(); g && g->isInGamePlay()) ++coinsLostInFlight;
     co_await eng::NextFrame{};
     co_return;
   }
   const eng::Ref<GameObject> magnetPos = to ? to : model;
+  const int run = runSerial_;
   const glm::vec3 from = coin->transform().position();
   Controller* runner = Controller::Instance();
   GameObject* p = player.get();
@@ -194,5 +206,13 @@ eng::Routine PowerupController::Vacuum(Coin* coin) {
     const float k = std::min(std::max(t * t, 0.f), 1.f);
     c->transform().setPosition(from + k * (m->transform().position() - from));
   });
-  if (Coin* c = target.get()) c->pickUp();
+  Coin* c = target.get();
+  if (!c) co_return;
+  // A coin that arrives after its run ended (over, or left for a new one) is not counted: the
+  // run has been saved as it was shown.
+  const std::string s = state();
+  if (run == runSerial_ && (s == "OnGameRunning" || s == "onPauseGame"))
+    c->pickUp();
+  else
+    c->putAway();
 }

@@ -1,6 +1,8 @@
 #include "presentation/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/trigonometric.hpp>
 
 #include "base/GameGlobals.h"
 #include "platform/core/Engine.h"
@@ -11,6 +13,17 @@
 #include "platform/random/Random.h"
 #include "runner/Controller.h"
 #include "runner/ShortTween.h"
+
+namespace {
+
+// How far before a passage's entrance and after its exit the camera is already (still) under
+// its roof: the entrance's lintel and the depth of the near clip plane.
+constexpr float kPassageMargin = 2.f;
+// The most, in degrees, the runner's centre may be above the middle of the picture (half the
+// field of view is 30): a jump seen from the camera's own height stays within it.
+constexpr float kRunnerHighestAbove = 20.f;
+
+}  // namespace
 
 void CameraController::awake() { instance = this; }
 
@@ -61,20 +74,40 @@ void CameraController::Apply() {
   eng::GameObject* t = target_.get();
   if (!controller || !cam || !t) return;
   const glm::vec3 c = t->transform().position() + centerOffset;
-  const float current = cam->transform().position().y;
+  // The height eased towards the framing, before the low passages have their say: a camera
+  // held under a roof goes back to it as the roof ends, in the air or not.
+  // (Moved by anything else since, the camera goes on from where it was put.)
+  const float placed = cam->transform().position().y;
+  if (!freeHeightSet_ || placed != placedHeight_) freeHeight_ = placed;
+  freeHeightSet_ = true;
+  const float current = freeHeight_;
   Controller* pc = playerController.get();
   const bool airborne = pc && (pc->isJumping || pc->isFalling);
   const float targetHeight = airborne ? current : c.y + height;
-  const float newHeight =
+  freeHeight_ =
       smoothDamp(current, targetHeight, heightVelocity, heightSmoothLag, eng::Time::deltaTime());
+  // The camera's own way meets the low passages 'distance' after the runner: it goes under
+  // their roofs, whatever the runner does meanwhile.
+  const float cameraZ = c.z - distance;
+  float newHeight = freeHeight_;
+  if (passageHeight > 0.f) {
+    passages_.look(c, t->transform().position().y, distance + duckRamp + kPassageMargin);
+    const LowPassages::Fit fit{centerOffset.y + passageHeight, duckRamp, kPassageMargin};
+    newHeight = passages_.limit(cameraZ, freeHeight_, c.y, fit);
+  }
   const glm::vec3 jolt = shake * shakeScale;
-  cam->transform().setPosition({c.x + jolt.x, newHeight, c.z - distance + jolt.z});
-  cam->transform().setRotation(eng::eulerDegrees({rotationX, 0.f, 0.f}));
+  cam->transform().setPosition({c.x + jolt.x, newHeight, cameraZ + jolt.z});
+  placedHeight_ = cam->transform().position().y;
+  // Held low (under a roof, or just out of a tunnel) the camera tilts up as far as it takes to
+  // keep a jumping runner in the picture; at its own height the pitch is the authored one.
+  const float runnerBelow = glm::degrees(std::atan2(newHeight - c.y, std::max(distance, 0.001f)));
+  const float pitch = std::min(rotationX, runnerBelow + kRunnerHighestAbove);
+  cam->transform().setRotation(eng::eulerDegrees({pitch, 0.f, 0.f}));
 }
 
 void CameraController::duckCamera(DuckState state) {
   if (state == DuckState::duckStart)
-    height = 8.f;
+    height = duckHeight;
   else if (state == DuckState::duckOver)
     height = deftHeight;
 }
@@ -110,6 +143,9 @@ void CameraController::describe(eng::TypeBuilder<CameraController>& b) {
       .field<&CameraController::height>("height")
       .field<&CameraController::rotationX>("rotationX")
       .field<&CameraController::heightSmoothLag>("heightSmoothLag")
+      .field<&CameraController::duckHeight>("duckHeight")
+      .field<&CameraController::passageHeight>("passageHeight")
+      .field<&CameraController::duckRamp>("duckRamp")
       .op<static_cast<void (CameraController::*)()>(&CameraController::Shake)>("Shake")
       .op<&CameraController::Reset>("Reset")
       .op<&CameraController::Cut>("Cut")

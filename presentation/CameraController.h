@@ -1,10 +1,12 @@
 #pragma once
 // Keeps the runner in view from behind: a fixed distance behind its centre, a
-// smoothed height held while in the air, a fixed pitch; ducks and shakes.
+// smoothed height held while in the air, a fixed pitch; ducks and shakes. Low passages bring it
+// down under their roofs before it reaches them, and up again once it is out.
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
+#include "presentation/LowPassages.h"
 
 namespace eng {
 class CharacterMover;
@@ -21,6 +23,14 @@ class CameraController : public eng::Component {
   float height = 2.f;
   float rotationX = 0.f;
   float defDistance = 0.f, deftHeight = 0.f, deftrotationX = 0.f;
+  // Height above the runner's centre while the runner is in a low passage ("duck").
+  float duckHeight = 8.f;
+  // The most the camera may have above the runner's centre, standing on a low passage's floor,
+  // while the camera is itself in the passage: low enough to pass under the roof and see the
+  // runner beneath it (0: the passages do not limit the camera).
+  float passageHeight = 0.f;
+  // Units of the camera's way over which it eases down before a passage and up after it.
+  float duckRamp = 30.f;
   float heightSmoothLag = 0.3f;
   float heightVelocity = 0.f;
   glm::vec3 centerOffset{0.f};
@@ -54,6 +64,10 @@ class CameraController : public eng::Component {
   static inline eng::Ref<CameraController> instance;
   void Apply();
   eng::Ref<eng::GameObject> target_;
+  LowPassages passages_;
+  float freeHeight_ = 0.f;
+  float placedHeight_ = 0.f;  // the height this component last gave the camera
+  bool freeHeightSet_ = false;
 };
 
 // Drifts its object forward by a constant step each physics step.

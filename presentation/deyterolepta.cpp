@@ -5,13 +5,12 @@
 #include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/tween/Tween.h"
 #include "platform/ui/Text.h"
+#include "presentation/PulseCountdown.h"
 #include "runner/Controller.h"
 
 namespace {
 constexpr float kPulseScale = 1.4f;
-constexpr float kHalfSecond = 0.5f;
 
 void show(const eng::Ref<eng::GameObject>& o, bool visible) {
   if (eng::GameObject* g = o.get()) g->setActive(visible);
@@ -26,38 +25,41 @@ void deyterolepta::onDestroy() {
 
 void deyterolepta::playy() {
   deyt = eng::Prefs::getInt("deyter", 10);
-  if (auto* t = gameObject()->getComponent<eng::Text>()) t->setText(std::to_string(deyt));
+  showText(std::to_string(deyt));
   show(lightt, false);
   onBonusStarted.invoke();
-  pulse();
+  counting_.stop();
+  counting_ =
+      startRoutine(PulseCountdown::Run(gameObject(), kPulseScale, [this] { return tick(); }));
 }
 
-void deyterolepta::pulse() {
-  eng::Tween::scaleXY(gameObject(), kPulseScale, kHalfSecond)
-      .ease(eng::Ease::Linear)
-      .onComplete(this, "shrink");
-}
-
-void deyterolepta::shrink() {
-  eng::Tween::scaleXY(gameObject(), 1.f, kHalfSecond)
-      .ease(eng::Ease::Linear)
-      .onComplete(this, "tick");
-}
-
-void deyterolepta::tick() {
+bool deyterolepta::tick() {
   if (deyt <= 0) {
+    counting_ = {};
     endBonus();
-    return;
+    return false;
   }
   deyt -= 1;
-  if (auto* t = gameObject()->getComponent<eng::Text>()) t->setText(std::to_string(deyt));
-  pulse();
+  showText(std::to_string(deyt));
+  return true;
+}
+
+void deyterolepta::cancel() {
+  counting_.stop();
+  showText("");
+  PulseCountdown::rest(gameObject());
+  show(aaa, false);
+  show(lightt, true);
+}
+
+void deyterolepta::showText(const std::string& text) {
+  if (auto* t = gameObject()->getComponent<eng::Text>()) t->setText(text);
 }
 
 void deyterolepta::endBonus() {
   show(aaa, false);
   if (GameGlobals* g = GameGlobals::Instance()) g->katebasma();
-  if (auto* t = gameObject()->getComponent<eng::Text>()) t->setText("");
+  showText("");
   PowerupController* pc = PowerupController::Instance();
   if (pc) {
     show(pc->dyo, true);
@@ -82,6 +84,5 @@ void deyterolepta::describe(eng::TypeBuilder<deyterolepta>& b) {
       .field<&deyterolepta::onBonusStarted>("onBonusStarted")
       .field<&deyterolepta::onBonusEnded>("onBonusEnded")
       .op<&deyterolepta::playy>("playy")
-      .op<&deyterolepta::shrink>("shrink")
-      .op<&deyterolepta::tick>("tick");
+      .op<&deyterolepta::cancel>("cancel");
 }

@@ -2,9 +2,11 @@
 #pragma once
 // The sky bonus countdown: a label that counts down the saved "deyter" seconds with a pulse a
 // second, then brings the runner and the camera back to the track, standing (the start
-// countdown sets it off again).
+// countdown sets it off again). Its seconds are seconds of play (PulseCountdown): a pause takes
+// nothing off the bonus.
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
+#include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
 class deyterolepta : public eng::Component {
@@ -25,15 +27,18 @@ class deyterolepta : public eng::Component {
 
   // Starts the countdown from the saved "deyter" (10 when absent).
   void playy();
-  // The pulse shrinks back, then the next second.
-  void shrink();
-  // One second on: the next number, or the end of the sky bonus at 0.
-  void tick();
+  // One second on: the next number, or the end of the sky bonus at 0 (false: it has ended).
+  bool tick();
+  // Stops a countdown under way without ending the bonus (the run it belonged to is over):
+  // the label empty and at rest, the banner hidden, the light back.
+  void cancel();
+  bool isCounting() const { return counting_.running(); }
 
   static void describe(eng::TypeBuilder<deyterolepta>& b);
 
  private:
   static inline eng::Ref<deyterolepta> instance;
-  void pulse();
   void endBonus();
+  void showText(const std::string& text);
+  eng::RoutineHandle counting_;
 };

@@ -85,7 +85,6 @@ void Controller::describe(eng::TypeBuilder<Controller>& b) {
       .op<&Controller::doAnEffect>("doAnEffect")
       .op<&Controller::doAnCameraEffect>("doAnCameraEffect")
       .op<&Controller::xronome>("xronome")
-      .op<&Controller::scaledown1>("scaledown1")
       .op<&Controller::scaleup1>("scaleup1")
       .op<&Controller::scaleup>("scaleup")
       .op<&Controller::cageopen>("cageopen")

@@ -142,6 +142,9 @@ class Controller : public eng::Component {
   void Reset();
   void doChangeLane(int movement, float duration);
   void ForceChangeTrack(int movement, float duration);
+  // Puts the runner in the lane nearest to x, at its centre, and steers it there: the lane it
+  // is drawn in is the lane it runs in (after being put back from the sky bonus).
+  void takeLaneAt(float x);
   void doJump();
   void doRoll();
   void EndRoll();
@@ -190,12 +193,13 @@ class Controller : public eng::Component {
   void doAnEffect(EffetcType effetc);
   // Spawns the "cameraExplosion" effect in front of the camera.
   void doAnCameraEffect();
-  // Starts the countdown on the label: it pulses once a second and then releases the runner.
+  // Starts the countdown on the label: it pulses once a second of play and then releases the
+  // runner.
   void xronome();
-  // Countdown: the label shrinks back, then scaleup1.
-  void scaledown1();
   // Countdown: the next number, or the release when it reached 0.
   void scaleup1();
+  // Ends a countdown under way at once, the runner released (a new run starts free).
+  void stopCountdown();
   // Restores the runner's and the villains' scale, then isrollling.
   void scaleup();
   // Opens the cage, closes it after 3 s and calls cagclo 4 s later.
@@ -216,6 +220,8 @@ class Controller : public eng::Component {
   float ApplyYMovement(float dt);
   void MoveVillains(float dt);
   void playRunnerState(const std::string& name);
+  // The standing size of the mover and the trigger capsule (the end of a roll).
+  void setStandingCapsule();
   eng::Routine endRollTimer();
   eng::Routine activateLater(eng::Ref<eng::GameObject> status, float delayTime);
   eng::Routine tutorialRestart();
@@ -235,6 +241,8 @@ class Controller : public eng::Component {
   float runClock() const;
 
   eng::RoutineHandle laneTween_;
+  // The start countdown after the sky bonus.
+  eng::RoutineHandle countdown_;
   // A character was installed from the shop (the shop may register after the runner).
   bool characterInstalled_ = false;
   eng::RoutineHandle endRollTimer_;

@@ -19,6 +19,7 @@
 #include "platform/random/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Text.h"
+#include "presentation/PulseCountdown.h"
 #include "runner/Controller.h"
 #include "runner/EffetcController.h"
 #include "scoring/Achievements.h"
@@ -29,7 +30,6 @@ namespace {
 
 const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 constexpr float kLabelPulseScale = 2.4f;
-constexpr float kLabelPulseTime = 0.5f;
 
 // The template ID of each effect kind (null for None).
 const char* effectId(EffetcType t) {
@@ -224,18 +224,13 @@ void Controller::doAnCameraEffect() {
 }
 
 void Controller::xronome() {
-  if (eng::GameObject* label = tex.get())
-    eng::Tween::scaleXY(label, kLabelPulseScale, kLabelPulseTime)
-        .ease(eng::Ease::Linear)
-        .onComplete(this, "scaledown1");
   timee = 3;
-}
-
-void Controller::scaledown1() {
-  if (eng::GameObject* label = tex.get())
-    eng::Tween::scaleXY(label, 1.f, kLabelPulseTime)
-        .ease(eng::Ease::Linear)
-        .onComplete(this, "scaleup1");
+  countdown_.stop();
+  countdown_ = startRoutine(PulseCountdown::Run(tex, kLabelPulseScale, [this] {
+    const bool last = timee == 0;
+    scaleup1();
+    return !last;
+  }));
 }
 
 void Controller::scaleup1() {
@@ -248,10 +243,15 @@ void Controller::scaleup1() {
   }
   timee -= 1;
   if (text) text->setText(std::to_string(timee));
-  if (label)
-    eng::Tween::scaleXY(label, kLabelPulseScale, kLabelPulseTime)
-        .ease(eng::Ease::Linear)
-        .onComplete(this, "scaledown1");
+}
+
+void Controller::stopCountdown() {
+  countdown_.stop();
+  timee = 0;
+  arxise = true;
+  eng::GameObject* label = tex.get();
+  if (eng::Text* text = label ? label->getComponent<eng::Text>() : nullptr) text->setText("");
+  PulseCountdown::rest(label);
 }
 
 void Controller::scaleup() {

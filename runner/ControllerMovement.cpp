@@ -158,6 +158,21 @@ void Controller::ForceChangeTrack(int movement, float duration) {
   trackIndex = newIndex;
 }
 
+void Controller::takeLaneAt(float x) {
+  laneTween_.stop();
+  const int lane = std::clamp(static_cast<int>(std::lround(x / trackSpacing)), -1, 1);
+  trackIndex = trackIndexTarget = lane;
+  trackIndexPosition = static_cast<float>(lane);
+  playerX = GetTrackX(lane);
+  characterRotation = 0.f;
+  if (eng::GameObject* p = player.get()) {
+    glm::vec3 at = p->transform().position();
+    at.x = playerX;
+    p->transform().setPosition(at);
+    p->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+  }
+}
+
 bool Controller::getTransitionFromHeight() const {
   eng::GameObject* p = player.get();
   return p && p->transform().position().y > 5.f;
@@ -215,16 +230,8 @@ eng::Routine Controller::endRollTimer() {
 
 void Controller::EndRoll() {
   eng::CharacterMover* m = characterController.get();
-  const glm::vec3 standCenter(0.f, 1.75f, 0.04f);
   if (m && m->enabled()) m->Move({0, 2, 0});
-  if (m) {
-    m->setHeight(3.5f);
-    m->setCenter(standCenter);
-  }
-  if (eng::CapsuleCollider* c = characterCollider.get()) {
-    c->setHeight(3.5f);
-    c->setCenter(standCenter);
-  }
+  setStandingCapsule();
   if (m && m->enabled()) m->Move({0, -2, 0});
   isRolling = false;
   if (!isJumping) {
@@ -233,14 +240,41 @@ void Controller::EndRoll() {
   }
 }
 
+void Controller::setStandingCapsule() {
+  const glm::vec3 standCenter(0.f, 1.75f, 0.04f);
+  if (eng::CharacterMover* m = characterController.get()) {
+    m->setHeight(3.5f);
+    m->setCenter(standCenter);
+  }
+  if (eng::CapsuleCollider* c = characterCollider.get()) {
+    c->setHeight(3.5f);
+    c->setCenter(standCenter);
+  }
+}
+
 void Controller::Reset() {
+  // What the last run was doing when it ended stays with it: a roll (the low capsule and its
+  // timer), a lane change half done, a rise or a fall, the start countdown after a sky bonus.
+  endRollTimer_.stop();
+  if (isRolling) setStandingCapsule();
+  laneTween_.stop();
+  stopCountdown();
+  verticalSpeed = 0.f;
+  isFalling = false;
+  characterRotation = 0.f;
   // A tutorial failure's wait to put the runner back ends with the run it happened in.
   tutorialRestart_.stop();
   if (TutorialController* t = TutorialController::Instance()) t->runnerDown = false;
   installSelectedCharacter();
   playerX = 0;
   playerZ = 0;
-  if (eng::GameObject* p = player.get()) p->transform().setPosition({0, 0, 0});
+  if (eng::GameObject* p = player.get()) {
+    p->transform().setPosition({0, 0, 0});
+    p->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+  }
+  // Set down on the ground there, so that the run starts standing rather than with a landing.
+  if (eng::CharacterMover* m = characterController.get(); m && m->enabled())
+    m->Move({0.f, -0.1f, 0.f});
   startTime = eng::Time::time();
   held_ = false;
   dropWaitingSwipe();

@@ -5,7 +5,7 @@
 set -euo pipefail
 PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri \
 libopenal-dev libopenal1 libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core \
-libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth sox clang-format git $*"
+libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth sox vorbis-tools clang-format git $*"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

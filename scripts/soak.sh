@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Long simulated play in one launch of the game: the autopilot roaming (runs played well and
-# runs spoiled by random swipes and taps, pauses, the menu, the shop and its purchases, the
-# sound switch), headless, on the sanitizer build unless told otherwise. The process's resident
+# runs spoiled by random swipes and taps, pauses, RESTART and MENU, the tutorial, the shop and
+# its purchases, the sound switch) under the check mode (--check), headless, on the sanitizer
+# build unless told otherwise. The process's resident
 # memory and the bytes its allocator holds are sampled as it goes. At the end it says what it
-# saw: runs played, crashes, sanitizer reports, and memory growth per run (least squares over
+# saw: runs played, crashes, broken rules, sanitizer reports, and memory growth per run (least squares over
 # the samples after the first quarter, once the pools and caches have filled; a long window,
 # since a growing array grows in steps that a short one can miss).
 #
@@ -11,8 +12,8 @@
 #                        [--exe PATH --no-build] [--interval SECONDS] [--max-growth BYTES]
 #
 # Writes DIR/memory.csv (one sample a line), DIR/trace.csv (a row every 60 frames),
-# DIR/stderr.txt and DIR/summary.txt. Fails when the game crashed, a sanitizer reported
-# anything, or the heap grew by more than --max-growth bytes a run.
+# DIR/stderr.txt and DIR/summary.txt. Fails when the game crashed, broke a rule of the check, a
+# sanitizer reported anything, or the heap grew by more than --max-growth bytes a run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes=60 preset=asan seed=1 out="" exe="" build=1 interval=10 maxGrowth=""
@@ -44,7 +45,7 @@ mkdir -p "$out"
 # Leaks are reported at the end; undefined behaviour stops the game (the build says so).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-"$exe" --headless --autopilot --roam --seed "$seed" --data-dir "$out/data" \
+"$exe" --headless --autopilot --roam --check --seed "$seed" --data-dir "$out/data" \
   --seconds 10000000 --trace "$out/trace.csv" --trace-every 60 >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 start=$(date +%s)
@@ -75,9 +76,11 @@ wait "$pid" || rc=$?
 
 reports=$(grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$out/stderr.txt" || true)
 crashes=0
-[ "$rc" -ne 0 ] && crashes=1
+broken=0
+# Status 3: the check mode found a broken rule (its report is in stderr.txt).
+if [ "$rc" -eq 3 ]; then broken=1; elif [ "$rc" -ne 0 ]; then crashes=1; fi
 final=$(lastRow)
-awk -F, -v rc="$rc" -v crashes="$crashes" -v reports="$reports" -v minutes="$minutes" \
+awk -F, -v rc="$rc" -v crashes="$crashes" -v broken="$broken" -v reports="$reports" -v minutes="$minutes" \
     -v final="$final" -v exe="$exe" -v seed="$seed" '
   NR > 1 { n++; w[n] = $1; rss[n] = $2; rssBytes[n] = $2 * 1024; runs[n] = $4; heap[n] = $5 }
   function slope(y,   i, k, sx, sy, sxx, sxy, d) {
@@ -94,6 +97,7 @@ awk -F, -v rc="$rc" -v crashes="$crashes" -v reports="$reports" -v minutes="$min
     printf "runs played: %d\n", f[2]
     printf "exit status: %d\n", rc
     printf "crashes: %d\n", crashes
+    printf "broken rules: %d\n", broken
     printf "sanitizer reports: %d\n", reports
     printf "samples: %d\n", n
     if (n > 0) printf "resident memory: %d kB at the first sample, %d kB at the last\n", rss[1], rss[n]
@@ -104,6 +108,7 @@ awk -F, -v rc="$rc" -v crashes="$crashes" -v reports="$reports" -v minutes="$min
 
 status=0
 [ "$crashes" -ne 0 ] && { echo "soak.sh: the game ended with status $rc (see $out/stderr.txt)" >&2; status=1; }
+[ "$broken" -ne 0 ] && { grep -A12 "^broken rule:" "$out/stderr.txt" >&2; status=1; }
 [ "$reports" -ne 0 ] && { echo "soak.sh: sanitizer reports in $out/stderr.txt" >&2; status=1; }
 if [ -n "$maxGrowth" ]; then
   growth=$(sed -n 's/^heap growth per run (after the first quarter): //p' "$out/summary.txt" | sed 's/ bytes//')

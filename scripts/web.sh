@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The game in a browser: a WebAssembly build in build/web (stampede.html and what it loads).
-#   bash scripts/web.sh [build]        set up and build build/web/stampede.html
+# The game in a browser: a WebAssembly build in build/web, and the site made of it in
+# build/web/site (the page and only what it loads).
+#   bash scripts/web.sh [build]        set up and build the site
 #   bash scripts/web.sh build --all    the same, and the logic tests for node
-#   bash scripts/web.sh serve [PORT [ADDRESS]]  build, then serve it on http://localhost:PORT/
+#   bash scripts/web.sh serve [PORT [ADDRESS]]  build, then serve the site on http://localhost:PORT/
 #                                      (8080; ADDRESS 0.0.0.0 lets a phone on the network in)
 #   bash scripts/web.sh deps           only the set-up: Debian packages, SDL2 and Bullet sources
 #   bash scripts/web.sh deps --browser and Debian's Chromium for the browser test, when no
@@ -103,7 +104,8 @@ find_browser() {
 }
 
 deps() {
-  local extra=emscripten
+  # fonttools: the fonts the page packs hold only the characters the game shows.
+  local extra="emscripten fonttools"
   if [ "${1:-}" = --browser ] && [ -z "$(find_browser)" ]; then extra="$extra chromium"; fi
   # shellcheck disable=SC2086
   bash scripts/deps.sh $extra
@@ -158,9 +160,9 @@ build() {  # build [--all]
   if [ "${1:-}" = --all ]; then
     cmake --build --preset web -j "$JOBS"
   else
-    cmake --build --preset web -j "$JOBS" --target stampede_page
+    cmake --build --preset web -j "$JOBS" --target stampede_site
   fi
-  echo "web.sh: built $ROOT/build/web/stampede.html"
+  echo "web.sh: built the site in $ROOT/build/web/site"
 }
 
 case "${1:-build}" in
@@ -168,11 +170,7 @@ case "${1:-build}" in
   build) build "${2:-}" ;;
   serve)
     build
-    port=${2:-8080}
-    address=${3:-127.0.0.1}
-    echo "web.sh: serving build/web on $address: open http://localhost:$port/stampede.html" \
-      "(Ctrl-C stops)"
-    exec python3 -m http.server "$port" --bind "$address" --directory build/web
+    exec python3 scripts/web_server.py build/web/site --port "${2:-8080}" --bind "${3:-127.0.0.1}"
     ;;
   *)
     echo "usage: bash scripts/web.sh [build [--all] | serve [PORT [ADDRESS]] | deps [--browser]]" >&2

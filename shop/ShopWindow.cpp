@@ -58,8 +58,15 @@ void ShopWindow::onDestroy() {
   if (instance.get() == this) instance.reset();
 }
 
+int ShopWindow::balance() {
+  const Achievements* score = Achievements::Instance();
+  return score ? score->totalCoins : eng::Prefs::getInt("totalCoins", 0);
+}
+
 void ShopWindow::openShopWindow() {
   refreshScoreWindowCoins();
+  // The balance may have changed since the shop was last shown (runs, a second chance bought).
+  refreshAllCharacterButtonStates();
   if (eng::GameObject* h = shopWindowHolder.get()) h->setActive(true);
 }
 
@@ -69,9 +76,7 @@ void ShopWindow::buyCharacter(int characterID) {
   ShopWindowCharacterItem* item = getCharacterItem(characterID);
   if (!item) return;
   selectedCharacter = item;
-  Achievements* score = Achievements::Instance();
-  const int balance = score ? score->totalCoins : eng::Prefs::getInt("totalCoins", 0);
-  if (item->characterPrice > balance) {
+  if (item->characterPrice > balance()) {
     showDialog(DialogType::OkOnly, "No enough coins to buy this character", nullptr);
     play("UIError");
     return;

@@ -48,6 +48,9 @@ class ShopWindow : public eng::Component {
   void refreshAllCharacterButtonStates();
   // Redraws the balance from the saved "totalCoins".
   void refreshScoreWindowCoins();
+  // The coins a purchase is measured against: the score keeper's balance (the saved one
+  // without it).
+  static int balance();
 
   // The saved key that marks entry `characterID` as bought.
   static std::string unlockedKey(int characterID);

@@ -1,5 +1,6 @@
 #include "shop/ShopWindowCharacterItem.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/animation/Animator.h"
@@ -33,6 +34,7 @@ void ShopWindowCharacterItem::describe(eng::TypeBuilder<ShopWindowCharacterItem>
       .field<&ShopWindowCharacterItem::storeIdleAnimation>("storeIdleAnimation")
       .field<&ShopWindowCharacterItem::storeSelectedAnimation>("storeSelectedAnimation")
       .field<&ShopWindowCharacterItem::freeCharacter>("freeCharacter")
+      .field<&ShopWindowCharacterItem::unaffordableColor>("unaffordableColor")
       .op<&ShopWindowCharacterItem::doBuy>("doBuy")
       .op<&ShopWindowCharacterItem::playAnimation>("playAnimation")
       .op<&ShopWindowCharacterItem::refreshButtonState>("refreshButtonState");
@@ -49,6 +51,7 @@ void ShopWindowCharacterItem::start() {
   if (eng::Text* t = characterPriceTextField.get())
     t->setText(freeCharacter ? std::string("FREE") : std::to_string(characterPrice));
   if (eng::Animator* a = animatorOf(characterMesh)) a->Play(storeIdleAnimation);
+  refreshButtonState();
 }
 
 void ShopWindowCharacterItem::doBuy() {
@@ -76,11 +79,34 @@ void ShopWindowCharacterItem::playAnimation(const std::string& name) {
 }
 
 void ShopWindowCharacterItem::refreshButtonState() {
-  if (!freeCharacter && !unlocked) return;
+  if (!freeCharacter && !unlocked) {
+    showLocked();
+    return;
+  }
   const bool selected = eng::Prefs::getInt("selected_character", 0) == characterID;
   if (eng::Image* i = buySelectButtonImage.get())
     i->color = selected ? kSelectedColor : kSelectColor;
   if (eng::Text* t = buySelectButtonText.get()) t->setText(selected ? "SELECTED" : "SELECT");
+}
+
+void ShopWindowCharacterItem::showLocked() {
+  eng::Image* image = buySelectButtonImage.get();
+  eng::Text* caption = buySelectButtonText.get();
+  if (!authoredKept_) {
+    authoredKept_ = true;
+    if (image) authoredColor_ = image->color;
+    if (caption) authoredCaption_ = caption->text;
+  }
+  const int balance = ShopWindow::balance();
+  const bool short_ = characterPrice > balance;
+  if (image) image->color = short_ ? unaffordableColor : authoredColor_;
+  if (caption)
+    caption->setText(short_ ? "NEED " + std::to_string(characterPrice - balance)
+                            : authoredCaption_);
+  if (eng::Text* price = characterPriceTextField.get())
+    price->setText(short_ ? "<color=#FF8A80>" + std::to_string(std::max(balance, 0)) +
+                                "</color> / " + std::to_string(characterPrice)
+                          : std::to_string(characterPrice));
 }
 
 void ShopWindowCharacterItem::onAdded() {

@@ -4,6 +4,7 @@
 // caption tell whether it is bought and whether it is the selected one.
 #include <string>
 
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -26,6 +27,9 @@ class ShopWindowCharacterItem : public eng::Component {
   std::string storeIdleAnimation;
   std::string storeSelectedAnimation;
   bool freeCharacter = false;
+  // A locked entry the balance does not reach: its button in this colour, its caption the
+  // coins missing and its price against the balance (pressing it still says there are too few).
+  eng::Color unaffordableColor{0.42f, 0.4f, 0.38f, 1.f};
 
   void awake() override;
   void start() override;
@@ -36,7 +40,8 @@ class ShopWindowCharacterItem : public eng::Component {
   eng::GameObject* getPlayerClone();
   // Plays a state on the model's animator, if it has one.
   void playAnimation(const std::string& name);
-  // Shows "SELECTED" or "SELECT" on a bought or free entry; a locked one keeps its button.
+  // Shows "SELECTED" or "SELECT" on a bought or free entry; a locked one keeps its button while
+  // the balance reaches its price, and is dimmed with the coins missing while it does not.
   void refreshButtonState();
   // The window has taken this entry in.
   void onAdded();
@@ -45,4 +50,11 @@ class ShopWindowCharacterItem : public eng::Component {
   static void SetLayerRecursively(eng::GameObject* object, int layer);
 
   static void describe(eng::TypeBuilder<ShopWindowCharacterItem>& b);
+
+ private:
+  // The locked entry's button as authored, and its price label as the balance stands.
+  void showLocked();
+  bool authoredKept_ = false;
+  eng::Color authoredColor_;
+  std::string authoredCaption_;
 };

@@ -44,11 +44,10 @@ Module['stampedeSaved'] = function () {
 Module['stampedeEnded'] = function (status) {
   Module['stampedeStatus'] = status;
   console.log('stampede: ended with status ' + status);
-  var el = document.getElementById('status');
-  if (el)
-    el.textContent = status === 0 ? 'The game has ended.'
+  if (Module['stampedeSay'])
+    Module['stampedeSay'](status === 0 ? 'The game has ended.'
         : status === 1 ? 'Stampede is already open in another tab.'
-        : 'The game stopped (status ' + status + ').';
+        : 'The game stopped (status ' + status + ').');
 };
 
 Module['preRun'] = (Module['preRun'] || []).concat(function () {
@@ -94,8 +93,6 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
 });
 
 Module['onRuntimeInitialized'] = function () {
-  var el = document.getElementById('status');
-  if (el && Module['stampedeStatus'] === undefined) el.textContent = '';
   Module['stampedeButton'] = Module['cwrap']('stampede_button', 'string', ['string']);
 };
 

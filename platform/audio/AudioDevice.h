@@ -1,7 +1,11 @@
 #pragma once
-// The sound output the engine plays through. Buffers hold decoded clips, voices play them; both
-// are named by positive integer ids (0 is never a valid id). Operations on an unknown id are
+// The sound output the engine plays through. Buffers hold clips, decoded whole or streamed
+// (decoded as they play), voices play them; both are named by positive integer ids (0 is never
+// a valid id). Operations on an unknown id are
 // ignored (play logs a warning), so a stale id can never crash the game.
+#include <memory>
+#include <string>
+
 #include "platform/audio/PcmData.h"
 
 namespace eng {
@@ -12,6 +16,10 @@ class AudioDevice {
 
   // Uploads a clip; returns its buffer id, or 0 (with a logged error) when it cannot.
   virtual int createBuffer(const PcmData& pcm) = 0;
+  // A buffer for an Ogg Vorbis stream (the bytes are kept), decoded a piece at a time while a
+  // voice plays it; it plays, loops, seeks and reports time as a decoded buffer does. Returns
+  // its id, or 0 (with a logged error naming `name`) when the stream cannot be played.
+  virtual int createStream(std::shared_ptr<const std::string> vorbis, const std::string& name) = 0;
   // Makes a new stopped voice with volume 1, pitch 1, not looping; returns its id.
   virtual int createVoice() = 0;
   // Stops and forgets a voice.

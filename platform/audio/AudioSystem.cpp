@@ -47,7 +47,8 @@ int AudioSystem::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
   if (!clip) return 0;
   auto it = buffers_.find(clip.get());
   if (it != buffers_.end()) return it->second.buffer;
-  int buffer = device_->createBuffer(clip->pcm);
+  const int buffer = clip->streamed() ? device_->createStream(clip->encoded, clip->name)
+                                      : device_->createBuffer(clip->pcm);
   if (!buffer) Log::error("audio: clip \"" + clip->name + "\" could not be uploaded");
   // A failed upload is remembered too, so a broken clip is reported once, not every play.
   buffers_[clip.get()] = Upload{clip, buffer};

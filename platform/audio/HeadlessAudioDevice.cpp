@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/audio/PcmCheck.h"
+#include "platform/audio/VorbisDecoder.h"
 #include "platform/log/Log.h"
 
 namespace eng {
@@ -22,6 +23,20 @@ int HeadlessAudioDevice::createBuffer(const PcmData& pcm) {
   }
   int id = nextBuffer_++;
   bufferLengths_[id] = static_cast<double>(pcm.frameCount()) / pcm.sampleRate;
+  return id;
+}
+
+int HeadlessAudioDevice::createStream(std::shared_ptr<const std::string> vorbis,
+                                      const std::string& name) {
+  // Nothing is decoded without output; the stream is opened to refuse what a device would.
+  std::string why;
+  auto decoder = VorbisDecoder::open(std::move(vorbis), name, &why);
+  if (!decoder) {
+    Log::error("audio: cannot create a stream: " + why);
+    return 0;
+  }
+  int id = nextBuffer_++;
+  bufferLengths_[id] = static_cast<double>(decoder->frames()) / decoder->sampleRate();
   return id;
 }
 

@@ -19,6 +19,7 @@ struct PlayEvent {
 class HeadlessAudioDevice : public AudioDevice {
  public:
   int createBuffer(const PcmData& pcm) override;
+  int createStream(std::shared_ptr<const std::string> vorbis, const std::string& name) override;
   int createVoice() override;
   void destroyVoice(int voice) override;
   void play(int voice, int buffer) override;

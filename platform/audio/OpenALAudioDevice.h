@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/OpenALStream.h"
 
 namespace eng {
 
@@ -19,6 +20,7 @@ class OpenALAudioDevice : public AudioDevice {
   OpenALAudioDevice& operator=(const OpenALAudioDevice&) = delete;
 
   int createBuffer(const PcmData& pcm) override;
+  int createStream(std::shared_ptr<const std::string> vorbis, const std::string& name) override;
   int createVoice() override;
   void destroyVoice(int voice) override;
   void play(int voice, int buffer) override;
@@ -39,12 +41,16 @@ class OpenALAudioDevice : public AudioDevice {
  private:
   struct Handles;  // the ALC device and context, kept out of this header
   struct Buffer {
-    unsigned int al = 0;
+    unsigned int al = 0;  // a decoded clip's OpenAL buffer (0 for a stream)
     float length = 0;
+    std::shared_ptr<const std::string> vorbis;  // a streamed clip's encoded bytes
+    std::string name;
   };
   struct Voice {
     unsigned int source = 0;
     int buffer = 0;
+    bool looping = false;
+    std::unique_ptr<OpenALStream> stream;  // while the voice plays a streamed clip
   };
   explicit OpenALAudioDevice(std::unique_ptr<Handles> handles);
   int sourceState(int voice) const;

@@ -20,7 +20,9 @@ class Camera : public Component {
   float nearClip = 0.3f;
   float farClip = 1000.f;
   // World meshes lying wholly this close to the eye are not drawn (0: off), so that things the
-  // camera passes do not fill the picture; meshes under the camera itself are always drawn.
+  // camera passes do not fill the picture, and neither are meshes the eye is passing through
+  // (inside their box or nearer to it than the near plane); meshes under the camera itself are
+  // always drawn.
   float hideCloserThan = 0.f;
   Color clearColor{0.19f, 0.3f, 0.47f, 1.f};
   bool orthographic = false;

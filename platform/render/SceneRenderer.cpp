@@ -143,22 +143,37 @@ bool SceneRenderer::visible(const glm::vec3& centre, float radius, const WorldBe
   const glm::vec3 bent =
       centre + glm::vec3(bend.horizontal * ahead * ahead, bend.vertical * ahead * ahead,
                          bend.forward * beyond * beyond);
-  const float reach = drawDistance_ + radius;
-  const glm::vec3 d = bent - eye_;
-  if (glm::dot(d, d) > reach * reach) return false;
   // Points of the sphere bend by up to size * (2 * ahead * radius + radius^2) more or less than
-  // its centre, so the bent object lies within that much more of the bent centre.
+  // its centre, so the bent object lies within that much more of the bent centre. (A long piece
+  // of ground whose centre bends far away still reaches the camera with its near end.)
   const float sizes = std::abs(bend.horizontal) + std::abs(bend.vertical) + std::abs(bend.forward);
   const float bentRadius = radius + sizes * (2.0f * ahead * radius + radius * radius);
+  const float reach = drawDistance_ + bentRadius;
+  const glm::vec3 d = bent - eye_;
+  if (glm::dot(d, d) > reach * reach) return false;
   for (const glm::vec4& p : planes_)
     if (glm::dot(glm::vec3(p), bent) + p.w < -bentRadius) return false;
   return true;
 }
 
-bool SceneRenderer::tooClose(const glm::vec3& centre, float radius, const MeshRenderer& r) const {
+bool SceneRenderer::tooClose(const glm::vec3& centre, float radius, const MeshRenderer& r,
+                             const Mesh& mesh, const glm::mat4& meshToWorld) const {
   const Camera* cam = camera_.get();
   if (!cam || cam->hideCloserThan <= 0.0f) return false;
-  if (glm::distance(centre, eye_) + radius >= cam->hideCloserThan) return false;
+  const float toCentre = glm::distance(centre, eye_);
+  const bool wholly = toCentre + radius < cam->hideCloserThan;
+  // Twice the near plane's distance reaches past its corners at any field of view up to 90
+  // degrees and any shape of window.
+  const float nearReach = 2.0f * std::max(cam->nearClip, 0.0f);
+  bool passed = false;
+  if (!wholly && toCentre < radius + nearReach && !mesh.bounds.empty()) {
+    // The eye inside the mesh's box, or nearer to it than the near plane: the camera is passing
+    // through it, and drawn it would cover the picture with its inside.
+    const glm::vec3 local = glm::vec3(glm::inverse(meshToWorld) * glm::vec4(eye_, 1.0f));
+    const glm::vec3 nearest = glm::clamp(local, mesh.bounds.min, mesh.bounds.max);
+    passed = glm::distance(glm::vec3(meshToWorld * glm::vec4(nearest, 1.0f)), eye_) < nearReach;
+  }
+  if (!wholly && !passed) return false;
   return !r.transform().isChildOf(&cam->transform());
 }
 
@@ -209,14 +224,15 @@ void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int hei
       const glm::mat4& objectToWorld = r->transform().localToWorld();
       const glm::vec3 centre = glm::vec3(objectToWorld * glm::vec4(r->boundsCenter(), 1.0f));
       const float radius = r->boundsRadius() * largestScale(objectToWorld);
-      if (!visible(centre, radius, out.bend) || tooClose(centre, radius, *r)) {
+      glm::mat4 meshToWorld = objectToWorld;
+      meshToWorld[3] = objectToWorld * glm::vec4(r->offset, 1.0f);
+      if (!visible(centre, radius, out.bend) || tooClose(centre, radius, *r, *mesh, meshToWorld)) {
         ++culled_;
         continue;
       }
       MeshDraw& draw = out.meshes.emplace_back();
       draw.mesh = mesh;
-      draw.world = objectToWorld;
-      draw.world[3] = objectToWorld * glm::vec4(r->offset, 1.0f);
+      draw.world = meshToWorld;
       draw.tint = r->drawTint();
     }
     for (BlobShadowCaster* c : registry->shadowCasters()) {

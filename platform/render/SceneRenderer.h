@@ -50,8 +50,10 @@ class SceneRenderer {
   // True when a sphere at world `centre` can be seen: not behind the camera and, once bent, not
   // beyond the fog's end nor wholly outside the frustum's sides.
   bool visible(const glm::vec3& centre, float radius, const WorldBend& bend) const;
-  // True when the mesh lies wholly within the camera's hideCloserThan and is not the camera's own.
-  bool tooClose(const glm::vec3& centre, float radius, const MeshRenderer& r) const;
+  // True, for a camera with a hideCloserThan, when the mesh is not the camera's own and lies
+  // wholly within that distance of the eye or is being passed through by the eye.
+  bool tooClose(const glm::vec3& centre, float radius, const MeshRenderer& r, const Mesh& mesh,
+                const glm::mat4& meshToWorld) const;
 
   UiSystem* ui_ = nullptr;
   Ref<Camera> camera_;

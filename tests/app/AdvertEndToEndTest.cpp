@@ -53,13 +53,25 @@ TraceTable runAfterRun(const std::string& name, const std::vector<std::string>& 
   return t;
 }
 
-// For each game over, whether an advert panel came up before the next run started.
+// For each game over that ended its run (a crash the run went on from after CONTINUE ends
+// none), whether an advert panel came up before the next run started.
 std::vector<bool> advertsByGameOver(const TraceTable& t) {
   std::vector<bool> out;
+  size_t seen = 0;
+  bool continued = false;
   for (size_t i = 0; i < t.rows(); ++i) {
     const size_t n = static_cast<size_t>(t.num(i, "gameOvers"));
-    if (n > out.size()) out.resize(n, false);
-    if (n > 0 && t.text(i, "panels").find("Advert") != std::string::npos) out[n - 1] = true;
+    if (n > seen) {
+      seen = n;
+      out.push_back(false);
+      continued = false;
+    }
+    if (t.text(i, "state") == "ContinueCountdown" && !continued && !out.empty()) {
+      continued = true;
+      out.pop_back();
+    }
+    if (!continued && !out.empty() && t.text(i, "panels").find("Advert") != std::string::npos)
+      out.back() = true;
   }
   return out;
 }

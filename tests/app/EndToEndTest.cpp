@@ -264,7 +264,7 @@ TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
     const fs::path newest = savedFile(dir / "data");
     const std::string spoilt = bc.spoil(readFile(newest));
     writeFile(newest, spoilt);
-    GameRun r = runGame(dir, {"--headless", "--autostart", "--data-dir", "data", "--seconds", "10",
+    GameRun r = runGame(dir, {"--headless", "--autostart", "--data-dir", "data", "--seconds", "5",
                               "--trace", "t.csv"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("data/" + newest.filename().string()), std::string::npos) << r.err;

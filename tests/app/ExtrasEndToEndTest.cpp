@@ -162,7 +162,9 @@ TEST(AppMissions, AMissionCompletedInAReplayPaysItsCoins) {
 TEST(AppBestRuns, TheBoardAfterThreeRunsHoldsThemBestFirst) {
   const Played p =
       play("app-best-runs",
-           "3 press PLAY\n14 press MENU\n16 press PLAY\n40 press PLAY\n"
+           // The second run's crash is offered CONTINUE for 5 s before its count-down; MENU on
+           // the third run's panel.
+           "3 press PLAY\n14 press MENU\n16 press PLAY\n46 press PLAY\n57 press MENU\n"
            "62 press BEST RUNS\n63 back\n64 press SETTINGS\n65 back\n66 press MISSIONS\n67 back\n",
            68);
   const TraceTable& t = p.trace;

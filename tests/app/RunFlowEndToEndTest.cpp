@@ -11,6 +11,7 @@
 #include "tests/support/TestDirs.h"
 
 namespace fs = std::filesystem;
+using app_test::firstRow;
 using app_test::GameRun;
 using app_test::runGame;
 using app_test::TraceTable;
@@ -66,7 +67,9 @@ TEST(AppRunFlow, ThreeRunsInOneLaunchThroughTheMenuEachStartFresh) {
                             "3 press PLAY\n"
                             "14 press MENU\n"  // the game-over panel's button
                             "16 press PLAY\n"
-                            "40 press PLAY\n",  // the count-down brought the menu back by then
+                            // The second chance offered for 5 s, then the count-down brought
+                            // the menu back by then.
+                            "46 press PLAY\n",
                             60);
   const std::vector<RunSpan> r = runs(t);
   ASSERT_EQ(r.size(), 3u);
@@ -105,6 +108,30 @@ TEST(AppRunFlow, PlayAgainIsHalfASecondFromTheEndToTheNextRun) {
               t.num(r[k].to, "totalCoins") + t.num(r[k].to, "coins"))
         << "the run's coins are in the balance";
   }
+}
+
+// CONTINUE after a crash: 300 coins, spent and saved in the frame of the press; 3, 2, 1 with
+// nothing moving; then the same run goes on from where it crashed with its score and coins.
+TEST(AppRunFlow, ContinueSpendsItsPriceAtOnceAndTheSameRunGoesOnAfterThreeTwoOne) {
+  const TraceTable t = play("app-continue", "3 press PLAY\n11 press CONTINUE\n", 20);
+  const size_t over = firstRow(t, 0, [&](size_t i) { return t.text(i, "state") == "onGameOver"; });
+  ASSERT_LT(over, t.rows());
+  EXPECT_EQ(t.text(over, "continuePrice"), "300");
+  const size_t taken =
+      firstRow(t, over, [&](size_t i) { return t.text(i, "state") == "ContinueCountdown"; });
+  ASSERT_LT(taken, t.rows());
+  EXPECT_NEAR(t.num(taken, "time"), 11.0, 0.02);
+  EXPECT_TRUE(app_test::listHas(t.text(taken, "saved"), "totalCoins=400")) << "saved at once";
+  const size_t again =
+      firstRow(t, taken, [&](size_t i) { return t.text(i, "state") == "OnGameRunning"; });
+  ASSERT_LT(again, t.rows());
+  EXPECT_NEAR(t.num(again, "time") - t.num(taken, "time"), 3.0, 0.05);
+  EXPECT_EQ(t.num(again, "z"), t.num(over, "z")) << "nothing moved meanwhile";
+  EXPECT_EQ(t.num(again, "coins"), t.num(over - 1, "coins")) << "the same run";
+  EXPECT_GE(t.num(again, "score"), t.num(over - 1, "score"));
+  const size_t later = std::min(again + 90, t.rows() - 1);
+  EXPECT_EQ(t.text(later, "state"), "OnGameRunning") << "no crash straight after";
+  EXPECT_GT(t.num(later, "z"), t.num(over, "z") + 40.0) << "running on";
 }
 
 TEST(AppRunFlow, EachScreenHasItsMusic) {

@@ -22,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "runner/Controller.h"
 #include "scoring/Achievements.h"
+#include "second_chance/SecondChance.h"
 #include "tests/shop/ShopFixtures.h"
 #include "tests/support/TestWorld.h"
 #include "track/Track.h"
@@ -48,6 +49,8 @@ struct RunFlowTest : ::testing::Test {
     return item && item->audioSource.get() && item->audioSource->isPlaying();
   }
   void press(const std::string& path) { shop_test::tap(world, path); }
+  // A crash is offered CONTINUE for coins: turned down, the run ends as it did without.
+  static void noSecondChance() { SecondChance::Instance()->decline(); }
   void startRun() {
     press("UI/Menu/PlayButton");
     world.step(2);
@@ -166,6 +169,7 @@ TEST_F(RunFlowTest, MusicFollowsMenuRunPauseAndTheScore) {
 
   runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
   ASSERT_EQ(state(), "onGameOver");
+  noSecondChance();
   world.step();
   EXPECT_FALSE(playing("MusicGameLoop"));
   world.run(0.7);
@@ -185,6 +189,7 @@ TEST_F(RunFlowTest, ANewBestShowsItsPanelBeforeTheCountDown) {
     world.run(3.0);
     const int score = a->currentScore, coins = a->currentCoins;
     runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
+    noSecondChance();
     world.step(5);
     EXPECT_EQ(panel->activeSelf(), beaten);
     if (beaten) {
@@ -210,6 +215,7 @@ TEST_F(RunFlowTest, LeavingForTheMenuDuringTheNewBestPanelDropsTheCountDownToCom
   startRun();
   world.run(3.0);
   runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
+  noSecondChance();
   world.run(1.0);
   ASSERT_TRUE(world.find("UI/HighScorePanel")->activeSelf());
   press("UI/GameOverPanel/MenuButton");
@@ -333,8 +339,9 @@ struct WayBackIntoPlay : RunFlowTest {
         ->getComponent<eng::Text>()
         ->text;
   }
-  // A run of 3 s that ends head-on; returns what it made, coins counted in.
-  int crash(int& coins) {
+  // A run of 3 s that ends head-on (with no second chance unless `offered`); returns what it
+  // made, coins counted in.
+  int crash(int& coins, bool offered = false) {
     startRun();
     world.run(3.0);
     Achievements* a = Achievements::Instance();
@@ -342,6 +349,7 @@ struct WayBackIntoPlay : RunFlowTest {
     const int score = a->currentScore + 2 * a->currentCoins;
     runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
     EXPECT_EQ(state(), "onGameOver");
+    if (!offered) noSecondChance();
     return score;
   }
 };
@@ -358,8 +366,10 @@ TEST_F(WayBackIntoPlay, PlayAgainCountsTheRunAsTheCountDownWouldAndStartsTheNext
   EXPECT_EQ(counted.score, before.score + made);
   EXPECT_EQ(counted.lastRun, made);
 
-  // The same with PLAY AGAIN as soon as the panel takes presses.
-  const int made2 = crash(coins);
+  // The same with PLAY AGAIN as soon as the panel takes presses (it turns the second chance
+  // down).
+  const int made2 = crash(coins, true);
+  EXPECT_TRUE(SecondChance::Instance()->isOffering());
   eng::Button* again = world.find("UI/GameOverPanel/PlayAgainButton")->getComponent<eng::Button>();
   EXPECT_FALSE(again->interactable) << "not while the panel slides in";
   world.run(0.5);

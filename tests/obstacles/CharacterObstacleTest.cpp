@@ -3,6 +3,7 @@
 // shared karate move, and what the game flow asks of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,10 @@ TEST_F(CharacterObstacleTest, ARollJumpOrTapInItsLaneBeatsTheEnemyAnythingElseMe
                   playing(bank, "PlayerKarateMulti"));
       runTo(215.f);
       EXPECT_FALSE(c->isGameOver) << "the runner passes through a beaten enemy";
+      // Kicked out of the way: the body is off the runner's lane, towards the verge, so neither
+      // the runner nor the camera behind it meets it.
+      const glm::vec3 body = croco->gameObject()->findChild("obstacle")->transform().position();
+      EXPECT_GT(std::abs(body.x), 9.f) << "thrown aside, at x " << body.x;
       world.run(0.7);
       EXPECT_EQ(effects("enemyhit"), 0) << "and it goes by itself";
     } else {

@@ -176,4 +176,36 @@ TEST_F(PowerupsInPlay,
   EXPECT_LT(runner().timeEplased, 5.f + 1e-3f);
 }
 
+// At the top speed the runner covers 715 units in the bonus's 11 s, more than the stage's
+// authored 640: the road goes on under it to the end, and so does the scenery beside it.
+TEST_F(PowerupsInPlay, AtTheTopSpeedTheSkyRoadLastsTheWholeBonus) {
+  runner().speed.start = runner().speed.end;  // the top speed from now on
+  world.step();
+  ASSERT_FLOAT_EQ(runner().currentLevelSpeed, 65.f);
+  collect(Type::PowerupBomb1);
+  const float from = pos().z;
+  eng::GameObject* clouds = world.find("SkyStage/clouds");
+  ASSERT_NE(clouds, nullptr);
+  float lowest = 1e9f;
+  while (power().inSkyBonus() && pos().y > 100.f) {
+    lowest = std::min(lowest, pos().y);
+    world.step();
+  }
+  EXPECT_GT(lowest, 999.f) << "on the road all the way";
+  float ahead = -1e9f;
+  for (eng::Transform* c : clouds->transform().children()) ahead = std::max(ahead, c->position().z);
+  EXPECT_GT(ahead, from + 700.f) << "clouds went round to the far end";
+  EXPECT_NEAR(pos().y, 0.f, 0.5f) << "back on the track";
+
+  // The next bonus finds the stage as authored.
+  eng::GameObject* stage = world.find("SkyStage");
+  stage->setActive(true);
+  float nearest = 1e9f;
+  for (eng::Transform* c : clouds->transform().children())
+    nearest = std::min(nearest, c->localPosition().z);
+  EXPECT_FLOAT_EQ(nearest, -20.f) << "the first clouds are at the start again";
+  EXPECT_FLOAT_EQ(world.find("SkyStage/ground")->transform().localPosition().z, 0.f);
+  stage->setActive(false);
+}
+
 }  // namespace

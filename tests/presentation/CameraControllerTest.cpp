@@ -156,6 +156,41 @@ TEST_F(CameraTest, DuckingRaisesTheHeightTo8AndEndingItOrAResetRestoresIt) {
   EXPECT_NEAR(camPos().z, centre().z - 14.f, 1e-4f);
 }
 
+// A low passage (a tunnel's open lane, 34 long, tagged "duckPlace") on the runner's way: the
+// camera eases down before its own way reaches it, stays under the roof while it is inside,
+// whatever the runner ahead of it does, and eases back up after it.
+TEST(CameraPassageTest, TheCameraGoesUnderALowPassagesRoofOnItsOwnWayAndUpAfter) {
+  TestWorld world{"camera-passage"};
+  Controller* runner = runner_fixture::startRun(world, R"(,
+    {"name": "Main Camera"},
+    {"name": "CameraRig", "components": [{"type": "CameraController", "distance": 15,
+      "height": 8.5, "rotationX": 14, "passageHeight": 3.5, "duckRamp": 30}]},
+    {"name": "tunnel", "tag": "duckPlace", "components": [
+      {"type": "BoxCollider", "center": [0, 2.6, 218], "size": [5, 5.2, 34], "isTrigger": true}]})");
+  ASSERT_NE(runner, nullptr);
+  eng::GameObject* camera = world.find("Main Camera");
+  const float roofLimit = 0.f + 1.75f + 3.5f;  // floor, the runner's centre, passageHeight
+  float lowestBefore = 100.f, highestInside = -100.f, highestAfter = -100.f, lowest = 100.f;
+  int inside = 0;
+  while (runner->player->transform().position().z < 330.f && world.engine().timeState().time < 20) {
+    world.step();
+    const glm::vec3 c = camera->transform().position();
+    const float z = c.z;
+    lowest = std::min(lowest, c.y);
+    if (z < 201.f - 2.f - 30.f) lowestBefore = std::min(lowestBefore, c.y);
+    if (z >= 201.f - 2.f && z <= 235.f + 2.f) {
+      highestInside = std::max(highestInside, c.y);
+      ++inside;
+    }
+    if (z > 235.f + 2.f + 30.f) highestAfter = std::max(highestAfter, c.y);
+  }
+  ASSERT_GT(inside, 20) << "the camera went through the passage";
+  EXPECT_NEAR(lowestBefore, 1.75f + 8.5f, 0.05f) << "at its own height until the ramp";
+  EXPECT_LE(highestInside, roofLimit + 1e-3f) << "under the roof all through";
+  EXPECT_GE(lowest, roofLimit - 1e-3f) << "and never lower";
+  EXPECT_NEAR(highestAfter, 1.75f + 8.5f, 0.05f) << "back at its own height after the ramp";
+}
+
 TEST_F(CameraTest, AShakeEndsWithTheCameraExactlyOnItsPath) {
   world.run(1.0);
   cam->Shake();

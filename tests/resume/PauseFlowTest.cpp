@@ -140,7 +140,7 @@ TEST(NewBest, TheGameOverPanelSaysItWithTheMarginWhenTheRunBeatsTheBest) {
     ASSERT_TRUE(w.launch({{"highscore", c.best}}));
     w.startRun();
     ASSERT_TRUE(w.runUntil([&] { return w.state() == "onGameOver"; }, 60.0));
-    w.world.step();
+    w.back();  // no second chance: the run ends
     EXPECT_EQ(w.shown("UI/GameOverPanel/NewBest"), c.shown);
     if (!c.shown) continue;
     const std::string text =

@@ -175,8 +175,19 @@ TEST_F(ShopWindowTest, TheExactPriceLeavesNothingAndASecondYesChargesNoMore) {
   EXPECT_EQ(caption(1), "SELECT");
 }
 
-TEST_F(ShopWindowTest, TooFewCoinsSayNoAndSpendNothing) {
+// A runner the balance does not reach looks out of reach: its button dimmed with the coins
+// missing and its price against the balance; pressed, it still says so and spends nothing.
+TEST_F(ShopWindowTest, TooFewCoinsDimTheButtonWithTheCoinsMissingAndPressingSaysNo) {
   launch(10);
+  const eng::Color dimmed = item(2)->unaffordableColor;
+  for (int id : {1, 2}) {
+    SCOPED_TRACE(kNames[id]);
+    EXPECT_EQ(caption(id), "NEED " + std::to_string(item(id)->characterPrice - 10));
+    EXPECT_EQ(colour(id), dimmed);
+    EXPECT_EQ(text(kCards + std::string(kNames[id]) + "/Price"),
+              "<color=#FF8A80>10</color> / " + std::to_string(item(id)->characterPrice));
+  }
+  EXPECT_EQ(caption(0), "SELECTED") << "a free runner is never out of reach";
   press(2);
   EXPECT_EQ(message(), "No enough coins to buy this character");
   EXPECT_TRUE(shown("UI/Dialog/Panel/Box/OkButton"));
@@ -187,11 +198,17 @@ TEST_F(ShopWindowTest, TooFewCoinsSayNoAndSpendNothing) {
   EXPECT_EQ(eng::Prefs::getInt("totalCoins", -1), 10);
   EXPECT_EQ(eng::Prefs::getInt("character2_unlocked", 0), 0);
   EXPECT_FALSE(item(2)->unlocked);
-  EXPECT_EQ(caption(2), "BUY");
+  EXPECT_EQ(caption(2), "NEED 3990");
 
-  // Declining a purchase that the coins would cover changes nothing either.
+  // Within reach once the balance grows (the shop shown again): the authored button and the
+  // price alone.
   eng::Prefs::setInt("totalCoins", 5000);
   Achievements::Instance()->Reset();
+  shop->openShopWindow();
+  EXPECT_EQ(caption(2), "BUY");
+  EXPECT_FALSE(colour(2) == dimmed);
+  EXPECT_EQ(text(std::string(kCards) + "Ferno/Price"), "4000");
+  // Declining a purchase that the coins would cover changes nothing either.
   press(2);
   answer("NoButton");
   EXPECT_EQ(eng::Prefs::getInt("totalCoins", -1), 5000);

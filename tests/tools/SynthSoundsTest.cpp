@@ -1,8 +1,12 @@
-// Every sound the game asks for is rendered, and each meets the rules of its kind.
+// Every sound the game asks for is rendered and encoded, and each, as the game decodes and
+// plays it, meets the rules of its kind and keeps the synthesiser's length and level.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/VorbisDecoder.h"
 #include "platform/audio/WavFile.h"
 #include "tests/tools/SoundMeasure.h"
 
@@ -72,15 +76,25 @@ constexpr double kEffectDb = -14.0;
 class RenderedSound : public ::testing::TestWithParam<Expected> {
  protected:
   void SetUp() override {
-    std::string path = std::string(STAMPEDE_GENERATED_DIR) + "/sounds/" + GetParam().name + ".wav";
+    // What the game plays: the encoded file, loaded as the game loads it, decoded whole.
     std::string error;
-    auto pcm = eng::WavFile::load(path, &error);
+    auto clip = eng::AudioClip::load(GetParam().name,
+                                     std::string(STAMPEDE_GENERATED_DIR) + "/sounds", &error);
+    ASSERT_TRUE(clip) << error;
+    std::optional<eng::PcmData> pcm = clip->pcm;
+    if (clip->streamed()) pcm = eng::VorbisDecoder::decode(clip->encoded, clip->name, &error);
     ASSERT_TRUE(pcm) << error;
     ASSERT_EQ(pcm->sampleRate, 44100);
     ASSERT_EQ(pcm->channels, 1);
     seconds = pcm->lengthSeconds();
+    EXPECT_FLOAT_EQ(clip->length, seconds);
     x = SoundMeasure::normalised(*pcm);
     ASSERT_FALSE(x.empty());
+    // What the synthesiser rendered, before encoding.
+    auto rendered = eng::WavFile::load(
+        std::string(STAMPEDE_GENERATED_DIR) + "/sound-wav/" + GetParam().name + ".wav", &error);
+    ASSERT_TRUE(rendered) << error;
+    source = SoundMeasure::normalised(*rendered);
   }
   // The wrap from the last sample to the first is no bigger than the clip's ordinary steps.
   void expectSeamless() {
@@ -89,8 +103,16 @@ class RenderedSound : public ::testing::TestWithParam<Expected> {
     EXPECT_LE(seam, SoundMeasure::stepQuantile(x, 0.999) + 1e-3);
   }
   float seconds = 0;
-  std::vector<double> x;
+  std::vector<double> x;       // as played
+  std::vector<double> source;  // as rendered
 };
+
+// Encoding keeps every sample's place and the loudness: the sound plays as long as it was
+// rendered, starts where it did, and is as loud (and as far below the effects) as it was.
+TEST_P(RenderedSound, IsPlayedAsLongAndAsLoudAsItWasRendered) {
+  ASSERT_EQ(x.size(), source.size()) << "frames as played and as rendered";
+  EXPECT_NEAR(SoundMeasure::loudestWindowDb(x), SoundMeasure::loudestWindowDb(source), 0.5);
+}
 
 TEST_P(RenderedSound, MeetsTheRulesOfItsKind) {
   double peak = SoundMeasure::peak(x);

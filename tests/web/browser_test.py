@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The web build played in headless Chromium, as a phone would play it.
 
-Serves build/web on localhost, opens stampede.html?trace in Chromium (a phone's screen in
+Serves the staged site (build/web/site) on localhost as bash scripts/web.sh serve does, opens
+the page with ?trace in Chromium (a phone's screen in
 portrait, touch, WebGL 2 on SwiftShader), waits for the menu, taps PLAY and swipes left, up and
 down, and checks in the trace rows the page prints that the run started and the runner changed
 lane, jumped and rolled; checks that the first touch unlocked sound, that the saved values reached
@@ -15,8 +16,6 @@ Chromium is missing outside CI.
 """
 import argparse
 import base64
-import functools
-import http.server
 import json
 import os
 import queue
@@ -28,6 +27,10 @@ import tempfile
 import threading
 import time
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "scripts"))
+import web_server  # noqa: E402
 
 SKIPPED = 77
 # A phone in portrait (CSS pixels); --dpr sets its pixel density.
@@ -220,7 +223,8 @@ class Page:
         self.touch("touchEnd")
 
     def button_centre(self, caption):
-        rect = self.b.evaluate("Module.stampedeButton ? Module.stampedeButton(%s) : ''"
+        rect = self.b.evaluate("typeof Module !== 'undefined' && Module.stampedeButton ? "
+                               "Module.stampedeButton(%s) : ''"
                                % json.dumps(caption))
         if not rect:
             return None
@@ -305,29 +309,35 @@ STORED_FILES = """new Promise((done, fail) => {
 })"""
 
 
-def serve(directory):
-    handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+def serve(site):
+    server = web_server.make_server(site)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".js": "text/javascript"})
-
-    def log_message(self, *args):
-        pass
-
-
 def play(page, base, out_dir):
-    page.open(base + "/stampede.html?trace")
+    page.open(base + "/?trace")
     opened = time.monotonic()
     menu = page.wait_for("the menu with its PLAY button", lambda: (
         page.last().get("state") == "OnOpeningScene" and page.button_centre("PLAY")), 180)
     load_time = time.monotonic() - opened
-    print("menu shown %.1f s after the page was opened (frame %s)" % (load_time, page.last()["frame"]))
+    # By the browser's clock: from the start of the navigation to the game's first frame in the
+    # menu (the console's time of that frame's trace row).
+    origin = page.b.evaluate("performance.timeOrigin") / 1000
+    first = next((t, r) for t, r in page.rows if r["state"] == "OnOpeningScene")
+    marks = page.b.evaluate("performance.getEntriesByType('mark').map(m => m.name + ' ' + "
+                            "Math.round(m.startTime) + ' ms').join(', ')")
+    print("menu up %.2f s after the page was opened, cold cache (frame %s; %s)" % (
+        first[0] - origin, first[1]["frame"], marks))
     page.pump(1)  # the menu's own entrance
+    # The menu's music and the ambience are long sounds: played as they are decoded, each on a
+    # source with a queue of pieces (emscripten's OpenAL: 4137 streaming, 4114 playing).
+    streams = page.b.evaluate(
+        "Object.values(AL.currentCtx.sources).filter(s => s.type === 4137 && s.state === 4114 "
+        "&& s.bufQueue.length > 1).length")
+    if not streams:
+        raise Failure("no sound streams in the menu (the music should)")
+    print("menu: %d sounds streaming" % streams)
     shot = page.b.call("Page.captureScreenshot", {"format": "png"})
     path = os.path.join(out_dir, "web-menu.png")
     check_screenshot(base64.b64decode(shot["data"]), path)
@@ -394,9 +404,10 @@ def play(page, base, out_dir):
 
 def check_bad_flag(page, base):
     """A bad flag in the query stops the game with the reason, as on the command line."""
-    page.open(base + "/stampede.html?seed=seven")
+    page.open(base + "/?seed=seven")
     status = page.wait_for("the end of a start with a bad flag", lambda: page.b.evaluate(
-        "Module.stampedeStatus === undefined ? null : String(Module.stampedeStatus)"), 60)
+        "typeof Module === 'undefined' || Module.stampedeStatus === undefined ? null "
+        ": String(Module.stampedeStatus)"), 60)
     # The message (an error on the console) may still be on its way when the status is read.
     deadline = time.monotonic() + 10
     while True:
@@ -452,7 +463,7 @@ def check_saves(page, base):
     coins = str(saved["totalCoins"])
 
     # A new visit reads them back.
-    page.open(base + "/stampede.html?trace")
+    page.open(base + "/?trace")
     page.wait_for("the menu after a reload", lambda: page.last().get("state") == "OnOpeningScene", 180)
     if page.last()["totalCoins"] != coins:
         raise Failure("the coin balance was %s before the reload and %s after"
@@ -492,9 +503,56 @@ def check_single_file_carried_over(page, base):
     print("an earlier version's prefs.json carried over: %s" % ", ".join(sorted(files)))
 
 
+LOADING_STATE = """(() => {
+  const l = document.getElementById('loading'), f = document.getElementById('fill');
+  return [l ? l.className : 'none', document.getElementById('status').textContent,
+          f ? parseFloat(f.style.width) || 0 : 0];
+})()"""
+
+
+def check_loading(page, base, out_dir):
+    """Over a phone's network (8 Mbit/s, 40 ms, the cache cleared) the page shows its progress:
+    the bytes so far of the total and a bar, both growing, until the game draws."""
+    b = page.b
+    b.call("Network.enable")
+    b.call("Network.clearBrowserCache")
+    b.call("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                                                "downloadThroughput": 1e6, "uploadThroughput": 1e6})
+    try:
+        page.open(base + "/?trace")
+        seen, shot = [], None
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            state = b.evaluate(LOADING_STATE)
+            if not seen or state != seen[-1]:
+                seen.append(state)
+            if state[0] == "gone":
+                break
+            if shot is None and 30 <= state[2] <= 80:
+                shot = b.call("Page.captureScreenshot", {"format": "png"})
+            page.pump(0.1)
+    finally:
+        b.call("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                                                    "downloadThroughput": -1, "uploadThroughput": -1})
+    downloading = [s for s in seen if s[1].startswith("Downloading ")]
+    fills = [s[2] for s in downloading]
+    if len(downloading) < 3 or fills != sorted(fills) or fills[-1] - fills[0] < 30:
+        raise Failure("the page did not show the download growing: %s" % seen[:12])
+    if seen[-1][0] != "gone":
+        raise Failure("the page's loading screen stayed after the game started: %s" % seen[-3:])
+    if shot is None:
+        raise Failure("no moment half-way through the download to show: %s" % seen[:12])
+    path = os.path.join(out_dir, "web-loading.png")
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+    print("loading at 8 Mbit/s: %d steps shown, from \"%s\" to \"%s\" (%s)" % (
+        len(downloading), downloading[0][1], downloading[-1][1], path))
+    page.wait_for("the menu after the slow load", lambda: page.last().get("state") == "OnOpeningScene", 120)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--page-dir", required=True, help="the folder with stampede.html")
+    ap.add_argument("--site", required=True, help="the staged site (build/web/site)")
     ap.add_argument("--out", required=True, help="where the screenshot goes")
     ap.add_argument("--dpr", type=float, default=PHONE["deviceScaleFactor"],
                     help="the phone's device pixel ratio (default %(default)s)")
@@ -503,8 +561,8 @@ def main():
     args = ap.parse_args()
     in_ci = bool(os.environ.get("CI"))
     missing = None
-    if not os.path.exists(os.path.join(args.page_dir, "stampede.html")):
-        missing = "no %s/stampede.html: build it with bash scripts/web.sh" % args.page_dir
+    if not os.path.exists(os.path.join(args.site, "index.html")):
+        missing = "no %s/index.html: build it with bash scripts/web.sh" % args.site
     names = [args.chromium] if args.chromium else ["chromium", "chromium-browser"]
     chromium = next((shutil.which(n) for n in names if shutil.which(n)), None)
     if not chromium:
@@ -515,7 +573,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     PHONE["deviceScaleFactor"] = args.dpr
 
-    server = serve(args.page_dir)
+    server = serve(args.site)
     base = "http://127.0.0.1:%d" % server.server_address[1]
     profile = tempfile.mkdtemp(prefix="stampede-chromium-")
     browser = Browser(chromium, profile)
@@ -535,6 +593,7 @@ def main():
         check_saves(page, base)
         check_bad_flag(page, base)
         check_single_file_carried_over(page, base)
+        check_loading(page, base, args.out)
     except Failure as e:
         print("FAILED: %s" % e)
         return 1

@@ -208,7 +208,7 @@ TEST(AudioClipAsset, MissingOrBadNamesAreRefusedWithTheFileNamed) {
   eng::Json scene = eng::Json::parse(R"({"scene": "S", "objects": [
     {"name": "X", "components": [{"type": "AudioSource", "clip": "NoSuchSound"}]}]})");
   EXPECT_FALSE(world.scenes().loadSceneFromJson(scene, "fixture", &error));
-  EXPECT_NE(error.find("NoSuchSound.wav"), std::string::npos) << error;
+  EXPECT_NE(error.find("NoSuchSound.ogg"), std::string::npos) << error;
   EXPECT_NE(error.find("clip"), std::string::npos) << error;  // and the field it was read for
 
   auto dir = eng::ContentPaths::generated() / "sounds";

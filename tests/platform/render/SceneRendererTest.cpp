@@ -201,26 +201,36 @@ TEST_F(SceneRendererTest, CullsBehindTheCameraAndPastTheFogButKeepsWhatReachesIn
   }
 }
 
-TEST_F(SceneRendererTest, WhatLiesWhollyCloseToTheEyeIsNotDrawnUnlessItIsTheCamerasOwn) {
+TEST_F(SceneRendererTest, WhatLiesWhollyCloseToTheEyeOrIsPassedThroughIsNotDrawn) {
   Camera* cam = find("Main Camera")->getComponent<Camera>();
   cam->hideCloserThan = 7.f;
+  cam->nearClip = 0.3f;
   struct Case {
     const char* what;
     glm::vec3 position;  // the camera is at (0, 3, -10)
+    glm::vec3 size;
+    float yaw;
     bool underCamera;
     bool drawn;
   };
+  const glm::vec3 unit{1, 1, 1};
   const Case cases[] = {
-      {"a coin just in front of the lens", {0, 2, -6}, false, false},
-      {"far enough", {0, 3, 0}, false, true},
-      {"close but reaching past the limit", {0, 3, -3.6f}, false, true},
-      {"the camera's own effect", {0, 2, -7}, true, true},
+      {"a coin just in front of the lens", {0, 2, -6}, unit, 0, false, false},
+      {"far enough", {0, 3, 0}, unit, 0, false, true},
+      {"close but reaching past the limit", {0, 3, -3.6f}, unit, 0, false, true},
+      {"the camera's own effect", {0, 2, -7}, unit, 0, true, true},
+      {"a long roof the eye is inside", {0, 3.2f, -2}, {18, 1.2f, 36}, 0, false, false},
+      {"a long roof the near plane cuts", {0, 3.9f, -2}, {18, 1.2f, 36}, 0, false, false},
+      {"a long roof above the eye", {0, 5, -2}, {18, 1.2f, 36}, 0, false, true},
+      {"a long wall beside the eye", {4, 3, -2}, {6, 7.4f, 36}, 0, false, true},
+      {"a big body the eye is in, turned", {0.5f, 3, -10}, {3, 5, 3}, 30, false, false},
   };
   for (const Case& c : cases) {
     GameObject* o =
         world.engine().createObject("Probe", c.underCamera ? find("Main Camera") : nullptr);
     o->transform().setPosition(c.position);
-    o->addComponent<MeshRenderer>()->size = {1, 1, 1};
+    o->transform().setRotation(eng::eulerDegrees({0, c.yaw, 0}));
+    o->addComponent<MeshRenderer>()->size = c.size;
     build();
     EXPECT_EQ(drawsOf(list, o).size(), c.drawn ? 1u : 0u) << c.what;
     world.engine().destroyImmediate(o);
@@ -250,6 +260,9 @@ TEST_F(SceneRendererTest, CullsWhatLiesWhollyBesideOrAboveTheViewOnceBent) {
       {"far beside the view", {-60, 0, 140}, {1, 1, 1}, 0.0f, false},
       // 150 ahead the bend moves it 0.0015 * 150^2 = 34 units right, into view.
       {"far beside the view, bent into it", {-60, 0, 140}, {1, 1, 1}, 0.0015f, true},
+      // A long piece of ground from just ahead: its centre bends 0.0015 * 875^2 = 1148 units
+      // aside, its near end is under the camera.
+      {"a long ground from just ahead, bent", {0, -1, 865}, {18, 1, 1710}, 0.0015f, true},
   };
   for (const Case& c : cases) {
     ShaderGlobals::clear();
