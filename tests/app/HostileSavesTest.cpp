@@ -293,7 +293,7 @@ TEST(AppHostileSaves, EveryCaseKeepsWhatCanBeReadAndTheTableSaysWhat) {
   if (::geteuid() == 0) {
     // Not writable at the start (for a player who is not root), writable while the game runs.
     fresh(false);
-    const std::string damaged = newest.substr(0, newest.size() / 2);
+    const std::string damaged = newest.substr(0, newest.size() - 12);  // its last entry cut
     app_test::writeFile(data / "prefs.json", damaged);
     ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chown((data / "prefs.json").c_str(), 65534, 65534), 0);
@@ -308,6 +308,7 @@ TEST(AppHostileSaves, EveryCaseKeepsWhatCanBeReadAndTheTableSaysWhat) {
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(app_test::readFile(data / "prefs.json"), damaged) << "never written over";
     EXPECT_NE(game.err().find("it cannot be kept aside"), std::string::npos) << game.err();
+    EXPECT_EQ(game.err().find("removed or replaced"), std::string::npos) << game.err();
     EXPECT_FALSE(generationsIn(data).empty()) << "saved once the directory was writable";
     Values read;
     start(
@@ -316,7 +317,7 @@ TEST(AppHostileSaves, EveryCaseKeepsWhatCanBeReadAndTheTableSaysWhat) {
         read);
     rows.back().said = said(game.err()) + "; then " + rows.back().said;
     EXPECT_FALSE(fs::exists(data / "prefs.json")) << "kept aside by the next start";
-    EXPECT_EQ(read.at("character1_unlocked"), 1);
+    EXPECT_EQ(read.count("character1_unlocked") ? read.at("character1_unlocked") : 0, 1);
     rows.back().kept = keptByGame(read, lastSaved(dir / "bg.csv"));
     ::chmod(dir.c_str(), 0755);
   } else {

@@ -476,7 +476,11 @@ def check_saves(page, base):
 def check_single_file_carried_over(page, base):
     """A player of an earlier version has one prefs.json in the browser's storage: the game
     reads it, saves generations beside it, and a visit after that reads the same."""
-    # Put there through the page's own file system (the game of the last page has stopped).
+    # Put there through the file system of a page whose game has stopped (a bad flag stops it
+    # before it opens its saved values).
+    page.open(base + "/?seed=seven")
+    page.wait_for("a stopped game", lambda: page.b.evaluate(
+        "Module.stampedeStatus === undefined ? null : String(Module.stampedeStatus)"), 60)
     page.b.evaluate("""new Promise((done, fail) => {
       for (const n of FS.readdir('/save/stampede'))
         if (n !== '.' && n !== '..') FS.unlink('/save/stampede/' + n);
@@ -485,7 +489,7 @@ def check_single_file_carried_over(page, base):
       FS.syncfs(false, (err) => err ? fail(String(err)) : done(true));
     })""")
     for visit in (1, 2):
-        page.open(base + "/stampede.html?trace")
+        page.open(base + "/?trace")
         page.wait_for("the menu (visit %d)" % visit,
                       lambda: page.last().get("state") == "OnOpeningScene", 180)
         if page.last()["totalCoins"] != "4321":
@@ -592,8 +596,8 @@ def main():
         play(page, base, args.out)
         check_saves(page, base)
         check_bad_flag(page, base)
-        check_single_file_carried_over(page, base)
         check_loading(page, base, args.out)
+        check_single_file_carried_over(page, base)
     except Failure as e:
         print("FAILED: %s" % e)
         return 1
