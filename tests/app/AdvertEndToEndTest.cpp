@@ -18,7 +18,8 @@ using app_test::writeFile;
 
 namespace {
 
-constexpr double kSeconds = 200;
+// Each crash offers CONTINUE for five seconds before its run ends.
+constexpr double kSeconds = 260;
 
 // Runs `seconds` of a launch that presses PLAY every half second (it only takes on the menu)
 // and the advert's close button a quarter of a second after each.
