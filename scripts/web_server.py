@@ -16,6 +16,7 @@ import gzip
 import http.server
 import os
 import re
+import socket
 import sys
 import threading
 import urllib.parse
@@ -110,6 +111,40 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
 
 
+class SiteServer(http.server.ThreadingHTTPServer):
+    """Keeps its open connections, so that stop() ends the kept-alive ones too (a browser
+    would otherwise go on being served by a stopped server)."""
+    daemon_threads = True
+
+    def __init__(self, *args, **kwargs):
+        self.open_connections = set()
+        self.connections_lock = threading.Lock()
+        super().__init__(*args, **kwargs)
+
+    def process_request(self, request, client_address):
+        with self.connections_lock:
+            self.open_connections.add(request)
+        super().process_request(request, client_address)
+
+    def shutdown_request(self, request):
+        with self.connections_lock:
+            self.open_connections.discard(request)
+        super().shutdown_request(request)
+
+    def stop(self):
+        """Stops serving (from another thread than serve_forever's) and closes every
+        connection."""
+        self.shutdown()
+        self.server_close()
+        with self.connections_lock:
+            connections = list(self.open_connections)
+        for c in connections:
+            try:
+                c.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+
 def make_server(site, port=0, bind="127.0.0.1", quiet=True):
     """A threading server for `site` (not yet serving); port 0 picks a free one."""
     root = os.path.realpath(site)
@@ -117,9 +152,7 @@ def make_server(site, port=0, bind="127.0.0.1", quiet=True):
         raise FileNotFoundError("%s has no index.html: build it with bash scripts/web.sh" % site)
     cache = {"lock": threading.Lock(), "files": {}}
     handler = functools.partial(SiteHandler, root=root, quiet=quiet, cache=cache)
-    server = http.server.ThreadingHTTPServer((bind, port), handler)
-    server.daemon_threads = True
-    return server
+    return SiteServer((bind, port), handler)
 
 
 def main():

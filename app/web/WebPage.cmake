@@ -62,7 +62,8 @@ add_custom_command(
   OUTPUT ${_site}.json
   COMMAND ${Python3_EXECUTABLE} ${_web}/stage_site.py --page ${CMAKE_BINARY_DIR} --site ${_site}
           --web ${_web}
-  DEPENDS stampede_page ${_web}/stage_site.py
+  DEPENDS stampede_page ${_web}/stage_site.py ${_web}/sw.js ${_web}/manifest.webmanifest
+          ${_web}/icon-192.png ${_web}/icon-512.png
   COMMENT "Staging the web site in ${_site}"
   VERBATIM)
 add_custom_target(stampede_site ALL DEPENDS ${_site}.json)

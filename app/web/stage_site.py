@@ -6,9 +6,9 @@
 Takes emscripten's output (stampede.html, .js, .wasm, .data in --page) and the page's own files
 (--web: the service worker, the manifest's text, the icons) and writes --site:
 
-    index.html                 the page (never cached by name: it names the build's files)
+    index.html                 the page (asked for afresh each visit: it names the build's files)
     sw.js                      the service worker (its URL must stay the same from build to build)
-    stampede.<hash>.js/.wasm/.data, stampede.<hash>.webmanifest, icon-192.<hash>.png, ...
+    stampede.<hash>.js/.wasm/.data, manifest.<hash>.webmanifest, icon-192.<hash>.png, ...
 
 Every other file carries the hash of its contents in its name, so a file of one build can never
 be taken for the same file of another; the page and the service worker list them. Beside the
@@ -26,7 +26,8 @@ import sys
 
 # The files the page loads, by the name emscripten gave them.
 BUILT = ("stampede.js", "stampede.wasm", "stampede.data")
-# The page's own files beside them (app/web), by the name the page and the manifest use.
+# The page's own files beside them (app/web), by the name the page and the manifest use (the
+# icons are drawn by the game: scripts/web_icons.py).
 OWN = ("icon-192.png", "icon-512.png", "manifest.webmanifest")
 PLACEHOLDER = "/*STAMPEDE_SITE*/null"
 
@@ -66,10 +67,7 @@ def main():
         data = read(os.path.join(args.page, name))
         files[name] = (hashed(name, data), data)
     for name in OWN:
-        path = os.path.join(args.web, name)
-        if not os.path.exists(path):
-            continue
-        data = read(path)
+        data = read(os.path.join(args.web, name))
         if name == "manifest.webmanifest":
             # The manifest names the icons by their site names.
             text = data.decode()
@@ -100,15 +98,15 @@ def main():
     html = tag.sub("", html)
     html = html.replace("</title>", '</title>\n<link rel="preload" href="%s" as="script">'
                         % files["stampede.js"][0], 1)
-    if "manifest.webmanifest" in files:
-        html = html.replace('href="manifest.webmanifest"', 'href="%s"' % files["manifest.webmanifest"][0])
+    # The manifest and the icons are linked from the head by their plain names.
+    for name in OWN:
+        if name in files:
+            html = html.replace('href="%s"' % name, 'href="%s"' % files[name][0])
 
-    out = {"index.html": html.encode()}
-    if os.path.exists(os.path.join(args.web, "sw.js")):
-        worker = read(os.path.join(args.web, "sw.js")).decode()
-        if PLACEHOLDER not in worker:
-            fail("%s/sw.js has no %s for the site's files" % (args.web, PLACEHOLDER))
-        out["sw.js"] = worker.replace(PLACEHOLDER, site_js).encode()
+    worker = read(os.path.join(args.web, "sw.js")).decode()
+    if PLACEHOLDER not in worker:
+        fail("%s/sw.js has no %s for the site's files" % (args.web, PLACEHOLDER))
+    out = {"index.html": html.encode(), "sw.js": worker.replace(PLACEHOLDER, site_js).encode()}
     out.update({url: data for url, data in files.values()})
 
     # Written beside the old folder, then put in its place.

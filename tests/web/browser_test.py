@@ -24,10 +24,10 @@ import sys
 import tempfile
 import threading
 import time
-import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
-    os.path.abspath(__file__)))), "scripts"))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+import png_image  # noqa: E402
 import web_server  # noqa: E402
 
 SKIPPED = 77
@@ -232,49 +232,14 @@ class Page:
         return left + x + w / 2, top + y + h / 2
 
 
-def png_pixels(data):
-    """Width, height and the rows of RGB(A) bytes of an 8-bit RGB or RGBA PNG."""
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise Failure("the screenshot is not a PNG")
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        n = int.from_bytes(data[pos:pos + 4], "big")
-        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            width, height, depth, colour = (int.from_bytes(body[0:4], "big"),
-                                            int.from_bytes(body[4:8], "big"), body[8], body[9])
-            if depth != 8 or colour not in (2, 6):
-                raise Failure("unexpected PNG format")
-            channels = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    raw, stride, rows, prev = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
-    for r in range(height):
-        f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b, c = prev[i], prev[i - channels] if i >= channels else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    return width, height, channels, rows
-
-
 def check_screenshot(png, path):
     """A drawn run: many colours, sky above and ground below (not one flat or dark picture)."""
     with open(path, "wb") as f:
         f.write(png)
-    width, height, ch, rows = png_pixels(png)
+    try:
+        width, height, ch, rows = png_image.read(png)
+    except png_image.PngError as e:
+        raise Failure("the screenshot %s: %s" % (path, e))
     colours, bright = set(), 0
     for y in range(0, height, 4):
         row = rows[y]
@@ -307,8 +272,8 @@ STORED_FILES = """new Promise((done, fail) => {
 })"""
 
 
-def serve(site):
-    server = web_server.make_server(site)
+def serve(site, port=0):
+    server = web_server.make_server(site, port)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -467,6 +432,9 @@ def check_loading(page, base, out_dir):
     the bytes so far of the total and a bar, both growing, until the game draws."""
     b = page.b
     b.call("Network.enable")
+    # A first visit: nothing kept, neither by the browser's cache nor by the service worker.
+    b.call("Storage.clearDataForOrigin", {"origin": base,
+                                          "storageTypes": "service_workers,cache_storage"})
     b.call("Network.clearBrowserCache")
     b.call("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
                                                 "downloadThroughput": 1e6, "uploadThroughput": 1e6})
@@ -502,6 +470,162 @@ def check_loading(page, base, out_dir):
     page.wait_for("the menu after the slow load", lambda: page.last().get("state") == "OnOpeningScene", 120)
 
 
+SW_STATE = """(async () => {
+  const reg = await navigator.serviceWorker.getRegistration();
+  const names = await caches.keys();
+  const mine = names.filter(n => n.startsWith('stampede-'));
+  const kept = mine.length === 1 ? (await (await caches.open(mine[0])).keys()).length : 0;
+  return {active: !!(reg && reg.active), controlled: !!navigator.serviceWorker.controller,
+          caches: mine, kept: kept, build: STAMPEDE_SITE.build,
+          files: Object.keys(STAMPEDE_SITE.files).length,
+          loaded: performance.getEntriesByType('resource').map(e => e.name.split('/').pop())};
+})()"""
+
+
+LIGHT_TRACE = "/?trace&trace-every=4"
+
+
+def wait_kept(page, build, what):
+    """Until the service worker of `build` is active and its cache alone holds the page and
+    every file of the build."""
+    def kept():
+        s = page.b.evaluate(SW_STATE)
+        return s if (s["active"] and s["caches"] == ["stampede-" + build]
+                     and s["kept"] == s["files"] + 1) else None
+    return page.wait_for(what, kept, 60)
+
+
+def stage_another_build(page_dir, web_dir, tmp):
+    """The same game staged as another build (its runtime one comment longer): other hashes,
+    as a new build of the game would have."""
+    other = os.path.join(tmp, "page")
+    os.makedirs(other)
+    for name in ("stampede.html", "stampede.wasm", "stampede.data", "stampede.js"):
+        shutil.copy(os.path.join(page_dir, name), other)
+    with open(os.path.join(other, "stampede.js"), "a") as f:
+        f.write("\n// another build of the game, for the browser test\n")
+    site = os.path.join(tmp, "site")
+    subprocess.run([sys.executable, os.path.join(web_dir, "stage_site.py"), "--page", other,
+                    "--site", site, "--web", web_dir], check=True, stdout=subprocess.DEVNULL)
+    with open(site + ".json") as f:
+        return site, json.load(f)["build"]
+
+
+def play_a_run(page, what):
+    """From the menu: PLAY, the run, a lane change by a swipe."""
+    menu = page.wait_for("the menu " + what, lambda: (
+        page.last().get("state") == "OnOpeningScene" and page.button_centre("PLAY")), 120)
+    page.pump(0.5)
+    page.tap(*menu)
+    page.wait_for("the run " + what, lambda: page.last().get("state") == "OnGameRunning", 60)
+    page.pump(1.5)
+    lane = page.last()["trackIndex"]
+    page.swipe(PHONE["width"] / 2, PHONE["height"] * 0.6, 150 if lane == "-1" else -150, 0)
+    page.wait_for("a lane change " + what, lambda: page.last()["trackIndex"] != lane, 10)
+
+
+def check_offline(page, site, out_dir, port):
+    """Installable and playable offline: the manifest and its icons, then the game kept by its
+    service worker played with the network off (the server stopped as well as the browser told
+    it is offline), then another build served: taken on the next visit whole, and that one
+    played offline too. Returns the server serving at the end."""
+    b = page.b
+    base = "http://127.0.0.1:%d" % port
+    # A trace row every 4 frames: with one console message a frame for DevTools to carry,
+    # Chromium under SwiftShader never finds the moment to look for the new service worker.
+    page.open(base + LIGHT_TRACE)
+    play_a_run(page, "online")
+    state = wait_kept(page, page.b.evaluate("STAMPEDE_SITE.build"), "the game kept by its service worker")
+    check_manifest(page, base, out_dir)
+    build_a = state["build"]
+    print("kept by the service worker: build %s, %d files and the page" % (build_a, state["files"]))
+
+    page.server.stop()
+    b.call("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
+                                                "downloadThroughput": -1, "uploadThroughput": -1})
+    page.open(base + LIGHT_TRACE)
+    play_a_run(page, "offline")
+    if b.evaluate("STAMPEDE_SITE.build") != build_a:
+        raise Failure("offline the page was not the kept build")
+    print("offline: the kept build %s started, a run played and a lane changed" % build_a)
+
+    tmp = tempfile.mkdtemp(prefix="stampede-build-b-")
+    try:
+        site_b, build_b = stage_another_build(os.path.dirname(os.path.abspath(site)),
+                                              os.path.join(ROOT, "app", "web"), tmp)
+        page.server = serve(site_b, port)
+        b.call("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                                                    "downloadThroughput": -1, "uploadThroughput": -1})
+        page.open(base + LIGHT_TRACE)
+        play_a_run(page, "of the new build")
+        state = wait_kept(page, build_b, "the new build kept in place of the old")
+        names_b = set(os.listdir(site_b))
+        mixed = [n for n in state["loaded"] if "." in n and n.split("?")[0] not in names_b]
+        if state["build"] != build_b or mixed:
+            raise Failure("the next visit after a new build ran %s with %s" % (state["build"], mixed))
+        print("new build %s: the next visit ran it whole, the old cache gone (%s)"
+              % (build_b, state["caches"]))
+
+        page.server.stop()
+        b.call("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
+                                                    "downloadThroughput": -1, "uploadThroughput": -1})
+        page.open(base + LIGHT_TRACE)
+        play_a_run(page, "offline, the new build")
+        if b.evaluate("STAMPEDE_SITE.build") != build_b:
+            raise Failure("offline after the new build the page was another build")
+        print("offline again: build %s plays" % build_b)
+    finally:
+        b.call("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                                                    "downloadThroughput": -1, "uploadThroughput": -1})
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def check_manifest(page, base, out_dir):
+    """The page installs as an app: its manifest (name, full screen, portrait) and the game's
+    icons at 192 and 512 pixels, with nothing the browser holds against installing it."""
+    b = page.b
+    m = b.call("Page.getAppManifest")
+    if m.get("errors"):
+        raise Failure("the manifest has errors: %s" % m["errors"])
+    manifest = json.loads(m["data"])
+    want = {"name": "Stampede", "display": "fullscreen", "orientation": "portrait"}
+    got = {k: manifest.get(k) for k in want}
+    if got != want:
+        raise Failure("the manifest says %s, not %s" % (got, want))
+    sizes = {}
+    for icon in manifest.get("icons", []):
+        url = "%s/%s" % (base, icon["src"])
+        data = b.evaluate("fetch(%s).then(r => r.arrayBuffer()).then(b => "
+                          "btoa(String.fromCharCode(...new Uint8Array(b))))" % json.dumps(url))
+        png = base64.b64decode(data)
+        w, h, _, _ = png_image.read(png)
+        if "%dx%d" % (w, h) != icon["sizes"]:
+            raise Failure("the icon %s is %dx%d, the manifest says %s" % (icon["src"], w, h, icon["sizes"]))
+        sizes[w] = png
+    if sorted(sizes) != [192, 512]:
+        raise Failure("the manifest's icons are %s pixels, not 192 and 512" % sorted(sizes))
+    for w, png in sizes.items():
+        check_icon(png, os.path.join(out_dir, "icon-%d.png" % w))
+    errors = b.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+    if errors:
+        raise Failure("the browser would not install the page: %s" % errors)
+    print("installable: %s, %s, %s; icons 192 and 512 px" % (
+        manifest["name"], manifest["display"], manifest["orientation"]))
+
+
+def check_icon(png, path):
+    """A picture, not a flat square: many colours, the game's runner in the middle."""
+    with open(path, "wb") as f:
+        f.write(png)
+    width, height, ch, rows = png_image.read(png)
+    colours = set()
+    for y in range(0, height, 2):
+        for x in range(0, width, 2):
+            colours.add(bytes(v >> 3 for v in rows[y][x * ch:x * ch + 3]))
+    if len(colours) < 40:
+        raise Failure("the icon %s is nearly flat (%d colours)" % (path, len(colours)))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--site", required=True, help="the staged site (build/web/site)")
@@ -529,6 +653,8 @@ def main():
     base = "http://127.0.0.1:%d" % server.server_address[1]
     profile = tempfile.mkdtemp(prefix="stampede-chromium-")
     browser = Browser(chromium, profile)
+    page = Page(browser)
+    page.server = server  # the server of the moment (the offline check stops and starts them)
     try:
         targets = browser.call("Target.getTargets", session=False)["targetInfos"]
         pages = [t for t in targets if t["type"] == "page"]
@@ -540,17 +666,17 @@ def main():
         browser.call("Page.enable")
         browser.call("Emulation.setDeviceMetricsOverride", PHONE)
         browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
-        page = Page(browser)
         play(page, base, args.out)
         check_saves(page, base)
         check_bad_flag(page, base)
         check_loading(page, base, args.out)
+        check_offline(page, args.site, args.out, server.server_address[1])
     except Failure as e:
         print("FAILED: %s" % e)
         return 1
     finally:
         browser.close()
-        server.shutdown()
+        page.server.stop()
         shutil.rmtree(profile, ignore_errors=True)
     print("the web build plays in Chromium")
     return 0

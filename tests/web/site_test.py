@@ -78,8 +78,17 @@ def check_folder(site):
         if entry["size"] != len(data):
             raise Failure("the page expects %d bytes of %s, the file has %d"
                           % (entry["size"], entry["url"], len(data)))
-    print("site: %d files, the page's list and the folder agree, each named by its hash"
-          % len(present))
+    wanted = {"stampede.js", "stampede.wasm", "stampede.data", "manifest.webmanifest",
+              "icon-192.png", "icon-512.png"}
+    if set(listed["files"]) != wanted:
+        raise Failure("the page lists %s, not %s" % (sorted(listed["files"]), sorted(wanted)))
+    # The service worker keeps the same build's files as the page names.
+    with open(os.path.join(site, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    if json.dumps(listed, separators=(",", ":"), sort_keys=True) not in worker:
+        raise Failure("sw.js does not keep the build the page names (%s)" % listed["build"])
+    print("site: %d files, the page's list, the service worker's and the folder agree, each "
+          "named by its hash" % len(present))
     return listed
 
 
@@ -116,8 +125,7 @@ def check_server(site, listed):
         print("server: every file of the site 200, %d names of the build tree and around it 404"
               % len(REFUSED))
     finally:
-        server.shutdown()
-        server.server_close()
+        server.stop()
     return sent
 
 
