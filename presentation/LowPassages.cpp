@@ -24,21 +24,20 @@ bool usable(const eng::Collider* c) { return c && c->isActiveAndEnabled(); }
 
 }  // namespace
 
-void LowPassages::look(const glm::vec3& runnerCentre, float feetY, float ahead) {
+void LowPassages::look(const glm::vec3& from, float ahead) {
   static thread_local std::vector<eng::RaycastHit> hits;
-  for (float x : kLanes)
-    for (float y : {runnerCentre.y, feetY + 1.f}) {
-      eng::Physics::raycastAll({x, y, runnerCentre.z}, {0.f, 0.f, 1.f}, ahead, hits);
-      for (const eng::RaycastHit& h : hits) {
-        eng::Collider* c = h.collider;
-        if (!c || !c->isTrigger() || c->gameObject()->tag() != "duckPlace") continue;
-        if (std::any_of(found_.begin(), found_.end(),
-                        [c](const eng::Ref<eng::Collider>& r) { return r.get() == c; }))
-          continue;
-        if (found_.size() >= kMostRemembered) found_.erase(found_.begin());
-        found_.emplace_back(c);
-      }
+  for (float x : kLanes) {
+    eng::Physics::raycastAll({x, from.y, from.z}, {0.f, 0.f, 1.f}, ahead, hits);
+    for (const eng::RaycastHit& h : hits) {
+      eng::Collider* c = h.collider;
+      if (!c || !c->isTrigger() || c->gameObject()->tag() != "duckPlace") continue;
+      if (std::any_of(found_.begin(), found_.end(),
+                      [c](const eng::Ref<eng::Collider>& r) { return r.get() == c; }))
+        continue;
+      if (found_.size() >= kMostRemembered) found_.erase(found_.begin());
+      found_.emplace_back(c);
     }
+  }
 }
 
 float LowPassages::limit(float cameraZ, float freeY, float runnerY, const Fit& fit) {

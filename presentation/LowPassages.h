@@ -25,9 +25,9 @@ class LowPassages {
     float margin = 2.f;
   };
 
-  // Looks `ahead` units forward from the runner's centre, in each lane at the centre's height
-  // and near the ground, and remembers the passages met.
-  void look(const glm::vec3& runnerCentre, float feetY, float ahead);
+  // Looks `ahead` units forward from `from` (a point a little above the runner's ground), in
+  // each lane at that height, and remembers the passages met.
+  void look(const glm::vec3& from, float ahead);
   // The height for a camera at `cameraZ` that would be at `freeY` without the passages, for a
   // runner whose centre is at `runnerY` (a runner far above a passage, in the sky, is not
   // limited by it). Forgets the passages the camera has left behind.
