@@ -203,7 +203,8 @@ class Controller : public eng::Component {
   void xronome();
   // Countdown: the next number, or the release when it reached 0.
   void scaleup1();
-  // Ends a countdown under way at once, the runner released (a new run starts free).
+  // Ends a countdown under way at once, the runner released: a new run starts free, a crash
+  // ends it (CONTINUE has a 3-2-1 of its own).
   void stopCountdown();
   // Restores the runner's and the villains' scale, then isrollling.
   void scaleup();
