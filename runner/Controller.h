@@ -64,6 +64,9 @@ class Controller : public eng::Component {
 
   static Controller* Instance() { return instance.get(); }
   static constexpr float laneWidth = 6.f;
+  // What a phone's vibration gives a stumble and a crash (milliseconds).
+  static constexpr int kStumbleVibrationMs = 60;
+  static constexpr int kCrashVibrationMs = 200;
 
   // Scene links.
   eng::Ref<eng::GameObject> player;

@@ -315,6 +315,9 @@ def play(page, base, out_dir):
     if abs(size[4] - size[2] * PHONE["deviceScaleFactor"]) > 1:
         raise Failure("the canvas is not drawn at the screen's pixel density: %s" % size)
 
+    # The phone's vibration as the page asks for it (headless Chromium has none to feel).
+    page.b.evaluate("navigator.vibrate = (ms) => { (window.felt = window.felt || []).push(ms); "
+                    "return true; }")
     page.tap(*menu)
     page.wait_for("the run after the tap on PLAY",
                   lambda: page.last().get("state") == "OnGameRunning", 60)
@@ -353,6 +356,10 @@ def play(page, base, out_dir):
 
     # Left alone, the runner soon runs into something and the run ends and is saved.
     page.wait_for("the end of the run", lambda: page.last().get("state") == "onGameOver", 120)
+    felt = page.b.evaluate("window.felt || []")
+    if not felt:
+        raise Failure("the run ended without the page asking the phone to vibrate")
+    print("vibration asked for: %s ms" % ", ".join(str(v) for v in felt))
 
     # Frames a second in the menu and in the run: trace rows are frames, timed by the page.
     pixels = "%dx%d" % (size[4], round(size[4] * PHONE["height"] / PHONE["width"]))
