@@ -11,14 +11,10 @@
 #include "platform/log/Log.h"
 
 namespace {
-// One frame of the window's clock.
-constexpr double kFrame = 1.0 / 60;
 // From the look to the runner's move: the press goes out in the next frame, the swipe is seen
 // and acted on in its first movement frame, the frame after; a tap reaches the enemies in the
-// frame of its press.
-constexpr double kSwipeLatency = 2 * kFrame, kTapLatency = kFrame;
-// The runner acts in a frame's update, after that frame's physics steps.
-constexpr double kAfterFrame = kFrame;
+// frame of its press. The runner acts in a frame's update, after that frame's physics steps.
+// Counted in frames of the run's own length (frame_: 1/60 s, or what --frame-rate makes it).
 // How far ahead the autopilot looks down the track.
 constexpr float kLookAhead = 240.f;
 // How long before its reaction is over a planned move is decided for good.
@@ -26,9 +22,10 @@ constexpr double kDecideAhead = 0.1;
 // How long a roll lasts.
 constexpr double kRollTime = 0.8;
 
-double latency(Move m) { return m == Move::Tap ? kTapLatency : kSwipeLatency; }
 int latencyFrames(Move m) { return m == Move::Tap ? 1 : 2; }
 }  // namespace
+
+double Autopilot::latency(Move m) const { return latencyFrames(m) * frame_; }
 
 Autopilot::Autopilot(unsigned seed, bool roam) : roam_(roam), random_(seed ^ 0x5eed1234u) {
   reaction_ = draw(0.15, 0.25);
@@ -42,6 +39,11 @@ void Autopilot::frame(eng::Engine& engine, eng::UiSystem& ui, int width, int hei
                       std::vector<eng::AppEvent>& out) {
   hand_.advance(out);
   const double now = engine.timeState().time;
+  // The length of the frames the run steps (the last one's; every one's in a fixed-step run).
+  if (engine.timeState().frameCount > 0 && engine.timeState().deltaTime > 0.f) {
+    frame_ = engine.timeState().deltaTime;
+    hand_.setFrameLength(frame_);
+  }
   GameGlobals* g = GameGlobals::Instance();
   const std::string state = g ? g->currentGameState : std::string();
   noteState(state, now);
@@ -132,12 +134,12 @@ void Autopilot::play(eng::Engine& engine, double now, int width, int height,
 
   const AutopilotBody body(view_);
   std::vector<Action> fixed;
-  for (const Scheduled& d : decided_) fixed.push_back({d.move, d.effectAt - now + kAfterFrame});
+  for (const Scheduled& d : decided_) fixed.push_back({d.move, d.effectAt - now + frame_});
   std::vector<Action> whole = fixed;
-  for (const Action& a : plan_) whole.push_back({a.move, a.time - now + kAfterFrame});
+  for (const Action& a : plan_) whole.push_back({a.move, a.time - now + frame_});
   if (plan_.empty() || !planner_.holds(body, whole)) {
     // A fresh look: new moves only once a reaction has passed since what was seen now.
-    const Plan p = planner_.plan(body, fixed, reaction_ + kSwipeLatency + kAfterFrame);
+    const Plan p = planner_.plan(body, fixed, reaction_ + 2 * frame_ + frame_);
     if (getenv("APDEBUG")) {
       fprintf(stderr, "t=%.3f z=%.1f x=%.2f lane=%d plan clear=%d until=%.2f n=%zu fixed=%zu:", now,
               view_.runner.position.z, view_.runner.position.x, view_.runner.laneTarget, p.clear,
@@ -152,7 +154,7 @@ void Autopilot::play(eng::Engine& engine, double now, int width, int height,
     }
     plan_.clear();
     for (size_t i = fixed.size(); i < p.actions.size(); ++i)
-      plan_.push_back({p.actions[i].move, p.actions[i].time + now - kAfterFrame});
+      plan_.push_back({p.actions[i].move, p.actions[i].time + now - frame_});
   }
   // Decide the moves whose finger must move within the reaction from now, and a little more:
   // a move about to be made is not taken back for what shows up further on.
@@ -164,11 +166,11 @@ void Autopilot::play(eng::Engine& engine, double now, int width, int height,
     reaction_ = draw(0.15, 0.25);
   }
   for (Scheduled& d : decided_) {
-    if (d.emitted || d.emitAt > now + kFrame * 0.5) continue;
+    if (d.emitted || d.emitAt > now + frame_ * 0.5) continue;
     if (hand_.busy()) {
       // The finger is still on the screen: this move comes a frame late.
-      d.emitAt += kFrame;
-      d.effectAt += kFrame;
+      d.emitAt += frame_;
+      d.effectAt += frame_;
       continue;
     }
     emit(d, frameNow, width, height, out);

@@ -71,6 +71,8 @@ class Autopilot {
 
   // The run.
   double reaction_ = 0.2;          // before the next decision is acted on
+  double frame_ = 1.0 / 60;        // the length of the run's frames
+  double latency(Move m) const;    // from the finger's move to the runner's
   std::vector<Action> plan_;       // absolute game times of the planned moves not yet decided
   std::deque<Scheduled> decided_;  // decided, waiting for the finger or for the runner
   double rollStartedAt_ = -1e9;    // when the runner last started a roll of ours

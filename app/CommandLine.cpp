@@ -21,6 +21,8 @@ const char* CommandLine::usage() {
          "  --headless          run without a window or GL (tests, CI)\n"
          "  --seconds N         quit after N seconds of game time\n"
          "  --seed N            seed of the random source\n"
+         "  --frame-rate N      frames a second (10 to 1000; default 60 headless, the display's\n"
+         "                      refresh in a window)\n"
          "  --data-dir DIR      where the saved values live (default $XDG_DATA_HOME/stampede)\n"
          "  --mute              start with the sound output muted (the saved setting is kept)\n"
          "  --audio openal|silent  sound output (default: openal with a window, silent headless)\n"
@@ -95,6 +97,19 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
                 " (plain decimal seconds, at most 10000000)";
         return std::nullopt;
       }
+    } else if (a == "--frame-rate") {
+      const char* v = value("--frame-rate");
+      if (!v) return std::nullopt;
+      unsigned n = 0;
+      if (!parseUnsigned(v, n) || n < 10 || n > 1000) {
+        error = std::string(
+                    "--frame-rate expects a whole number of frames a second from 10 to "
+                    "1000, got ") +
+                eng::quotedText(v);
+        return std::nullopt;
+      }
+      c.frameRate = static_cast<int>(n);
+      c.frameRateGiven = true;
     } else if (a == "--trace-every") {
       const char* v = value("--trace-every");
       if (!v) return std::nullopt;

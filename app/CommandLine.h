@@ -9,6 +9,10 @@ struct CommandLine {
   int windowWidth = 540;
   int windowHeight = 960;
   double seconds = -1;  // quit after this much game time; < 0 runs until the window closes
+  // Frames a second of a run stepped in fixed frames (headless, replays, timed runs) and, when
+  // given, the rate a player's window holds its frames to instead of the display's.
+  int frameRate = 60;
+  bool frameRateGiven = false;
   bool seedGiven = false;
   unsigned seed = 1;
   std::string dataDir;

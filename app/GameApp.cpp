@@ -44,9 +44,6 @@
 
 namespace {
 
-// Runs that must repeat exactly (headless, replays, timed runs, screenshots) step this much
-// game time a frame.
-constexpr double kFixedDt = 1.0 / 60;
 // Loading work a frame may do: 12 ms of the clock in a window, where the player watches the
 // bar; a run that steps fixed frames counts objects made instead (about as long in a release
 // build), so that it loads in the same frames every time.
@@ -109,9 +106,11 @@ struct GameApp::Parts {
   Trace trace;
   eng::FramePacer pacer{0.0};
   eng::FrameClock clock;
-  bool fixedSteps = true;  // step kFixedDt a frame rather than the time the frame took
-  bool paced = false;      // waitForNextFrame holds frames to a rate
-  int pacedRate = 0;       // the rate the pacer and the frame clock were set for
+  // Runs that must repeat exactly (headless, replays, timed runs, screenshots) step a fixed
+  // length of game time a frame (1 / --frame-rate) rather than the time the frame took.
+  bool fixedSteps = true;
+  bool paced = false;  // waitForNextFrame holds frames to a rate
+  int pacedRate = 0;   // the rate the pacer and the frame clock were set for
   std::vector<eng::AppEvent> events;
   std::vector<ReplayAction> actions;
   int runsEnded = 0;  // runs that reached the game-over state in this launch
@@ -195,24 +194,31 @@ void GameApp::Parts::addAppTraceColumns() {
   trace.addColumn("heapBytes", [](std::string& o) { o += std::to_string(heapBytesInUse()); });
   addMessageTraceColumn(trace);
   addSecondChanceTraceColumn(trace);
+  addDrawnTraceColumn(trace);
   if (cl.wallClock)
     trace.addColumn("wallTime",
                     [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });
 }
 
 void GameApp::Parts::followFrameRate() {
-  // Frames stepped a fixed length keep game time to the clock at that length's rate; the
-  // others run at the rate the game asks for.
-  const int rate = fixedSteps ? static_cast<int>(std::lround(1.0 / kFixedDt))
-                              : engine.timeState().targetFrameRate;
+  // Frames stepped a fixed length keep game time to the clock at that length's rate. A player's
+  // window shows a frame at each refresh of its display: what moves is drawn at every frame's
+  // time and the game keeps to game time, so 90, 120 or 144 frames a second look as smooth and
+  // play as 60 do. Asked for a rate (--frame-rate), or on a display that does not say its own,
+  // the window holds frames to that rate (the game's own by default).
+  int rate = fixedSteps || cl.frameRateGiven ? cl.frameRate : engine.timeState().targetFrameRate;
+#ifdef STAMPEDE_WITH_GRAPHICS
+  const int hz = window ? window->refreshRate() : 0;
+  if (window && !fixedSteps && !cl.frameRateGiven) rate = eng::FramePacer::rateForDisplay(hz, rate);
+#endif
   if (rate == pacedRate) return;
   pacedRate = rate;
   pacer.setRate(paced ? rate : 0);
   clock.setRate(rate);
 #ifdef STAMPEDE_WITH_GRAPHICS
   if (!window) return;
-  // Vsync only where the display runs at the rate: a faster display would run the game fast.
-  const int hz = window->refreshRate();
+  // Vsync only where the display runs at the rate: a faster display would bring frames sooner
+  // than the frame clock counts them.
   const bool vsync = rate > 0 && std::abs(hz - rate) <= 1 && window->setVsync(true);
   if (!vsync) window->setVsync(false);
   pacer.setDisplayPaced(vsync);
@@ -315,6 +321,7 @@ int GameApp::start() {
     std::string error;
     p.replay = Replay::load(cl.replay, error);
     if (!p.replay) return p.status = fail(error);
+    p.replay->setFrameLength(1.0 / cl.frameRate);
   }
   if (cl.autopilot) p.autopilot.emplace(p.seed, cl.roam);
   if (cl.check) p.checker.emplace(p.engine);
@@ -370,7 +377,7 @@ bool GameApp::step() {
   Parts& p = *p_;
   if (p.over) return false;
   p.followFrameRate();
-  const double dt = p.fixedSteps ? kFixedDt : p.clock.tick();
+  const double dt = p.fixedSteps ? 1.0 / p.cl.frameRate : p.clock.tick();
   p.events.clear();
   p.takeWindowEvents();
   eng::InputSystem& input = p.services.input();

@@ -1,6 +1,14 @@
 #include "app/Gestures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+
+void Gestures::setFrameLength(double seconds) {
+  swipeFrames_ = seconds > 0
+                     ? std::max(1, static_cast<int>(std::lround(kSwipeFrames / 60.0 / seconds)))
+                     : kSwipeFrames;
+}
 
 void Gestures::swipe(int dx, int dy, int width, int height, std::vector<eng::AppEvent>& out) {
   const float cx = width * 0.5f, cy = height * 0.5f;
@@ -10,18 +18,18 @@ void Gestures::swipe(int dx, int dy, int width, int height, std::vector<eng::App
   e.x = cx;
   e.y = cy;
   out.push_back(e);
-  for (int f = 1; f <= kSwipeFrames; ++f) {
+  for (int f = 1; f <= swipeFrames_; ++f) {
     eng::AppEvent m;
     m.kind = eng::AppEventKind::PointerMove;
-    m.x = cx + dx * len * f / kSwipeFrames;
-    m.y = cy + dy * len * f / kSwipeFrames;
+    m.x = cx + dx * len * f / swipeFrames_;
+    m.y = cy + dy * len * f / swipeFrames_;
     pending_.push_back({f, m});
   }
   eng::AppEvent up;
   up.kind = eng::AppEventKind::PointerUp;
   up.x = cx + dx * len;
   up.y = cy + dy * len;
-  pending_.push_back({kSwipeFrames + 1, up});
+  pending_.push_back({swipeFrames_ + 1, up});
 }
 
 void Gestures::tap(float x, float y, std::vector<eng::AppEvent>& out) {

@@ -9,8 +9,12 @@
 
 class Gestures {
  public:
-  static constexpr int kSwipeFrames = 4;       // movement frames between press and release
+  static constexpr int kSwipeFrames = 4;       // movement frames at 60 frames a second
   static constexpr float kSwipeLength = 0.3f;  // share of the window width
+
+  // The length of the run's frames: a swipe moves for as long (4/60 s) at any frame rate, in
+  // as many frames as that takes (at least one).
+  void setFrameLength(double seconds);
 
   // A swipe from the middle of a `width` x `height` window in direction (dx, dy) (window
   // pixels, y down: (0, -1) is up).
@@ -24,8 +28,10 @@ class Gestures {
   void advance(std::vector<eng::AppEvent>& out);
   // True while a gesture still has events to come (the finger is down or a key held).
   bool busy() const { return !pending_.empty(); }
+  int swipeFrames() const { return swipeFrames_; }
 
  private:
+  int swipeFrames_ = kSwipeFrames;
   struct Pending {
     int framesLeft;
     eng::AppEvent event;

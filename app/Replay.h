@@ -77,6 +77,10 @@ class Replay {
   std::vector<Step> steps_;
   size_t next_ = 0;
   Gestures hand_;
+
+ public:
+  // The length of the run's frames, for how many frames a swipe moves.
+  void setFrameLength(double seconds) { hand_.setFrameLength(seconds); }
   std::vector<PendingAction> pendingActions_;
   std::vector<ReplayAction> dropped_;
 };

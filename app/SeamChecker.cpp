@@ -31,14 +31,12 @@ constexpr float kTrackHalfWidth = 9.6f;
 constexpr float kEdge = 1.f;
 // How far below a surface the runner's feet may be (the mover's skin and a step's sinking).
 constexpr float kBelow = 0.3f;
-// The speed curve: 40 to 65 over 200 s of running. The slack allows for the frames without a
-// physics step, which still hold the speed clock for a frame (at 60 frames a second against 50
-// steps, a sixth to a fifth of the time); once they no longer do, it comes down to a few per
-// cent.
+// The speed curve: 40 to 65 over 200 s of running, on game time (a frame without a physics
+// step no longer holds it). The slack allows for a stall of up to the 5% the stretch may hold.
 constexpr double kSpeedRise = 25.0 / 200.0;
-constexpr double kSpeedSlack = 0.25;
-// Distance points: the score gains about 10 a second of running; fewer than this is a score
-// that stands still or runs on another clock.
+constexpr double kSpeedSlack = 0.06;
+// Distance points: the score gains 12.5 a second of running (one every fourth step); fewer than
+// this is a score that stands still or runs on another clock.
 constexpr double kLeastPointsPerSecond = 8.0;
 // How far to the side a camera may be while it shakes (a stumble, a kick).
 constexpr float kCameraSideways = 8.f;

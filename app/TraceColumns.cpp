@@ -222,6 +222,16 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
   });
 }
 
+void addDrawnTraceColumn(Trace& trace) {
+  // The runner's z as the frame draws it (between its last two physics steps, at the frame's
+  // time); z is where the game has it.
+  trace.addColumn("drawnZ", [](std::string& o) {
+    Controller* c = Controller::Instance();
+    eng::GameObject* p = c ? c->player.get() : nullptr;
+    number(o, p ? p->transform().drawnPosition().z : 0.0);
+  });
+}
+
 void addMessageTraceColumn(Trace& trace) {
   // The tutorial board's text while it is on screen; a comma would split the cell, so it reads ';'.
   trace.addColumn("message", [](std::string& o) {

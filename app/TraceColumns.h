@@ -11,3 +11,5 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine);
 void addMessageTraceColumn(Trace& trace);
 // What CONTINUE costs while the game-over panel offers it (empty otherwise): after the message.
 void addSecondChanceTraceColumn(Trace& trace);
+// drawnZ: the runner's z as drawn in the frame.
+void addDrawnTraceColumn(Trace& trace);

@@ -128,11 +128,13 @@ eng::Routine AudioController::fadeJob(AudioItem* item, float duration, Fade kind
   const float full = item->defaultVolume;
   float t = 0.f;
   setVolume(kind == Fade::In ? 0.f : full);
+  // Frame by frame, each adding the time it stepped: a wait of this frame's length would
+  // skip the next frame when that one comes sooner, and stretch the fade.
   while (duration > 0.f && t <= duration) {
     t += eng::Time::deltaTime();
     float ramp = t * full / duration;
     setVolume(kind == Fade::In ? ramp : full - ramp);
-    co_await eng::WaitForSeconds{eng::Time::deltaTime()};
+    co_await eng::NextFrame{};
   }
   if (kind == Fade::In) {
     setVolume(full);

@@ -98,6 +98,8 @@ class GameGlobals : public eng::Component {
   static void describe(eng::TypeBuilder<GameGlobals>& b);
 
  private:
+  // Sixtieths of a second of game time not yet taken off backButtonDelay.
+  float backTicks_ = 0.f;
   // A weak handle: it reads null once the component is gone, however the scene ends.
   static inline eng::Ref<GameGlobals> instance;
   eng::Routine laneReturnGlide();

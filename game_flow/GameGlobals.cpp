@@ -2,6 +2,7 @@
 // the lookup every folder reads, is base/GameGlobals.h).
 #include "base/GameGlobals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -107,8 +108,13 @@ void GameGlobals::onApplicationQuit() {
 
 void GameGlobals::update() {
   bool held = eng::Input::backHeld();
+  // The delay counts sixtieths of a second of game time, one a frame at 60 frames a second:
+  // the back key is honoured again after the same time at any frame rate.
+  backTicks_ += eng::Time::deltaTime() * 60.f;
+  const int ticks = static_cast<int>(backTicks_ + 1e-3f);
+  backTicks_ -= static_cast<float>(ticks);
   if ((held && backButtonDelay > 0) || (!held && backButtonDelay >= 1)) {
-    --backButtonDelay;
+    backButtonDelay = std::max(0, backButtonDelay - ticks);
     return;
   }
   if (!held || backButtonDelay != 0) return;
@@ -187,15 +193,17 @@ eng::Routine GameGlobals::laneReturnGlide() {
   if (!c || !runner) co_return;
   int lane = c->trackIndex;
   float targetX = lane == 1 ? 6.f : lane == -1 ? -6.f : 0.f;
+  // One glide step per physics step, where the runner moves: 1.2 s at any frame rate (a wait
+  // of a step's length would last two frames at 60 a second), drawn between steps as it goes.
   for (int step = 0; step < 60; ++step) {
-    float dt = eng::Time::deltaTime();
+    const float dt = eng::Time::fixedDeltaTime();
     c->verticalSpeed -= c->gravity * dt;
     if (mover) mover->Move(glm::vec3(0, c->verticalSpeed * dt, 0));
     float x = runner->transform().position().x;
     float newX = x + (targetX - x) * (static_cast<float>(step) / 60.f);
     if (mover) mover->Move(glm::vec3(newX - x, 0, 0));
     if (villains) villains->transform().setPosition(runner->transform().position());
-    co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+    co_await eng::NextFixedStep{};
   }
 }
 
@@ -204,6 +212,7 @@ void GameGlobals::katebasma() {
   if (!p) p = PowerupController::Instance();
   if (eng::GameObject* runner = player.get(); runner && p) {
     runner->transform().setPosition(p->arxx);
+    runner->transform().teleported();  // back down from the sky bonus at once
     // Back where the bonus was picked up, in that place's lane, not in the lane it ran in
     // above: it would slide there sideways while it waits for the start countdown.
     if (Controller* c = controller.get()) c->takeLaneAt(p->arxx.x);

@@ -46,6 +46,11 @@ float MovingObstacle::runnerZ() {
   return m ? m->transform().position().z : 0.f;
 }
 
+float MovingObstacle::runnerStepZ() {
+  const Controller* runner = Controller::Instance();
+  return runner ? runner->stepStartZ() : runnerZ();
+}
+
 bool MovingObstacle::soundOn() { return eng::Prefs::getInt("audio", 1) == 1; }
 
 void MovingObstacle::doActive() {
@@ -53,6 +58,7 @@ void MovingObstacle::doActive() {
   activeMovingObstacles.push_back(this);
   setEnabled(true);
   resumeMotion = false;
+  placedInStep_ = false;
   if (eng::GameObject* part = train.get())
     part->transform().setLocalPosition({0.f, 0.f, speed * (transform().position().z - runnerZ())});
   if (eng::Animator* a = obstacleAnimator.get()) {
@@ -79,14 +85,28 @@ void MovingObstacle::update() {
     const Controller* runner = Controller::Instance();
     const float v = runner ? runner->currentLevelSpeed : 0.f;
     part->translate(-glm::vec3(0.f, 0.f, 1.f) * eng::Time::deltaTime() * v * speed);
-    if (src && src->volume > 0.f) src->setVolume(std::max(0.f, src->volume - 0.003f));
+    // Fades by 0.18 a second (0.003 a frame at 60 frames a second), at any frame rate.
+    if (src && src->volume > 0.f)
+      src->setVolume(std::max(0.f, src->volume - 0.18f * eng::Time::deltaTime()));
     return;
   }
-  // Ahead of the anchor by speed times the runner's distance from it: the part closes in at
-  // speed times the runner's pace, passes the anchor with the runner and stops when it stops.
   const float offset = speed * (transform().position().z - runnerZ());
   if (src) src->setVolume(std::max(0.f, 1.f - std::fabs(offset / 100.f)));
-  part->setPosition(transform().transformPoint({0.f, 0.f, offset}));
+  // Placed once in the frame it was activated in, when its piece has been laid where it goes
+  // (a piece is filled before it is moved into place); the steps place it from then on.
+  if (!placedInStep_) part->setPosition(transform().transformPoint({0.f, 0.f, offset}));
+}
+
+void MovingObstacle::fixedUpdate() {
+  // Ahead of the anchor by speed times the runner's distance from it: the part closes in at
+  // speed times the runner's pace, passes the anchor with the runner and stops when it stops.
+  // Placed in the physics steps, as the runner is moved: drawn between steps like the runner,
+  // and where the runner's last step left it when the step's contacts are found.
+  eng::GameObject* mesh = train.get();
+  if (!mesh || resumeMotion) return;
+  const float offset = speed * (transform().position().z - runnerStepZ());
+  mesh->transform().setPosition(transform().transformPoint({0.f, 0.f, offset}));
+  placedInStep_ = true;
 }
 
 void MovingObstacle::doDeactive() {

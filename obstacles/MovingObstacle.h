@@ -41,6 +41,7 @@ class MovingObstacle : public eng::Component {
 
   void awake() override;
   void update() override;
+  void fixedUpdate() override;
 
   // Starts moving and sounding (called when the obstacle is placed on a piece).
   void doActive();
@@ -59,7 +60,11 @@ class MovingObstacle : public eng::Component {
 
  private:
   static float runnerZ();
+  // The runner's z as the physics step under way found it.
+  static float runnerStepZ();
   static bool soundOn();
+  // A physics step has placed the part since it was activated.
+  bool placedInStep_ = false;
 };
 
 template <>

@@ -32,6 +32,7 @@ void MovingCoin::doActive() {
   activeCoins.push_back(this);
   setEnabled(true);
   resumeMotion = false;
+  placedInStep_ = false;
   if (eng::GameObject* part = gameObject()->findChild("movingMesh")) {
     coin = part;
     part->transform().setLocalPosition({0.f, 0.f, (transform().position().z - runnerZ()) * speed});
@@ -47,10 +48,26 @@ void MovingCoin::update() {
     part->transform().translate(-glm::vec3(0.f, 0.f, 1.f) * eng::Time::deltaTime() * v * speed);
     return;
   }
+  // Placed once in the frame it was activated in, when its piece has been laid where it goes
+  // (a piece is filled before it is moved into place); the steps place it from then on.
+  if (!placedInStep_) place(runnerZ());
+}
+
+void MovingCoin::place(float runnerAt) {
   // Ahead of the formation by speed times the runner's distance from it: the part closes in
   // at speed times the runner's pace and meets the runner at the formation's place.
-  const float ahead = speed * (transform().position().z - runnerZ());
-  part->transform().setPosition(transform().transformPoint({0.f, 0.f, ahead}));
+  const float ahead = speed * (transform().position().z - runnerAt);
+  if (eng::GameObject* part = coin.get())
+    part->transform().setPosition(transform().transformPoint({0.f, 0.f, ahead}));
+}
+
+void MovingCoin::fixedUpdate() {
+  if (!coin.get() || resumeMotion) return;
+  // Placed in the physics steps, as the runner is moved (drawn between steps like the runner),
+  // from where the runner's last step left it.
+  const Controller* runner = Controller::Instance();
+  place(runner ? runner->stepStartZ() : runnerZ());
+  placedInStep_ = true;
 }
 
 void MovingCoin::doDeactive() {

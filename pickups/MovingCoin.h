@@ -28,6 +28,7 @@ class MovingCoin : public eng::Component {
 
   void awake() override;
   void update() override;
+  void fixedUpdate() override;
 
   // Puts the moving part ahead of the formation and starts its motion.
   void doActive();
@@ -41,4 +42,8 @@ class MovingCoin : public eng::Component {
 
  private:
   static float runnerZ();
+  // Puts the part where the runner at z `runnerAt` puts it.
+  void place(float runnerAt);
+  // A physics step has placed the part since it was activated.
+  bool placedInStep_ = false;
 };

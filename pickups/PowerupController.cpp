@@ -8,6 +8,7 @@
 #include "base/GameState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/tween/TweenPosition.h"
@@ -214,7 +215,13 @@ bool PowerupController::payTick(BonusPayout& p, bool audible) {
 
 eng::Routine PowerupController::addCoinsOnGuiRoutine(BonusPayout* payout, float delay) {
   co_await eng::WaitForSeconds{delay};
-  while (payTick(*payout, true)) co_await eng::WaitForSeconds{0.05f};
+  // A tick every 0.05 s of game time, on a schedule (a wait of 0.05 s lasts a whole number of
+  // frames: longer at 90 or 144 frames a second).
+  double due = eng::Time::time();
+  while (payTick(*payout, true)) {
+    due += 0.05;
+    co_await eng::WaitUntilTime{due};
+  }
   forgetPayout(payout);
 }
 

@@ -27,8 +27,15 @@ void PowerupController::dobomb1collected() {
   eng::Log::info("PowerupController: sky bonus from (" + std::to_string(at.x) + ", " +
                  std::to_string(at.y) + ", " + std::to_string(at.z) + ")");
   arxx = glm::vec3(at.x, at.y, runner ? runner->playerZ : at.z);
-  if (GameObject* stage = ena.get()) stage->transform().setPosition({0.f, kSkyHeight, at.z});
-  if (p) p->transform().setPosition({at.x, kSkyHeight, at.z});
+  // Lifts, not flights: each is drawn up there from the first frame.
+  if (GameObject* stage = ena.get()) {
+    stage->transform().setPosition({0.f, kSkyHeight, at.z});
+    stage->transform().teleported();
+  }
+  if (p) {
+    p->transform().setPosition({at.x, kSkyHeight, at.z});
+    p->transform().teleported();
+  }
   if (deyterolepta* countdown = deyterolepta::Instance()) countdown->playy();
   if (GameObject* track = dyo.get()) track->setActive(false);
   if (coins* field = coins::Instance()) field->coi();
@@ -37,6 +44,7 @@ void PowerupController::dobomb1collected() {
     // to its height from the runner's feet shows the runner small under the countdown.
     arxxcam = c->transform().position();
     c->transform().setPosition(arxxcam + glm::vec3(0.f, kSkyHeight - at.y, 0.f));
+    c->transform().teleported();
   }
 }
 
@@ -54,5 +62,8 @@ void PowerupController::leaveSkyBonus() {
   if (GameObject* track = dyo.get()) track->setActive(true);
   if (GameObject* stage = ena.get()) stage->setActive(false);
   if (GameObject* stage = tria.get()) stage->setActive(false);
-  if (GameObject* c = cam.get()) c->transform().setPosition(arxxcam);
+  if (GameObject* c = cam.get()) {
+    c->transform().setPosition(arxxcam);
+    c->transform().teleported();
+  }
 }

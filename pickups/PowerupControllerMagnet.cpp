@@ -111,6 +111,9 @@ eng::Routine PowerupController::hadleVacuumPowerUp() {
   const float duration = record ? record->duration : 0.f;
   bool vacumLoopTrig = false, vacumLoopEndTrig = false, pauseTrig = false;
   float currentTime = 0.f;
+  // The ticks keep to a schedule in game time: a wait of kTick lasts a whole number of frames
+  // (longer than kTick at 144 a second), and the magnet would last longer at some rates.
+  double due = eng::Time::time();
   for (;;) {
     const std::string s = state();
     if (s != "OnGameRunning" && s != "onPauseGame" && s != "onGameOver") {
@@ -134,6 +137,7 @@ eng::Routine PowerupController::hadleVacuumPowerUp() {
         pauseTrig = true;
       }
       co_await eng::NextFixedStep{};
+      due = eng::Time::time();  // the paused time does not count
     }
     if (eng::Image* bar = powerupProgressBar.get())
       bar->setFillAmount(duration > 0.f ? 1.f - currentTime / duration : 0.f);
@@ -161,7 +165,8 @@ eng::Routine PowerupController::hadleVacuumPowerUp() {
       co_return;
     }
     currentTime += kTick;
-    co_await eng::WaitForSeconds{kTick};
+    due += kTick;
+    co_await eng::WaitUntilTime{due};
   }
 }
 
@@ -204,7 +209,8 @@ eng::Routine PowerupController::Vacuum(Coin* coin) {
     GameObject* m = magnetPos.get();
     if (!c || !m) return;
     const float k = std::min(std::max(t * t, 0.f), 1.f);
-    c->transform().setPosition(from + k * (m->transform().position() - from));
+    // Towards the magnet as drawn in this frame, which rides with the runner between steps.
+    c->transform().setPosition(from + k * (m->transform().drawnPosition() - from));
   });
   Coin* c = target.get();
   if (!c) co_return;

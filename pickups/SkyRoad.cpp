@@ -37,7 +37,10 @@ void SkyRoad::fixedUpdate() {
     eng::GameObject* o = p.object.get();
     if (!o) continue;
     const float z = o->transform().localPosition().z;
-    if (z < along - behind) setLocalZ(*o, z + period);
+    if (z < along - behind) {
+      setLocalZ(*o, z + period);
+      o->transform().teleported();  // put ahead, not swept past the runner
+    }
   }
 }
 

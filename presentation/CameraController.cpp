@@ -73,7 +73,9 @@ void CameraController::Apply() {
   eng::GameObject* cam = cameraTransform.get();
   eng::GameObject* t = target_.get();
   if (!controller || !cam || !t) return;
-  const glm::vec3 c = t->transform().position() + centerOffset;
+  // The runner as drawn in this frame (between its last two physics steps): a camera on the
+  // runner's step position would jump with each step while the runner glides on screen.
+  const glm::vec3 c = t->transform().drawnPosition() + centerOffset;
   // The height eased towards the framing, before the low passages have their say: a camera
   // held under a roof goes back to it as the roof ends, in the air or not.
   // (Moved by anything else since, the camera goes on from where it was put.)

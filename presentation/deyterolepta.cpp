@@ -69,7 +69,10 @@ void deyterolepta::endBonus() {
   if (runner) runner->arxise = false;
   show(lightt, true);
   if (pc)
-    if (eng::GameObject* cam = pc->cam.get()) cam->transform().setPosition(pc->arxxcam);
+    if (eng::GameObject* cam = pc->cam.get()) {
+      cam->transform().setPosition(pc->arxxcam);
+      cam->transform().teleported();
+    }
   if (eng::GameObject* p = runner ? runner->player.get() : nullptr)
     if (eng::GameObject* s =
             p->findChild("playerController/mixamorig:Hips/mixamorig:Spine/Car/spiral2"))

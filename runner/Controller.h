@@ -141,6 +141,11 @@ class Controller : public eng::Component {
   void onEnable() override;
   void onDisable() override;
 
+  // The runner's z as the physics step under way found it (before the runner's own move in
+  // it), or where it is between steps. What is placed by the runner's distance in the steps
+  // reads this, so that it stands where the runner's last step left it whichever moves first.
+  float stepStartZ() const;
+
   // Movement.
   void Reset();
   void doChangeLane(int movement, float duration);
@@ -220,6 +225,8 @@ class Controller : public eng::Component {
   static inline eng::Ref<Controller> instance;
   void UpdateAcceleration();
   void UpdateFunction();
+  // End of each physics step: did the runner get anywhere (the speed clock's running time)?
+  void trackProgress(float dt);
   float ApplyYMovement(float dt);
   void MoveVillains(float dt);
   void playRunnerState(const std::string& name);
@@ -258,4 +265,7 @@ class Controller : public eng::Component {
   float heldTotal_ = 0.f;
   // The effect copies between their lives.
   EffectPool effects_;
+  // The runner's z when the physics step numbered stepOfStartZ_ began.
+  float stepStartZ_ = 0.f;
+  int stepOfStartZ_ = -1;
 };

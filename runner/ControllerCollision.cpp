@@ -224,8 +224,10 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
   }
   doAnEffect(EffetcType::DeathPuff);
   if (eng::GameObject* p = player.get())
-    if (eng::GameObject* model = p->findChild("playerController"))
+    if (eng::GameObject* model = p->findChild("playerController")) {
       model->transform().setLocalPosition({0, 2, 0});
+      model->transform().teleported();
+    }
   play("PlayerOuch4");
   play("PlayerDeath");
   eng::Vibration::pulse(kCrashVibrationMs);
@@ -250,6 +252,7 @@ eng::Routine Controller::tutorialRestart() {
   if (CameraController* cam = CameraController::Instance()) cam->Reset();
   if (eng::GameObject* p = player.get()) {
     p->transform().setPosition({0, 0, tutorialLastZ - 150.f});
+    p->transform().teleported();
     playerZ = tutorialLastZ - 150.f;
     p->setActive(true);
   }

@@ -53,18 +53,30 @@ float Controller::Accelerate(float t) const {
 }
 
 void Controller::UpdateAcceleration() {
+  // The speed follows game time while the runner runs. Whether it runs is told by the physics
+  // steps, where it moves (trackProgress): a frame without a step is no stall, so the curve
+  // takes its 200 s at any frame rate. A real stall stops it; so does a pause (onEnable).
+  if (playerIsRunning) currentLevelSpeed = Accelerate(eng::Time::time() - startTime);
+}
+
+void Controller::trackProgress(float dt) {
   if (playerZ > playerZCheck) {
     if (timeEplased > 0) {
       startTime += timeEplased;
       timeEplased = 0;
     }
-    currentLevelSpeed = Accelerate(eng::Time::time() - startTime);
     playerIsRunning = true;
   } else {
-    timeEplased += eng::Time::deltaTime();
+    timeEplased += dt;
     playerIsRunning = false;
   }
   playerZCheck = playerZ;
+}
+
+float Controller::stepStartZ() const {
+  if (stepOfStartZ_ == eng::Time::fixedStepCount() && eng::Time::inFixedStep()) return stepStartZ_;
+  const eng::GameObject* p = player.get();
+  return p ? p->transform().position().z : playerZ;
 }
 
 void Controller::UpdateFunction() {
@@ -73,6 +85,8 @@ void Controller::UpdateFunction() {
   if (!p) return;
   const float dt = eng::Time::deltaTime();
   const glm::vec3 pos = p->transform().position();
+  stepStartZ_ = pos.z;
+  stepOfStartZ_ = eng::Time::fixedStepCount();
   float dz = 0.f;
   if (arxise) {
     playerZ += currentLevelSpeed * dt;
@@ -83,6 +97,7 @@ void Controller::UpdateFunction() {
   const float dy = ApplyYMovement(dt);
   if (mover) mover->Move(glm::vec3(dx, dy, dz));
   playerZ = p->transform().position().z;
+  trackProgress(dt);
   MoveVillains(dt);
 }
 
@@ -271,6 +286,7 @@ void Controller::Reset() {
   if (eng::GameObject* p = player.get()) {
     p->transform().setPosition({0, 0, 0});
     p->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    p->transform().teleported();  // the new run starts at z 0 on screen too, unswept
   }
   // Set down on the ground there, so that the run starts standing rather than with a landing.
   if (eng::CharacterMover* m = characterController.get(); m && m->enabled())

@@ -102,6 +102,15 @@ eng::Routine Achievements::countDown() {
   // A weak handle: the bank may go away while the count-down waits.
   eng::Ref<eng::AudioSource> musicSource = item ? item->audioSource : eng::Ref<eng::AudioSource>{};
   int p = 0;
+  // One physics step's length of game time between two steps, on a schedule: a wait of that
+  // length would last two frames at 60 a second (one at 30, three at 144), and the count-down
+  // would take longer or shorter with the display. When frames are longer than a step, the
+  // steps that fell due run in the same frame.
+  double due = eng::Time::time();
+  auto nextStep = [&due] {
+    due += eng::Time::fixedDeltaTime();
+    return eng::WaitUntilTime{due};
+  };
 
   while (music == 0 && pointsCounter <= pointsCounterDuration) {
     const int n = partOf(currentCoins, pointsCounter, pointsCounterDuration);
@@ -111,11 +120,11 @@ eng::Routine Achievements::countDown() {
     write(lblScorePanelTotalCoins, totalCoins);
     tick(p, pointsCounter, pointsCounterDuration);
     ++pointsCounter;
-    co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+    co_await nextStep();
   }
   while (music == 0 && scoreWaitCounter <= 100) {
     ++scoreWaitCounter;
-    co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+    co_await nextStep();
   }
   while (music == 0 && scoresCounter <= scoreCounterDuration) {
     const int n = partOf(currentScore, scoresCounter, scoreCounterDuration);
@@ -124,7 +133,7 @@ eng::Routine Achievements::countDown() {
     write(lblScorePanelTotalScore, totalScore);
     tick(p, scoresCounter, scoreCounterDuration);
     ++scoresCounter;
-    co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+    co_await nextStep();
   }
 
   scoreWaitCounter = 0;
@@ -134,7 +143,7 @@ eng::Routine Achievements::countDown() {
   if (sound == 0) {
     while (music == 0 && scoreWaitCounter <= 499) {
       ++scoreWaitCounter;
-      co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+      co_await nextStep();
     }
     if (music == 0) goToMainMenu();
   } else if (sound == 1) {
@@ -142,7 +151,7 @@ eng::Routine Achievements::countDown() {
       while (eng::AudioSource* s = musicSource.get()) {
         if (!s->isPlaying()) break;
         if (music != 0) co_return;
-        co_await eng::WaitForSeconds{eng::Time::fixedDeltaTime()};
+        co_await nextStep();
       }
       if (music != 0) co_return;
     }

@@ -10,6 +10,11 @@ FramePacer::FramePacer(double framesPerSecond, PacingClock& clock) : clock_(cloc
   setRate(framesPerSecond);
 }
 
+int FramePacer::rateForDisplay(int displayHz, int fallback) {
+  // Below 30 motion is seen to step; above 240 the frames would cost more than they show.
+  return displayHz >= 30 && displayHz <= 240 ? displayHz : fallback;
+}
+
 void FramePacer::setRate(double framesPerSecond) {
   rate_ = framesPerSecond > 0.0 ? framesPerSecond : 0.0;
   period_ = rate_ > 0.0 ? std::chrono::duration_cast<PacingClock::Duration>(

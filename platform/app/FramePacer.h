@@ -27,6 +27,11 @@ class FramePacer {
   // start plus n periods (or as soon as it can after that).
   void setKeepToClock(bool keep) { keepToClock_ = keep; }
 
+  // The rate a window follows on a display that refreshes `displayHz` times a second (0 when
+  // it does not say): its own from 30 to 240 (60, 90, 120, 144 Hz alike, under vsync), else
+  // `fallback` (on the pacer's timer).
+  static int rateForDisplay(int displayHz, int fallback);
+
  private:
   // Frames watched under vsync before deciding that the display does not pace them.
   static constexpr int kWatchedFrames = 30;

@@ -21,6 +21,7 @@ Engine::~Engine() {
   Prefs::flush();
   // Tear down without hooks: what remains at exit is simply freed.
   routines_.stopAll();
+  drawn_.clear();
   for (auto& o : objects_)
     for (auto& c : o->components_) c->live_ = false;
   roots_.clear();
@@ -190,6 +191,7 @@ void Engine::destroyNow(GameObject* o) {
   while (!o->transform_.children().empty())
     destroyNow(o->transform_.children().back()->gameObject());
   o->destroyQueued_ = true;
+  drawn_.forget(o->transform_);
   if (o->activeInHierarchy_) {
     o->activeInHierarchy_ = false;
     for (auto& c : o->components_) o->deactivateComponent(c.get());
@@ -299,6 +301,7 @@ void Engine::frame(double dt) {
     for (size_t i = 0; i < systems_.size(); ++i)
       systems_[i]->afterFixedStep();  // systems may join meanwhile
     routines_.afterFixedStep();
+    drawn_.afterFixedStep();
     t.inFixedStep = false;
   }
   if (steps == t.maxFixedSteps && t.fixedTime + t.fixedDeltaTime <= t.time)

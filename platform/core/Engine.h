@@ -5,7 +5,8 @@
 //   1. clocks advance (dt capped at maximumDeltaTime, scaled by timeScale)
 //   2. fixed steps while the accumulator holds fixedDeltaTime (at most maxFixedSteps):
 //        every fixedUpdate, then systems' afterFixedStep (trigger contacts),
-//        then routines waiting for a fixed step
+//        then routines waiting for a fixed step, then the drawn poses keep what the step
+//        moved (DrawnPoses: drawn between the last two steps at the frame's time)
 //   3. systems' latchInput
 //   4. start() of components that became active since the last frame
 //   5. every update()
@@ -13,7 +14,7 @@
 //   7. routines waiting for a frame, for seconds or for a condition
 //   8. systems' updateTweens
 //   9. every lateUpdate()
-//  10. systems' render
+//  10. systems' render (the renderer shows the drawn poses while it looks at the scene)
 //  11. the destroy queue
 //  12. systems' endFrame (scene loading)
 //  13. the saved values written during the frame, as one save (Prefs::flush); again after
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/DrawnPoses.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/HookList.h"
 #include "platform/core/Invoker.h"
@@ -96,6 +98,9 @@ class Engine {
   TimeState& timeState() { return time_; }
   const TimeState& timeState() const { return time_; }
   void setTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
+  // Where what the fixed steps move is drawn in this frame.
+  DrawnPoses& drawnPoses() { return drawn_; }
+  const DrawnPoses& drawnPoses() const { return drawn_; }
 
   void addSystem(EngineSystem* system);
   void removeSystem(EngineSystem* system);
@@ -126,6 +131,7 @@ class Engine {
   void unhook(Component* c);
 
   TimeState time_;
+  DrawnPoses drawn_{time_};
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   HookList update_{0}, fixed_{1}, late_{2};

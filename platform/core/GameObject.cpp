@@ -50,6 +50,7 @@ void GameObject::refreshActive(bool parentActive) {
   bool now = inScene_ && parentActive && activeSelf_ && !destroyQueued_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  engine_->drawnPoses().shownOrHidden(transform_, now);
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (now) {
@@ -124,6 +125,8 @@ void GameObject::reparent(Transform* parent, bool keepWorld) {
   } else {
     transform_.invalidate();
   }
+  // Its local pose now means something else: drawn where it is, not swept from the old one.
+  engine_->drawnPoses().jumped(transform_);
   refreshActive(parent ? parent->gameObject()->activeInHierarchy_ : true);
 }
 

@@ -87,6 +87,14 @@ void WaitForSeconds::await_suspend(std::coroutine_handle<>) const noexcept {
   if (auto* s = RoutineScheduler::running())
     s->setWait(RoutineScheduler::WaitKind::Seconds, Engine::current()->timeState().time + seconds);
 }
+bool WaitUntilTime::await_ready() const noexcept {
+  // The same tolerance as a wait's: summed frame times round.
+  const Engine* e = Engine::current();
+  return !e || e->timeState().time + 1e-7 >= time;
+}
+void WaitUntilTime::await_suspend(std::coroutine_handle<>) const noexcept {
+  if (auto* s = RoutineScheduler::running()) s->setWait(RoutineScheduler::WaitKind::Seconds, time);
+}
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const noexcept {
   if (auto* s = RoutineScheduler::running())
     s->setWait(RoutineScheduler::WaitKind::Realtime,

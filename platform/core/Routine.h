@@ -97,6 +97,17 @@ struct WaitForSeconds {
   void await_resume() const noexcept {}
 };
 
+// Resumes in the first frame whose game time is at least `time`, or goes straight on when that
+// time has come already: a routine that keeps to a schedule (due += period) catches up within a
+// frame longer than its period, and keeps to game time at any frame rate, where a wait of the
+// period each time would last a whole number of frames and fall behind.
+struct WaitUntilTime {
+  double time;
+  bool await_ready() const noexcept;
+  void await_suspend(std::coroutine_handle<>) const noexcept;
+  void await_resume() const noexcept {}
+};
+
 struct WaitForSecondsRealtime {
   float seconds;
   bool await_ready() const noexcept { return false; }

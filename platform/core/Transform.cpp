@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/DrawnPoses.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace eng {
@@ -48,18 +50,33 @@ const glm::mat4& Transform::localToWorld() const {
   return world_;
 }
 
+DrawnPoses* Transform::drawnPoses() const {
+  Engine* e = owner_->engine();
+  if (drawnSlot_ < 0 && !e->timeState().inFixedStep) return nullptr;
+  return &e->drawnPoses();
+}
+
 void Transform::setLocalPosition(const glm::vec3& p) {
+  if (DrawnPoses* d = drawnPoses()) d->beforePosition(*this, p);
   localPosition_ = p;
   invalidate();
 }
 void Transform::setLocalRotation(const glm::quat& q) {
+  if (DrawnPoses* d = drawnPoses()) d->beforeRotation(*this, q);
   localRotation_ = q;
   invalidate();
 }
 void Transform::setLocalScale(const glm::vec3& s) {
+  if (DrawnPoses* d = drawnPoses()) d->beforeScale(*this, s);
   localScale_ = s;
   invalidate();
 }
+
+glm::mat4 Transform::drawnLocalToWorld() const {
+  return owner_->engine()->drawnPoses().drawnLocalToWorld(*this);
+}
+
+void Transform::teleported() { owner_->engine()->drawnPoses().jumped(*this); }
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
   setLocalRotation(eulerDegrees(degrees));
 }

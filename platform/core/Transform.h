@@ -9,6 +9,7 @@
 
 namespace eng {
 
+class DrawnPoses;
 class GameObject;
 
 class Transform {
@@ -58,11 +59,24 @@ class Transform {
   // world pose before they record it.
   uint32_t changeStamp() const { return changeStamp_; }
 
+  // Where this object is drawn in the current frame: between its poses before and after the
+  // last fixed step when that step moved it or an ancestor, else where it is (DrawnPoses).
+  // For what follows a moving thing on screen (the camera); game logic reads position().
+  glm::vec3 drawnPosition() const { return glm::vec3(drawnLocalToWorld()[3]); }
+  glm::mat4 drawnLocalToWorld() const;
+  // Says that the move just made was a jump (a reset, a lift to another stage, a pooled copy
+  // put elsewhere): the object is drawn where it landed, not swept there from where it was.
+  void teleported();
+
  private:
   friend class GameObject;
   friend class Engine;
+  friend class DrawnPoses;
   void invalidate();
   void detachFromParent();
+  // The engine's drawn poses when a write must be noted there (a fixed step is running, or
+  // the last one moved this transform); null otherwise, which is nearly always.
+  DrawnPoses* drawnPoses() const;
 
   // What of the world pose is out of date: the matrix, and the position and rotation
   // kept on their own (read far more often than the whole matrix is needed).
@@ -74,6 +88,9 @@ class Transform {
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
+  // Beside the local pose, which every write touches: the drawn poses read them on each one.
+  int32_t drawnSlot_ = -1;  // place among the drawn poses' kept transforms, -1 when not kept
+  int32_t jumpStep_ = -1;   // the fixed step in which this transform last jumped
   mutable glm::mat4 world_{1.f};
   mutable glm::vec3 worldPosition_{0.f};
   mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};

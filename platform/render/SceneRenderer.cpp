@@ -178,6 +178,14 @@ bool SceneRenderer::tooClose(const glm::vec3& centre, float radius, const MeshRe
 }
 
 void SceneRenderer::build(Engine& engine, FrameDrawList& out, int width, int height) {
+  // Everything is looked at where it is at the frame's time: what the fixed steps move sits
+  // between its last two steps' poses until the draw list is made (every path below reads the
+  // same world matrices: meshes, instanced or not, bones, shadows, the over-interface models).
+  struct Shown {
+    DrawnPoses& poses;
+    explicit Shown(DrawnPoses& p) : poses(p) { poses.show(); }
+    ~Shown() { poses.restore(); }
+  } shown(engine.drawnPoses());
   out.clearItems();
   visited_ = 0;
   culled_ = 0;

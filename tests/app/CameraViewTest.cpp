@@ -48,13 +48,14 @@ double commonestShare(const eng::PixelImage& img) {
   return img.width * img.height > 0 ? static_cast<double>(best) / (img.width * img.height) : 0;
 }
 
-// Where the runner's own meshes are drawn: their draws are not in the way of the runner.
+// Where the runner's own meshes are drawn (as the frame draws them, between the runner's last
+// two physics steps): their draws are not in the way of the runner.
 std::vector<glm::vec3> runnerDrawOrigins(eng::GameObject& player) {
   std::vector<eng::MeshRenderer*> parts;
   player.getComponentsInChildren(parts, false);
   std::vector<glm::vec3> out;
   for (eng::MeshRenderer* r : parts) {
-    const glm::mat4& m = r->transform().localToWorld();
+    const glm::mat4 m = r->transform().drawnLocalToWorld();
     out.push_back(glm::vec3(m * glm::vec4(r->offset, 1.f)));
   }
   return out;
@@ -155,7 +156,10 @@ TEST_P(CameraView, TheRunnerAndTheWayAheadAreSeenAllThroughThePiece) {
     if (share > kMostOfOne)
       FAIL() << "one colour fills " << share * 100 << " % on " << where << keep();
 
-    const glm::vec3 middle = at + glm::vec3(0.f, 1.75f, 0.f), head = at + glm::vec3(0.f, 3.2f, 0.f);
+    // The runner where the picture shows it.
+    const glm::vec3 drawn = player->transform().drawnPosition();
+    const glm::vec3 middle = drawn + glm::vec3(0.f, 1.75f, 0.f),
+                    head = drawn + glm::vec3(0.f, 3.2f, 0.f);
     const glm::vec4 clip = list.camera.projection * view * glm::vec4(middle, 1.f);
     const bool framed = clip.w > 0.f && std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w;
     if (!framed) FAIL() << "the runner is out of the picture on " << where << keep();

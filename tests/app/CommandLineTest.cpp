@@ -29,6 +29,10 @@ TEST(CommandLineParse, RefusesNumbersThatAreNotPlainDecimalsAndImpossibleCombina
       {{"--seconds", "20000000"}, "at most 10000000"},
       {{"--headless", "--seconds", "2", "--screenshot", "a.png"},
        "--screenshot needs a window to draw in; it cannot be used with --headless"},
+      {{"--frame-rate", "9"}, "--frame-rate expects a whole number of frames a second from 10"},
+      {{"--frame-rate", "1001"}, "got \"1001\""},
+      {{"--frame-rate", "59.94"}, "got \"59.94\""},
+      {{"--frame-rate"}, "--frame-rate needs a value"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.says);
@@ -43,6 +47,9 @@ TEST(CommandLineParse, RefusesNumbersThatAreNotPlainDecimalsAndImpossibleCombina
     ASSERT_TRUE(cl) << text << ": " << error;
     EXPECT_DOUBLE_EQ(cl->seconds, seconds);
   }
+  std::string error;
+  EXPECT_EQ(parse({}, error)->frameRate, 60);
+  EXPECT_EQ(parse({"--frame-rate", "144"}, error)->frameRate, 144);
 }
 
 }  // namespace

@@ -124,8 +124,10 @@ TEST_F(AppReplayedRun, TheSwipeDownRollsForEightTenthsOfASecondOnTheGround) {
 }
 
 TEST_F(AppReplayedRun, TheSpeedStartsAt40AndRises0125PerSecondOfRunning) {
-  // The speed clock stands still in frames that see no forward progress (a frame without a
-  // physics step is one), so the rise is measured against the time spent advancing.
+  // The runner never stalls in this replay, so the speed follows game time from the run's
+  // start: a frame without a physics step (one in six at 60 frames a second) is no stall.
+  // (The speed clock used to stand still in such frames, and this test measured the rise
+  // against the frames that saw the runner advance.)
   const size_t first = firstRow(t, rowAt(start), [&](size_t i) { return t.num(i, "speed") > 0; });
   ASSERT_LT(first, t.rows());
   EXPECT_NEAR(t.num(first, "speed"), 40.0, 0.005);
@@ -133,7 +135,6 @@ TEST_F(AppReplayedRun, TheSpeedStartsAt40AndRises0125PerSecondOfRunning) {
   double running = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
   int n = 0;
   for (size_t i = first + 1; i < last; ++i) {
-    if (t.num(i, "z") <= t.num(i - 1, "z")) continue;
     running += time(i) - time(i - 1);
     const double v = t.num(i, "speed");
     sx += running, sy += v, sxx += running * running, sxy += running * v, ++n;
@@ -259,7 +260,9 @@ TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
     ASSERT_EQ(runGame(dir, {"--headless", "--data-dir", "data", "--seconds", "10"}).exitCode, 0);
     const std::string spoilt = bc.spoil(readFile(dir / "data/prefs.json"));
     writeFile(dir / "data/prefs.json", spoilt);
-    GameRun r = runGame(dir, {"--headless", "--autostart", "--data-dir", "data", "--seconds", "5",
+    // Stopped while its run is still on the opening piece's first 150 units, which hold no
+    // obstacle, so the high score saved is the one the game went on with, not the run's.
+    GameRun r = runGame(dir, {"--headless", "--autostart", "--data-dir", "data", "--seconds", "3",
                               "--trace", "t.csv"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("data/prefs.json"), std::string::npos) << r.err;

@@ -135,8 +135,10 @@ TEST(AppRunFlow, ContinueSpendsItsPriceAtOnceAndTheSameRunGoesOnAfterThreeTwoOne
 }
 
 TEST(AppRunFlow, EachScreenHasItsMusic) {
-  // The second back starts the 3 s resume count: the run goes on at 10 s.
-  const TraceTable t = play("app-music", "3 press PLAY\n5 back\n7 back\n", 30);
+  // The second back starts the 3 s resume count: the run goes on at 10 s. Its 92 points and 12
+  // coins beat the first start's best of 100, so the new-best cheer comes before the tally:
+  // the menu is back at 33 s.
+  const TraceTable t = play("app-music", "3 press PLAY\n5 back\n7 back\n", 40);
   std::string onMenu, running, paused, overMusic;
   bool scoreMusicAfterTheEnd = false, menuAgain = false;
   for (size_t i = 0; i < t.rows(); ++i) {

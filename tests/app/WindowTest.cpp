@@ -79,9 +79,9 @@ TEST(AppWindow, FramesComeNoFasterThan60ASecondAndARunAdvancesAsAHeadlessOne) {
     GTEST_SKIP() << "this machine drew the run at " << fps
                  << " frames a second, too slow to compare with 60";
 
-  // Held to 60 a second, each frame steps 1/60 s as headless frames do (the trace rounds
-  // times to 0.1 ms), and the run gains the speed and distance the headless run gains: a
-  // frame without a physics step stalls the speed clock, so uneven frames would slow it.
+  // Held to 60 a second (the virtual display reports no refresh rate, so the window keeps to
+  // the game's own), each frame steps 1/60 s as headless frames do (the trace rounds times to
+  // 0.1 ms), and the run gains the speed and distance the headless run gains.
   // A frame that comes late is the machine's doing (a busy machine misses some, and the pacer
   // keeps its beat with shorter ones after it); no second ever holds more than 60 (above), and
   // the pacer's own timing is pinned by its tests on a fake clock.

@@ -121,7 +121,7 @@ TEST(MovingObstacleMotion, ThePartClosesInAtItsSpeedAndMeetsTheRunnerAtTheAnchor
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "runner at " << c.runnerZ);
     w.runnerTo(c.runnerZ);
-    w.world.step();
+    w.world.step(2);  // a physics step places the part (a 1/60 s frame may have none)
     EXPECT_NEAR(w.partZ("Lion"), c.partZ, 1e-3f);
     // The sound swells as the part nears the runner.
     EXPECT_NEAR(w.sound("Lion")->volume, c.volume, 1e-4f);
@@ -218,7 +218,7 @@ TEST(MovingObstacleRelease, NearObstaclesRunOnAtConstantSpeedAndTheirSoundFades)
   // The runner reaches the near anchor: its part is there at full volume, the far part's
   // front is 470 ahead.
   w.runnerTo(65.f);
-  w.world.step();
+  w.world.step(2);  // a physics step places the part (a 1/60 s frame may have none)
   EXPECT_NEAR(w.partZ("Near"), 65.f, 1e-3f);
   EXPECT_NEAR(w.sound("Near")->volume, 1.f, 1e-4f);
   MovingObstacle::ActivateResumeMotion();

@@ -47,7 +47,7 @@ TEST(MovingCoinMotion, ThePartStandsSpeedTimesTheRunnersDistanceAheadAndMeetsItA
     EXPECT_EQ(m->coin.get(), w.world.find("Moving/movingMesh"));
     EXPECT_NEAR(partZ(w.world.find("Moving")), 100.f + 100.f * c.speed, 1e-3f);
     w.runnerTo(c.runnerZ);
-    w.world.step();
+    w.world.step(2);  // a physics step places the part (a 1/60 s frame may have none)
     EXPECT_NEAR(partZ(w.world.find("Moving")), c.partZ, 1e-3f);
     EXPECT_FLOAT_EQ(w.world.find("Moving/movingMesh")->transform().position().x, 6.f);
   }

@@ -34,8 +34,11 @@ struct CameraTest : ::testing::Test {
     ASSERT_NE(cam, nullptr);
     camera = world.find("Main Camera");
   }
-  // The runner's capsule centre, which the camera follows.
-  glm::vec3 centre() { return runner->player->transform().position() + cam->GetCenterOffset(); }
+  // The runner's capsule centre as the frame draws it (between its last two physics steps),
+  // which the camera follows so that the runner holds still on screen.
+  glm::vec3 centre() {
+    return runner->player->transform().drawnPosition() + cam->GetCenterOffset();
+  }
   glm::vec3 camPos() { return camera->transform().position(); }
   bool airborne() { return runner->isJumping || runner->isFalling; }
 };
@@ -47,6 +50,10 @@ TEST_F(CameraTest, TheCameraSitsBehindAndAboveTheRunnersCentreWithAFixedPitch) {
   EXPECT_FLOAT_EQ(camPos().x, c.x);
   EXPECT_NEAR(camPos().y, c.y + 7.5f, 1e-3f);
   EXPECT_NEAR(camPos().z, c.z - 14.f, 1e-4f);
+  // Not the runner's step position, which runs up to a step ahead of what is drawn.
+  EXPECT_GT(
+      runner->player->transform().position().z - runner->player->transform().drawnPosition().z,
+      0.1f);
   const glm::quat pitch = eng::eulerDegrees({17.f, 0.f, 0.f});
   EXPECT_NEAR(std::fabs(glm::dot(camera->transform().rotation(), pitch)), 1.f, 1e-6f);
   EXPECT_FLOAT_EQ(cam->defDistance, 14.f);

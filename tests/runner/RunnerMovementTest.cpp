@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/prefs/Prefs.h"
 #include "runner/ShortTween.h"
+#include "scoring/Achievements.h"
 #include "tests/runner/RunnerFixture.h"
 
 using testing_support::TestWorld;
@@ -238,5 +241,53 @@ TEST_F(RunnerTest, RepeatedRollsStayOnTheGround) {
   world.run(1.5);
   EXPECT_GT(pos().y, -0.05f);
   EXPECT_FALSE(c->isFalling);
+}
+}  // namespace
+
+namespace {
+// The speed curve and the distance score follow game time, not frames: a frame without a
+// physics step (one in six at 60 frames a second, most at 144) is no stall. They used to stand
+// still in such frames, so the curve took about 258 s at 60 frames a second.
+TEST(RunnerGameTime, SpeedReaches65After200SecondsOfRunningAndScoresAlikeAtAnyFrameRate) {
+  // A ground long enough for 200 s at up to 65 a second, and the score keeper.
+  const std::string extra = R"(,
+  {"name": "LongGround", "tag": "ground", "position": [0, -0.5, 8000],
+   "components": [{"type": "BoxCollider", "size": [40, 1, 16000]}]},
+  {"name": "Score", "components": [{"type": "Achievements"}]})";
+  std::vector<int> scores;
+  for (const int rate : {30, 60, 144}) {
+    SCOPED_TRACE(testing::Message() << rate << " frames a second");
+    TestWorld world{"runner-game-time"};
+    const double dt = 1.0 / rate;
+    world.loadSceneText(runner_fixture::scene(extra));
+    world.step(1, dt);
+    world.find("States/StartRun")->getComponent<GameState>()->ExecuteAll();
+    Controller* c = Controller::Instance();
+    ASSERT_NE(c, nullptr);
+    const double start = world.engine().timeState().time;
+    auto runFor = [&](double until) {
+      while (world.engine().timeState().time - start < until - 1e-9) world.step(1, dt);
+    };
+    runFor(100.0);
+    EXPECT_NEAR(c->currentLevelSpeed, 52.5f, 0.02f) << "half way up the curve after 100 s";
+    scores.push_back(Achievements::Instance()->currentScore);
+    // A real stall of 3 s stops the clock: the top comes 3 s later.
+    c->arxise = false;
+    runFor(103.0);
+    EXPECT_NEAR(c->currentLevelSpeed, 52.5f, 0.02f);
+    c->arxise = true;
+    runFor(202.9);
+    EXPECT_LT(c->currentLevelSpeed, 65.f);
+    EXPECT_GT(c->currentLevelSpeed, 64.95f);
+    runFor(203.1);
+    EXPECT_EQ(c->currentLevelSpeed, 65.f) << "at the top 200 s of running after the start";
+    EXPECT_FALSE(c->isGameOver);
+    EXPECT_GT(c->player->transform().position().z, 10000.f) << "ran the whole way";
+  }
+  // One point every fourth physics step of running, the same at every rate (the run starts
+  // in a frame of its own length, a point at most apart).
+  EXPECT_NEAR(scores[0], 1250, 2);
+  EXPECT_NEAR(scores[1], scores[0], 2);
+  EXPECT_NEAR(scores[2], scores[0], 2);
 }
 }  // namespace

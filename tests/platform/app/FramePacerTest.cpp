@@ -8,7 +8,10 @@
 
 #include "platform/app/FrameClock.h"
 #include "platform/app/FramePacer.h"
+#include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace {
 
@@ -177,6 +180,57 @@ TEST(FrameClock, PacedFramesStepTheGameAsAHeadlessRunDoes) {
     clock.advance(0.002 + 0.001 * (i % 5));
   }
   EXPECT_DOUBLE_EQ(paced.timeState().time, headless.timeState().time);
+}
+
+// Moves its object one unit a physics step.
+class StepWalker : public eng::Component {
+ public:
+  void fixedUpdate() override {
+    transform().setLocalPosition(transform().localPosition() + glm::vec3(0.f, 0.f, 1.f));
+  }
+  static void describe(eng::TypeBuilder<StepWalker>&) {}
+};
+
+TEST(FramePacer, AWindowFollowsItsDisplaysRefreshAndDrawsMotionEvenlyAtIt) {
+  // Displays from 30 to 240 Hz are followed; one that does not say, or an odd one, gets the
+  // game's own rate.
+  const std::pair<int, int> displays[] = {{60, 60},   {90, 90}, {120, 120}, {144, 144},
+                                          {240, 240}, {0, 60},  {24, 60},   {360, 60}};
+  for (auto [hz, rate] : displays) EXPECT_EQ(eng::FramePacer::rateForDisplay(hz, 60), rate) << hz;
+
+  eng::Registry::instance().add<StepWalker>("StepWalker");
+  for (const int hz : {120, 144}) {
+    SCOPED_TRACE(testing::Message() << hz << " Hz");
+    for (const bool vsync : {true, false}) {
+      SCOPED_TRACE(vsync ? "under vsync" : "on the timer");
+      FakeClock clock;
+      eng::FramePacer pacer(hz, clock);
+      pacer.setDisplayPaced(vsync);
+      eng::FrameClock frames(clock);
+      frames.setRate(hz);
+      eng::Engine engine;
+      eng::GameObject* o = engine.createObject("walker");
+      o->addComponent<StepWalker>();
+      std::vector<double> starts;
+      std::vector<float> drawn;
+      for (int i = 0; i < 3 * hz; ++i) {
+        pacer.wait();
+        starts.push_back(clock.seconds());
+        engine.frame(frames.tick());
+        drawn.push_back(o->transform().drawnPosition().z);
+        // Work of varying length, well within a frame, then the swap.
+        clock.advance(0.001 + 0.0005 * (i % 4));
+        if (vsync) clock.swapAtRefresh(hz);
+      }
+      EXPECT_EQ(pacer.displayPaced(), vsync);
+      const double period = 1.0 / hz;
+      for (size_t i = hz; i < starts.size(); ++i) {
+        EXPECT_NEAR(starts[i] - starts[i - 1], period, 1e-6) << "frame " << i;
+        // 50 steps a second of one unit each, drawn a frame's share at a time.
+        EXPECT_NEAR(drawn[i] - drawn[i - 1], 50.0 * period, 1e-3) << "frame " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

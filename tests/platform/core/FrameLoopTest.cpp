@@ -52,6 +52,16 @@ class Waiter : public eng::Component {
     co_await eng::WaitForSeconds{seconds};
     resumedAt = eng::Time::time();
   }
+  int ticks = 0;
+  // Ticks every `period` of game time on a schedule, as the game's count-downs do.
+  eng::Routine tickEvery(double period) {
+    double due = eng::Time::time();
+    for (;;) {
+      due += period;
+      co_await eng::WaitUntilTime{due};
+      ++ticks;
+    }
+  }
   eng::Routine inner() {
     co_await eng::NextFrame{};
     co_await eng::NextFrame{};
@@ -126,6 +136,20 @@ TEST_F(LoopTest, WaitForSecondsResumesInTheFirstFrameAtOrAfterItsTime) {
   world.run(0.1);
   EXPECT_NEAR(w->resumedAt, startedAt + 1.5, 1.0 / 60 + 1e-6);
   EXPECT_GE(w->resumedAt + 1e-6, startedAt + 1.5);
+}
+
+TEST_F(LoopTest, AScheduleKeepsToGameTimeAtAnyFrameRate) {
+  // A wait of 0.02 s lasts a whole number of frames (two at 60 a second, one at 30): ticks
+  // counted that way run slow. On a schedule they keep to game time, catching up in long frames.
+  for (const int rate : {30, 60, 144}) {
+    SCOPED_TRACE(rate);
+    TestWorld w{"schedule"};
+    auto* waiter = w.engine().createObject("o")->addComponent<Waiter>();
+    w.step(1, 1.0 / rate);
+    waiter->startRoutine(waiter->tickEvery(0.02));
+    w.run(2.0, 1.0 / rate);
+    EXPECT_NEAR(waiter->ticks, 100, 1) << "50 ticks a second of game time";
+  }
 }
 
 TEST_F(LoopTest, ZeroWaitAndNestedRoutinesYieldAtLeastOnce) {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ShaderGlobals.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderRegistry.h"
@@ -449,6 +451,50 @@ TEST(MeshRendererContent, BadFieldsAreReportedByName) {
   EXPECT_TRUE(world.log().contains("MeshRenderer on 'Flat': lengthSegments 0 is outside"));
   EXPECT_EQ(world.log().count("RenderSettings on 'Sky': fogEnd must be greater"), 1);
   EXPECT_FLOAT_EQ(list.fog.end, 290.0f);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Carries its object one unit along z each physics step.
+class StepCarrier : public Component {
+ public:
+  void fixedUpdate() override {
+    transform().setLocalPosition(transform().localPosition() + glm::vec3(0.f, 0.f, 1.f));
+  }
+  static void describe(TypeBuilder<StepCarrier>&) {}
+};
+
+TEST_F(SceneRendererTest, WhatThePhysicsStepsMoveIsDrawnWhereItIsAtTheFramesTime) {
+  Registry::instance().add<StepCarrier>("StepCarrier");
+  // The runner carries a crate on its back, and its shadow; the physics steps move it.
+  GameObject* runner = find("Runner");
+  GameObject* crate = find("Crate");
+  crate->transform().setParent(&runner->transform(), false);
+  crate->transform().setLocalPosition({0.f, 1.f, 0.f});
+  runner->addComponent<StepCarrier>();
+  world.step(7);  // 7/60 s: between two steps
+  const float f = world.engine().drawnPoses().fraction();
+  ASSERT_GT(f, 0.05f);
+  ASSERT_LT(f, 0.95f);
+  const glm::vec3 stepPos = runner->transform().position();
+  const glm::vec3 drawnPos = runner->transform().drawnPosition();
+  EXPECT_NEAR(drawnPos.z, stepPos.z - 1.f + f, 1e-5f);
+
+  build();
+  const auto draws = drawsOf(list, crate);
+  ASSERT_EQ(draws.size(), 1u);
+  // The crate's draw (its mesh offset 0.5 up, scaled by 2) rides on the drawn runner.
+  EXPECT_NEAR(draws[0]->world[3].z, drawnPos.z, 1e-4f);
+  EXPECT_NEAR(draws[0]->world[3].y, drawnPos.y + 1.f + 1.f, 1e-4f);
+  ASSERT_EQ(list.shadows.size(), 1u);
+  EXPECT_NEAR(list.shadows[0].position.z, drawnPos.z, 1e-4f);
+  // The game's own poses are as the step left them.
+  EXPECT_EQ(runner->transform().position(), stepPos);
+  EXPECT_FALSE(world.engine().drawnPoses().shown());
 }
 
 }  // namespace
