@@ -73,9 +73,7 @@ void GameSettings::readSaved() {
   reducedShake = Prefs::getInt(kReducedShake, 0) == 1;
   colourBlind = Prefs::getInt(kColourBlind, 0) == 1;
   frameOverlay = Prefs::getInt(kFrameOverlay, 0) == 1;
-  // Vibration is on until the player turns it off; its switch, like every switch, shows a
-  // saved 1 as on, so the first start saves that.
-  if (!Prefs::hasKey(kVibration)) Prefs::setInt(kVibration, 1);
+  // Vibration is on until the player turns it off (its switch reads the same default).
   vibration = Prefs::getInt(kVibration, 1) == 1;
 }
 

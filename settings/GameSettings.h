@@ -26,7 +26,7 @@ class GameSettings : public eng::Component {
   static constexpr const char* kReducedShake = "reducedShake";          // 1 on
   static constexpr const char* kColourBlind = "colourBlindPalette";     // 1 on
   static constexpr const char* kFrameOverlay = "showFrameOverlay";      // 1 on
-  static constexpr const char* kVibration = "vibration";  // 1 on (written at the first start)
+  static constexpr const char* kVibration = "vibration";                // 0 off, default on
 
   // Authored.
   int minSensitivity = 10;  // a swipe must be longer than screen width / sensitivity

@@ -184,10 +184,10 @@ uint64_t pulsesOfAStumbleAndAPickup(MainSceneWorld& w) {
   return eng::Vibration::pulses() - before;
 }
 
-// Vibration is on from the first start: saved so and its switch on.
+// Vibration is on from the first start, its switch on, before anything is saved for it.
 TEST_F(Settings, AStumbleAndAPickupEachVibrateOnceFromTheFirstStart) {
   ASSERT_TRUE(w.launch());
-  EXPECT_EQ(Prefs::getInt("vibration", -1), 1);
+  EXPECT_FALSE(Prefs::hasKey("vibration"));
   EXPECT_TRUE(settings().isVibration());
   openSettings();
   w.world.step(20);
