@@ -17,10 +17,11 @@ void Vibration::pulse(int milliseconds) {
   if (!gEnabled || milliseconds <= 0) return;
   ++gPulses;
 #ifdef __EMSCRIPTEN__
-  // Browsers without it (and pages without a touch since loading, which some refuse) ignore it.
+  // Browsers without it (and pages without a touch since loading, which some refuse) ignore it;
+  // node, which runs the logic tests, has no navigator at all.
   EM_ASM(
       {
-        if (navigator.vibrate) navigator.vibrate($0);
+        if (typeof navigator != 'undefined' && navigator.vibrate) navigator.vibrate($0);
       },
       std::min(milliseconds, 1000));
 #endif
