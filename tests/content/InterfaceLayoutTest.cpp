@@ -253,6 +253,7 @@ TEST_P(InterfaceLayout, NothingOverlapsInARunItsPauseAndItsEnd) {
   check("the count back after CONTINUE");
   w.world.run(3.2);
   Prefs::setInt("totalCoins", 10);
+  Achievements::Instance()->currentCoins += 600;  // a margin of four digits on NEW BEST
   runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
   w.world.run(1.0);
   check("the game over with a new best and too few coins");
