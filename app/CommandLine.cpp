@@ -38,7 +38,8 @@ const char* CommandLine::usage() {
          "                      the game with exit status 3, the rule, the frame and the state\n"
          "  --trace FILE        write one CSV row per frame to FILE\n"
          "  --trace-every N     with --trace: a row every N frames (long runs)\n"
-         "  --wall-clock        add a wallTime column to the trace: real seconds since launch\n"
+         "  --wall-clock        add wallTime and cpuTime columns to the trace: real seconds\n"
+         "                      since launch, and the process's CPU seconds\n"
          "  --verbose           echo the game's diagnostic lines\n"
          "  --help              show this text\n";
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -195,9 +196,17 @@ void GameApp::Parts::addAppTraceColumns() {
   addMessageTraceColumn(trace);
   addSecondChanceTraceColumn(trace);
   addDrawnTraceColumn(trace);
-  if (cl.wallClock)
+  if (cl.wallClock) {
     trace.addColumn("wallTime",
                     [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });
+    // The process's CPU seconds so far over all its threads (a software GL driver draws on
+    // many): what a stretch of frames cost, read from the trace of one run.
+    trace.addColumn("cpuTime", [](std::string& o) {
+      timespec t{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+      number(o, static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+    });
+  }
 }
 
 void GameApp::Parts::followFrameRate() {
