@@ -389,8 +389,10 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
   // The sky behind them, only where they left the far plane; nothing later in the world writes
   // depth.
   glDepthMask(GL_FALSE);
-  r.stats.triangles += r.sky.draw(list, vp, cameraPos);
-  ++r.stats.drawCalls;
+  if (const int skyTriangles = r.sky.draw(list, vp, cameraPos)) {
+    r.stats.triangles += skyTriangles;
+    ++r.stats.drawCalls;
+  }
 
   // Shadows over the ground, then translucent meshes, both blended.
   glEnable(GL_BLEND);
