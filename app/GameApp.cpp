@@ -192,7 +192,20 @@ void GameApp::Parts::addAppTraceColumns() {
                   [input](std::string& o) { o += std::to_string(input->screenHeight()); });
   // Runs ended so far, and the bytes the program holds: a soak reads memory per run from them.
   trace.addColumn("runs", [this](std::string& o) { o += std::to_string(runsEnded); });
-  trace.addColumn("heapBytes", [](std::string& o) { o += std::to_string(heapBytesInUse()); });
+  // Reading what the allocator holds walks its lists: it is read afresh at most once every
+  // kHeapSampleFrames frames, and on the row after a run ends, which is where a soak reads it.
+  trace.addColumn("heapBytes",
+                  [this, bytes = size_t{0}, frameAt = -1LL, runsAt = -1](std::string& o) mutable {
+                    constexpr long long kHeapSampleFrames = 60;
+                    const long long frame = engine.timeState().frameCount;
+                    if (frameAt < 0 || frame - frameAt >= kHeapSampleFrames || frame < frameAt ||
+                        runsAt != runsEnded) {
+                      bytes = heapBytesInUse();
+                      frameAt = frame;
+                      runsAt = runsEnded;
+                    }
+                    o += std::to_string(bytes);
+                  });
   addMessageTraceColumn(trace);
   addSecondChanceTraceColumn(trace);
   addDrawnTraceColumn(trace);
@@ -206,6 +219,10 @@ void GameApp::Parts::addAppTraceColumns() {
       clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
       number(o, static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
     });
+    // Heap allocations of the program's own code so far (operator new; the GL driver's and the
+    // libraries' own malloc calls are not counted): a steady frame adds none.
+    if (const HeapAllocationCount count = heapAllocationSource())
+      trace.addColumn("allocations", [count](std::string& o) { o += std::to_string(count()); });
   }
 }
 
