@@ -38,8 +38,12 @@ const char* CommandLine::usage() {
          "                      the game with exit status 3, the rule, the frame and the state\n"
          "  --trace FILE        write one CSV row per frame to FILE\n"
          "  --trace-every N     with --trace: a row every N frames (long runs)\n"
-         "  --wall-clock        add wallTime and cpuTime columns to the trace: real seconds\n"
-         "                      since launch, and the process's CPU seconds\n"
+         "  --wall-clock        the trace also gets the clock's columns: wallTime (real seconds "
+         "since\n"
+         "                      launch), cpuTime (the process's CPU seconds), allocations (the\n"
+         "                      program's heap allocations so far), gameMs and glMs (the frame's\n"
+         "                      own work and its GL calls) and overlay (the frame overlay's lines\n"
+         "                      while shown)\n"
          "  --verbose           echo the game's diagnostic lines\n"
          "  --help              show this text\n";
 }
