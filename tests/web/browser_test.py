@@ -289,6 +289,32 @@ def serve(site, port=0):
     return server
 
 
+MARKS = ("performance.getEntriesByType('mark').map(m => m.name + ' ' + "
+         "Math.round(m.startTime) + ' ms').join(', ')")
+
+
+def measure_load(page, base):
+    """The menu's first frame after the page is opened from this machine in a browser that has
+    nothing of it kept (its cache and the service worker's cleared), as a player meets it: no
+    trace, timed by the page's own marks from the start of the navigation. Returns the
+    seconds."""
+    b = page.b
+    b.call("Storage.clearDataForOrigin", {"origin": base,
+                                          "storageTypes": "service_workers,cache_storage"})
+    b.call("Network.clearBrowserCache")
+    page.open(base + "/")
+    menu = page.wait_for("the menu's mark", lambda: b.evaluate(
+        "(performance.getEntriesByName('menu')[0] || {}).startTime || 0"), 120)
+    print("menu up %.2f s after the page was opened, cold cache (%s)" % (
+        menu / 1000, b.evaluate(MARKS)))
+    # What the page kept goes, so that the next visit is a first one again.
+    page.open("about:blank")
+    b.call("Storage.clearDataForOrigin", {"origin": base,
+                                          "storageTypes": "service_workers,cache_storage"})
+    b.call("Network.clearBrowserCache")
+    return menu / 1000
+
+
 def play(page, base, out_dir):
     page.open(base + "/?trace")
     opened = time.monotonic()
@@ -299,10 +325,8 @@ def play(page, base, out_dir):
     # menu (the console's time of that frame's trace row).
     origin = page.b.evaluate("performance.timeOrigin") / 1000
     first = next((t, r) for t, r in page.rows if r["state"] == "OnOpeningScene")
-    marks = page.b.evaluate("performance.getEntriesByType('mark').map(m => m.name + ' ' + "
-                            "Math.round(m.startTime) + ' ms').join(', ')")
-    print("menu up %.2f s after the page was opened, cold cache (frame %s; %s)" % (
-        first[0] - origin, first[1]["frame"], marks))
+    print("traced every frame, the menu up %.2f s after the page was opened, cold cache (frame "
+          "%s; %s)" % (first[0] - origin, first[1]["frame"], page.b.evaluate(MARKS)))
     page.pump(1)  # the menu's own entrance
     # The menu's music and the ambience are long sounds: played as they are decoded, each on a
     # source with a queue of pieces (emscripten's OpenAL: 4137 streaming, 4114 playing).
@@ -1061,7 +1085,8 @@ def main():
                     help="the phone's device pixel ratio (default %(default)s)")
     ap.add_argument("--native", help="the native build (build/release/stampede) to compare the "
                     "game's share of a frame with")
-    ap.add_argument("--only", choices=["frames"], help="only this measurement")
+    ap.add_argument("--only", choices=["frames", "load"], help="only this measurement (load: "
+                    "five times)")
     ap.add_argument("--chromium", default=os.environ.get("STAMPEDE_CHROMIUM"),
                     help="the browser (default: chromium or chromium-browser on PATH)")
     args = ap.parse_args()
@@ -1096,14 +1121,23 @@ def main():
         browser.call("Page.enable")
         browser.call("Emulation.setDeviceMetricsOverride", PHONE)
         browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        browser.call("Network.enable")
         if args.only == "frames":
             measure_frames(page, base, args.out, args.native)
+            return 0
+        if args.only == "load":
+            # The first visit of a browser just started waits for the browser's own start too.
+            page.open(base + "/")
+            page.pump(3)
+            for _ in range(5):
+                measure_load(page, base)
             return 0
         play(page, base, args.out)
         check_saves(page, base)
         check_bad_flag(page, base)
         check_loading(page, base, args.out)
         check_single_file_carried_over(page, base)
+        measure_load(page, base)
         measure_frames(page, base, args.out, args.native)
         check_offline(page, args.site, args.out, server.server_address[1])
     except Failure as e:
