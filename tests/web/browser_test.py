@@ -62,7 +62,8 @@ class Browser:
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")
         script = 'exec "$0" "$@" 3<&%d 4>&%d' % (to_browser_r, from_browser_w)
-        self.proc = subprocess.Popen(["sh", "-c", script, chromium] + flags,
+        # bash: dash takes no file descriptor above 9 in a redirection.
+        self.proc = subprocess.Popen(["bash", "-c", script, chromium] + flags,
                                      pass_fds=(to_browser_r, from_browser_w),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
@@ -71,7 +72,8 @@ class Browser:
         self._replies = {}
         self._cond = threading.Condition()
         self.events = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
         self.session = None
 
     def _read(self):
@@ -134,6 +136,14 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
+        # The pipes go once the reader has seen their end, so that browsers started one after
+        # another do not pile up descriptors.
+        self._reader.join(10)
+        for fd in (self._to_browser, self._from_browser):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
 
 
 class Page:
@@ -1077,6 +1087,45 @@ def check_icon(png, path):
         raise Failure("the icon %s is nearly flat (%d colours)" % (path, len(colours)))
 
 
+def attach(browser):
+    """The browser's page as a phone's screen with touch, its console and network followed."""
+    targets = browser.call("Target.getTargets", session=False)["targetInfos"]
+    pages = [t for t in targets if t["type"] == "page"]
+    target = pages[0]["targetId"] if pages else browser.call(
+        "Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+    browser.session = browser.call("Target.attachToTarget",
+                                   {"targetId": target, "flatten": True}, session=False)["sessionId"]
+    browser.call("Runtime.enable")
+    browser.call("Page.enable")
+    browser.call("Emulation.setDeviceMetricsOverride", PHONE)
+    browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    browser.call("Network.enable")
+
+
+def measure_load_fresh(chromium, base, server, visits=5):
+    """A first visit as a player's: each in a browser of its own with a new profile (nothing of
+    the game kept, not even its compiled shaders), once the browser is up and has drawn with
+    WebGL (its GPU process started, as a browser in use has it)."""
+    try:
+        for _ in range(visits):
+            profile = tempfile.mkdtemp(prefix="stampede-chromium-")
+            browser = Browser(chromium, profile)
+            try:
+                attach(browser)
+                browser.evaluate("!!document.createElement('canvas').getContext('webgl2')")
+                Page(browser).pump(2)
+                measure_load(Page(browser), base)
+            finally:
+                browser.close()
+                shutil.rmtree(profile, ignore_errors=True)
+    except Failure as e:
+        print("FAILED: %s" % e)
+        return False
+    finally:
+        server.stop()
+    return True
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--site", required=True, help="the staged site (build/web/site)")
@@ -1086,7 +1135,7 @@ def main():
     ap.add_argument("--native", help="the native build (build/release/stampede) to compare the "
                     "game's share of a frame with")
     ap.add_argument("--only", choices=["frames", "load"], help="only this measurement (load: "
-                    "five times)")
+                    "five first visits, each in a new browser)")
     ap.add_argument("--chromium", default=os.environ.get("STAMPEDE_CHROMIUM"),
                     help="the browser (default: chromium or chromium-browser on PATH)")
     args = ap.parse_args()
@@ -1106,31 +1155,16 @@ def main():
 
     server = serve(args.site)
     base = "http://127.0.0.1:%d" % server.server_address[1]
+    if args.only == "load":
+        return 0 if measure_load_fresh(chromium, base, server) else 1
     profile = tempfile.mkdtemp(prefix="stampede-chromium-")
     browser = Browser(chromium, profile)
     page = Page(browser)
     page.server = server  # the server of the moment (the offline check stops and starts them)
     try:
-        targets = browser.call("Target.getTargets", session=False)["targetInfos"]
-        pages = [t for t in targets if t["type"] == "page"]
-        target = pages[0]["targetId"] if pages else browser.call(
-            "Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
-        browser.session = browser.call("Target.attachToTarget",
-                                       {"targetId": target, "flatten": True}, session=False)["sessionId"]
-        browser.call("Runtime.enable")
-        browser.call("Page.enable")
-        browser.call("Emulation.setDeviceMetricsOverride", PHONE)
-        browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
-        browser.call("Network.enable")
+        attach(browser)
         if args.only == "frames":
             measure_frames(page, base, args.out, args.native)
-            return 0
-        if args.only == "load":
-            # The first visit of a browser just started waits for the browser's own start too.
-            page.open(base + "/")
-            page.pump(3)
-            for _ in range(5):
-                measure_load(page, base)
             return 0
         play(page, base, args.out)
         check_saves(page, base)
