@@ -611,7 +611,9 @@ def measure_touch(page):
         low = min(range(second, len(rows)), key=lambda i: ys[i])
         if disturbed(rows, len(rows) - 1):
             return None
-        if ys[low] > 1.0 or not any(ys[i] > ys[low] + 2 for i in range(low, len(rows))):
+        # The landing may be on the ground or on top of something (the track is the run's own).
+        if not any(ys[i] > ys[low] + 2 and rows[i]["isJumping"] == "1"
+                   for i in range(low, len(rows))):
             raise Failure("an up swipe in the air did not jump at the landing: heights %s"
                           % ["%.1f" % y for y in ys[second::4]])
         if any(r["isJumping"] == "0" for r in rows[second:low + 1]):
