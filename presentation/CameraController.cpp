@@ -106,6 +106,7 @@ void CameraController::Apply() {
       passages_.look({feet.x, groundY_ + 1.f, feet.z}, distance + duckRamp + kPassageMargin + 10.f);
     }
     const LowPassages::Fit fit{centerOffset.y + passageHeight, duckRamp, kPassageMargin};
+    passages_.runnerAt(feet, !airborne, kPassageMargin);
     newHeight = passages_.limit(cameraZ, freeHeight_, c.y, fit);
   }
   const glm::vec3 jolt = shake * shakeScale;
