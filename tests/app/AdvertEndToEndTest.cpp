@@ -20,7 +20,8 @@ namespace {
 
 // Long enough for ten game overs with room to spare (13 with seed 3): how long each run lasts
 // follows the pieces laid, which any change to the runner's pace deals out anew (200 s gave
-// exactly ten until the speed kept to game time, then seven).
+// exactly ten until the speed kept to game time, then seven), and each crash offers CONTINUE
+// for five seconds before its run ends.
 constexpr double kSeconds = 300;
 
 // Runs `seconds` of a launch that presses PLAY every half second (it only takes on the menu)
