@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 using app_test::GameRun;
 using app_test::readFile;
 using app_test::runGame;
+using app_test::savedFile;
 using app_test::TraceTable;
 using app_test::writeFile;
 
@@ -101,7 +102,7 @@ TEST(AppAdverts, TheDefaultBuildShowsNoneAndTheFirstStartCountsItself) {
   const std::vector<bool> shown = advertsByGameOver(t);
   EXPECT_GE(shown.size(), 9u);
   for (size_t k = 0; k < shown.size(); ++k) EXPECT_FALSE(shown[k]) << "game over " << k + 1;
-  const nlohmann::json saved = nlohmann::json::parse(readFile(data / "prefs.json"));
+  const nlohmann::json saved = nlohmann::json::parse(readFile(savedFile(data)));
   EXPECT_EQ(saved.value("review", 0), 2);
 }
 

@@ -16,6 +16,7 @@ using app_test::GameRun;
 using app_test::loadTrace;
 using app_test::runGame;
 using app_test::runGameFor;
+using app_test::savedFile;
 using app_test::TraceTable;
 using app_test::writeFile;
 
@@ -166,7 +167,7 @@ TEST(AppWindow, F3ShowsTheFrameOverlayAndF3AgainHidesIt) {
   // F3 is the settings' switch: the choice is saved and the next launch shows the overlay
   // from the start.
   fs::create_directories(dir / "again");
-  fs::copy_file(dir / "on/prefs.json", dir / "again/prefs.json");
+  fs::copy_file(savedFile(dir / "on"), dir / "again/prefs.json");
   const eng::PixelImage again = shot("again", nullptr);
   EXPECT_GT(differing(again, 0, h - h / 20, w / 3, h), corner / 2) << "saved and shown again";
 }
