@@ -11,22 +11,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayoutCheck.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/TestFonts.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
 
+using testing_support::defaultFont;
 using testing_support::TestWorld;
-
-const eng::Font& font(bool bold) {
-  static std::unique_ptr<eng::Font> regular, heavy;
-  std::unique_ptr<eng::Font>& f = bold ? heavy : regular;
-  if (!f) {
-    std::string error;
-    f = eng::Font::loadDefault(bold, &error);
-    if (!f) ADD_FAILURE() << error;
-  }
-  return *f;
-}
 
 // An object of the canvas: its anchors, and what it draws ("image", "text:...", or both).
 std::string node(const std::string& name, float x0, float y0, float x1, float y1,
@@ -51,7 +42,7 @@ std::vector<std::string> problemsOf(const std::string& canvasChildren, int w = 5
       "\"Canvas\"}], \"children\": [" +
       canvasChildren + "]}]}"));
   world.step();
-  eng::UiLayoutCheck check(font(false), font(true));
+  eng::UiLayoutCheck check(defaultFont(false), defaultFont(true));
   check.collect(world.ui());
   return check.problems();
 }
