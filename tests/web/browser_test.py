@@ -608,6 +608,38 @@ MEMORY = """(() => [wasmMemory.buffer.byteLength, performance.memory ?
     performance.memory.usedJSHeapSize : 0])()"""
 
 
+def tab_processes_pss(root):
+    """The proportional set size (bytes) of the browser's renderer and GPU processes under
+    `root`, what a tab takes of the machine's memory, with the page's textures and decoded
+    sounds; None where /proc does not tell."""
+    children = {}
+    try:
+        for pid in os.listdir("/proc"):
+            if pid.isdigit():
+                try:
+                    with open("/proc/%s/stat" % pid) as f:
+                        ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                except (OSError, ValueError, IndexError):
+                    continue
+                children.setdefault(ppid, []).append(int(pid))
+    except OSError:
+        return None
+    total, todo = 0, list(children.get(root, []))
+    while todo:
+        pid = todo.pop()
+        todo.extend(children.get(pid, []))
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                cmd = f.read()
+            if b"--type=renderer" not in cmd and b"--type=gpu-process" not in cmd:
+                continue
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                total += next(int(l.split()[1]) * 1024 for l in f if l.startswith("Pss:"))
+        except (OSError, StopIteration):
+            continue
+    return total or None
+
+
 def frame_figures(rows, wall):
     """Frames a second and the mean game and GL shares (ms) over the rows of the run;
     `wall(row)` is the row's time in seconds."""
@@ -649,9 +681,13 @@ def measure_frames(page, base, out_dir, native):
     a frame against the native build's, the page's memory, and the frame overlay (F3)."""
     b = page.b
     b.call("Performance.enable")
+    # The same processes with a blank page, for what the game adds to them.
+    page.open("about:blank")
+    page.pump(1)
+    blank_pss = tab_processes_pss(b.proc.pid)
     page.open(base + "/?" + FRAMES_RUN % FRAMES_SECONDS)
     page.wait_for("the autopilot's run", lambda: page.last().get("state") == "OnGameRunning", 120)
-    peak_js, peak_wasm = 0, 0
+    peak_js, peak_wasm, peak_pss = 0, 0, 0
     deadline = time.monotonic() + FRAMES_SECONDS / 2
     while time.monotonic() < deadline and page.last().get("state") == "OnGameRunning":
         page.pump(1)
@@ -659,6 +695,7 @@ def measure_frames(page, base, out_dir, native):
         wasm, _ = b.evaluate(MEMORY)
         peak_js = max(peak_js, metrics.get("JSHeapUsedSize", 0))
         peak_wasm = max(peak_wasm, wasm)
+        peak_pss = max(peak_pss, tab_processes_pss(b.proc.pid) or 0)
     rows = [r for _, r in page.rows]
     pixels = (int(rows[-1]["screenWidth"]) * PHONE["deviceScaleFactor"],
               int(rows[-1]["screenHeight"]) * PHONE["deviceScaleFactor"])
@@ -669,8 +706,10 @@ def measure_frames(page, base, out_dir, native):
               web["fps"], web["seconds"], web["frames"], pixels[0], pixels[1], web["game"],
               web["game_median"], web["gl"]))
     print("memory: the wasm heap %.1f MB (the game's allocator holding at most %.1f MB), the JS "
-          "heap at most %.1f MB; %.1f MB in all" % (peak_wasm / 1e6, held / 1e6, peak_js / 1e6,
-                                                    (peak_wasm + peak_js) / 1e6))
+          "heap at most %.1f MB; %.1f MB in all; the renderer and GPU processes at most %s" % (
+              peak_wasm / 1e6, held / 1e6, peak_js / 1e6, (peak_wasm + peak_js) / 1e6,
+              "%.1f MB (proportional set size; %.1f MB with a blank page)" % (
+                  peak_pss / 1e6, (blank_pss or 0) / 1e6) if peak_pss else "not known"))
     if peak_wasm + peak_js > 150e6:
         raise Failure("the page took %.1f MB, more than a phone's browser gives a tab (150 MB)"
                       % ((peak_wasm + peak_js) / 1e6))
