@@ -121,7 +121,7 @@ TEST(UiLayoutCheck, CollectedFrameAfterFrameAnElementIsJudgedWhereItComesToRest)
       node("Counter", 0.05f, 0.8f, 0.3f, 0.85f, "text:12") + "," +
       node("Banner", 0.0f, 0.78f, 1.0f, 0.9f, "image") + "]}]}"));
   eng::GameObject* banner = world.find("UI/Banner");
-  eng::UiLayoutCheck check(font(false), font(true));
+  eng::UiLayoutCheck check(defaultFont(false), defaultFont(true));
   auto frameAt = [&](float y) {
     banner->transform().setLocalPosition({0, y, 0});
     world.step();
