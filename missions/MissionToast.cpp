@@ -1,6 +1,7 @@
 #include "missions/MissionToast.h"
 
 #include "base/GameGlobals.h"
+#include "base/GameStateNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/tween/TweenPosition.h"
@@ -16,7 +17,7 @@ void set(const eng::Ref<eng::Text>& label, const std::string& text) {
 // the menu is shown again in full with the next run.
 bool held() {
   const GameGlobals* g = GameGlobals::Instance();
-  return g && g->currentGameState == "OnOpeningScene";
+  return g && g->currentGameState == game_states::kOpeningScene;
 }
 
 }  // namespace
