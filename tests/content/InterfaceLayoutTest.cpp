@@ -255,6 +255,12 @@ TEST_P(InterfaceLayout, NothingOverlapsInARunItsPauseAndItsEnd) {
   w.press("UI/GameOverPanel/Tally");
   w.world.step(2);
   check("the count-down finished");
+  // Totals at the saved counters' limit: ten digits on one line in their column.
+  for (const char* total :
+       {"UI/GameOverPanel/Tally/TotalCoins", "UI/GameOverPanel/Tally/TotalScore"})
+    w.world.find(total)->getComponent<eng::Text>()->text = "2147483647";
+  w.world.step(2);
+  check("the tally's totals at their limit");
   // The next run's second chance: the last run's NEW BEST is not on its panel.
   Prefs::setInt("totalCoins", 5000);
   w.press("UI/GameOverPanel/PlayAgainButton");
@@ -262,7 +268,7 @@ TEST_P(InterfaceLayout, NothingOverlapsInARunItsPauseAndItsEnd) {
   runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
   w.world.run(0.6);
   check("the game over with CONTINUE after a run with a new best");
-  EXPECT_GE(states, 15);
+  EXPECT_GE(states, 16);
   EXPECT_TRUE(problems.empty()) << lines(problems);
 }
 
