@@ -1,6 +1,7 @@
 // GameGlobals's run flow: the coordinator's operations, which call every manager (its declaration,
 // the lookup every folder reads, is base/GameGlobals.h).
 #include "base/GameGlobals.h"
+#include "base/RunInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,11 @@ void GameGlobals::onApplicationQuit() {
 }
 
 void GameGlobals::update() {
+  if (RunInput::replaying()) {
+    // A recorded run's back key acts in the frames it acted in when played.
+    if (RunInput::due(RunInput::Kind::Back)) actOnBack();
+    return;
+  }
   bool held = eng::Input::backHeld();
   // The delay counts sixtieths of a second of game time, one a frame at 60 frames a second:
   // the back key is honoured again after the same time at any frame rate.
@@ -119,6 +125,11 @@ void GameGlobals::update() {
   }
   if (!held || backButtonDelay != 0) return;
   backButtonDelay = 50;
+  RunInput::note(RunInput::Kind::Back);
+  actOnBack();
+}
+
+void GameGlobals::actOnBack() {
   // An advert on screen takes the back key before the game: it closes.
   if (eng::Advertising::closeShown()) return;
   // An open question takes the back key first: it answers No (or Ok) and closes.

@@ -40,6 +40,8 @@
 #include "presentation/deyterolepta.h"
 #include "presentation/houserot.h"
 #include "resume/ResumeCountdown.h"
+#include "races/GhostRunner.h"
+#include "races/RaceDirector.h"
 #include "run_record/RunRecorder.h"
 #include "runner/AnimatorHelper.h"
 #include "runner/Controller.h"
@@ -148,6 +150,9 @@ void registerGameTypes() {
   r.add<RunRecorder>("RunRecorder");
   // the second chance after a crash
   r.add<SecondChance>("SecondChance");
+  // races: recorded runs, codes, the daily run and the ghost
+  r.add<RaceDirector>("RaceDirector");
+  r.add<GhostRunner>("GhostRunner");
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/PerEngine.h"
 #include "platform/log/Log.h"
 #include "platform/scene_file/BoundedFile.h"
 #include "platform/scene_file/BoundedJson.h"
@@ -38,10 +39,12 @@ struct Store {
 };
 Store& store() {
   static Store s;
+  static const PerEngine kept{s};
   return s;
 }
 std::function<void(std::string_view, int)>& writeObserver() {
   static std::function<void(std::string_view, int)> f;
+  static const PerEngine kept{f};
   return f;
 }
 

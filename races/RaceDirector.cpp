@@ -1,0 +1,186 @@
+#include "races/RaceDirector.h"
+
+#include <cmath>
+#include <utility>
+
+#include "RunVersion.h"
+#include "base/GameGlobals.h"
+#include "base/GameState.h"
+#include "base/RunInput.h"
+#include "base/TrackRandom.h"
+#include "missions/RunStats.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/random/Random.h"
+#include "platform/ui/Button.h"
+#include "races/GhostRunner.h"
+#include "races/RunCode.h"
+#include "run_record/RunRecorder.h"
+#include "runner/Controller.h"
+#include "second_chance/SecondChance.h"
+
+using eng::Prefs;
+
+namespace {
+
+// A button's place in the scene, from its root: how a recording names what was pressed.
+std::string pathOf(const eng::GameObject& o) {
+  std::string path = o.name();
+  for (const eng::Transform* t = o.transform().parent(); t; t = t->parent())
+    path = t->gameObject()->name() + "/" + path;
+  return path;
+}
+
+}  // namespace
+
+void RaceDirector::awake() { instance = this; }
+
+void RaceDirector::start() {
+  if (RunRecorder* r = RunRecorder::Instance()) {
+    eng::Ref<RaceDirector> self = this;
+    recordedToken_ = r->recorded.subscribe([self] {
+      if (RaceDirector* d = self.get()) d->onRunRecorded();
+    });
+  }
+  // The buttons pressed during a run are part of its input (pause, resume, continue, ...).
+  eng::Button::setClickObserver([](eng::Button& b) {
+    if (RunInput::recording()) RunInput::note(RunInput::Kind::Press, 0, pathOf(*b.gameObject()));
+  });
+  startRoutine(countSteps());
+}
+
+void RaceDirector::onDestroy() {
+  if (RunRecorder* r = RunRecorder::Instance(); r && recordedToken_)
+    r->recorded.unsubscribe(static_cast<eng::Event<>::Token>(recordedToken_));
+  if (instance.get() == this) {
+    instance.reset();
+    eng::Button::setClickObserver({});
+    RunInput::stop();
+  }
+}
+
+void RaceDirector::lateUpdate() { RunInput::noteFrame(); }
+
+bool RaceDirector::inPlay() const {
+  const GameGlobals* g = GameGlobals::Instance();
+  return g && g->isInGamePlay();
+}
+
+eng::Routine RaceDirector::countSteps() {
+  for (;;) {
+    co_await eng::NextFixedStep{};
+    if (!running_ || !replaying_ || !inPlay()) continue;
+    // Where the replayed runner is after each step in play: its ghost's path.
+    const Controller* c = Controller::Instance();
+    const eng::GameObject* p = c ? c->player.get() : nullptr;
+    if (!p) continue;
+    const glm::vec3 at = p->transform().position();
+    GhostPose pose{at.x, at.y, at.z, 0};
+    if (c->isJumping || c->isFalling) pose.flags |= GhostPose::kJumping;
+    if (c->isRolling) pose.flags |= GhostPose::kRolling;
+    path_.push_back(pose);
+  }
+}
+
+void RaceDirector::beginRun() {
+  const GameGlobals* g = GameGlobals::Instance();
+  // Before any state has run, only the launch's autostart starts a run.
+  const bool autostart = g && g->currentGameState.empty();
+  running_ = true;
+  replaying_ = racing_ = recording_ = false;
+  path_.clear();
+  replayEnded_ = false;
+  std::vector<GhostPose> ghostPath;
+  int ghostCharacter = 0;
+  if (replay_) {
+    seed_ = replay_->seed;
+    replaying_ = true;
+    RunInput::beginReplay(replay_->events);
+    replay_.reset();
+  } else if (race_) {
+    seed_ = race_->seed;
+    racing_ = true;
+    ghostPath = std::move(raceProof_.path);
+    ghostCharacter = race_->character;
+    race_.reset();
+  } else {
+    seed_ = eng::Random::bits();
+  }
+  TrackRandom::beginRun(seed_);
+  eng::Random::seed(eng::mixSeed(seed_, 1));
+
+  if (GhostRunner* gr = ghost.get()) {
+    if (racing_)
+      gr->show(std::move(ghostPath), ghostCharacter);
+    else
+      gr->hide();
+  }
+
+  // The tutorial's runs are not recorded: they are lessons, not runs to race.
+  if (replaying_ || Prefs::getInt("tutorial", 0) == 0) return;
+  const eng::TimeState& clock = eng::Time::clock();
+  tape_ = RunRecord{};
+  tape_.version = kRunVersion;
+  tape_.seed = seed_;
+  tape_.start = autostart ? RunRecord::Start::Autostart : RunRecord::Start::Pressed;
+  tape_.magnetAtStart = Prefs::getInt("skoupa", 0) == 1;
+  tape_.character = std::max(0, Prefs::getInt("selected_character", 0));
+  tape_.time = clock.timeBefore;
+  tape_.fixedTime = clock.fixedTimeBefore;
+  tape_.unscaledTime = clock.unscaledTimeBefore;
+  RunInput::beginRecording();
+  recording_ = true;
+}
+
+void RaceDirector::raceNext(const RunRecord& run, RunProofResult proof) {
+  race_ = run;
+  raceProof_ = std::move(proof);
+}
+
+void RaceDirector::replayNext(const RunRecord& run) { replay_ = run; }
+
+std::optional<std::string> RaceDirector::takeNewCode() {
+  if (!newCode_) return std::nullopt;
+  newCode_ = false;
+  return lastCode_;
+}
+
+void RaceDirector::finishReplay() {
+  if (SecondChance* s = SecondChance::Instance(); s && s->isOffering()) s->decline();
+}
+
+void RaceDirector::onRunRecorded() {
+  if (!running_) return;
+  running_ = false;
+  const RunRecorder* rr = RunRecorder::Instance();
+  const RunStats* stats = RunStats::Instance();
+  if (replaying_) {
+    RunInput::stop();
+    replaying_ = false;
+    replayResult_ = RunProofResult{};
+    replayResult_.ok = true;
+    replayResult_.score = rr ? rr->lastScore() : 0;
+    replayResult_.coins = rr ? rr->lastCoins() : 0;
+    replayResult_.distance =
+        stats ? static_cast<int>(std::floor(std::max(0.f, stats->distance))) : 0;
+    replayResult_.path = std::move(path_);
+    replayEnded_ = true;
+    return;
+  }
+  racing_ = false;
+  if (!recording_) return;
+  recording_ = false;
+  RunInput::stop();
+  tape_.frames = RunInput::frameLengths();
+  tape_.events = RunInput::recorded();
+  lastRecord_ = tape_;
+  lastCode_ = RunCode::write(tape_);
+  newCode_ = true;
+}
+
+void RaceDirector::describe(eng::TypeBuilder<RaceDirector>& b) {
+  b.field<&RaceDirector::startRun>("startRun")
+      .field<&RaceDirector::ghost>("ghost")
+      .op<&RaceDirector::beginRun>("beginRun");
+}
