@@ -21,7 +21,7 @@ void gascr::start() {
   gameObject()->setDontDestroyOnLoad();
   eng::Advertising::initialise([] {});
   RequestInterstitial();
-  eng::Prefs::setInt("review", eng::Prefs::getInt("review", 1) + 1);
+  eng::Prefs::setInt("review", eng::Prefs::add(eng::Prefs::getInt("review", 1), 1));
 }
 
 void gascr::onDestroy() {

@@ -383,7 +383,8 @@ void SeamChecker::remember(const Look& now) {
          std::to_string(now.lane) + " v " + fixed(now.verticalSpeed) +
          (now.jumping ? " jumping" : "") + (now.falling ? " falling" : "") +
          (now.rolling ? " rolling" : "") + " mover " + fixed(now.moverHeight) + " camera " +
-         vec(now.camera) + " coins " + std::to_string(now.coins);
+         vec(now.camera) + " score " + std::to_string(now.score) + " coins " +
+         std::to_string(now.coins);
   ++historyNext_;
 }
 

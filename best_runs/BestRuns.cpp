@@ -29,9 +29,10 @@ void BestRuns::load() {
   size_t places = 0;  // one past the last saved place
   for (size_t i = 0; i < kCount; ++i) {
     if (!Prefs::hasKey(key(i, "Score"))) continue;
-    places = i + 1;
     Run r{Prefs::getInt(key(i, "Score"), 0), Prefs::getInt(key(i, "Distance"), 0),
           Prefs::getInt(key(i, "Day"), 0)};
+    if (r.score == kEmpty) continue;
+    places = i + 1;
     if (r.score < 0 || r.distance < 0) {
       eng::Log::warn("best runs: saved run " + std::to_string(i) + " has a score of " +
                      std::to_string(r.score) + " and a distance of " + std::to_string(r.distance) +
@@ -51,10 +52,17 @@ void BestRuns::load() {
 }
 
 void BestRuns::saveFrom(size_t place) const {
-  for (size_t i = place; i < runs_.size(); ++i) {
-    Prefs::setInt(key(i, "Score"), runs_[i].score);
-    Prefs::setInt(key(i, "Distance"), runs_[i].distance);
-    Prefs::setInt(key(i, "Day"), runs_[i].day);
+  for (size_t i = place; i < kCount; ++i) {
+    if (i < runs_.size()) {
+      Prefs::setInt(key(i, "Score"), runs_[i].score);
+      Prefs::setInt(key(i, "Distance"), runs_[i].distance);
+      Prefs::setInt(key(i, "Day"), runs_[i].day);
+    } else if (Prefs::hasKey(key(i, "Score"))) {
+      // A place the board no longer fills: marked empty, so that no stale run comes back.
+      Prefs::setInt(key(i, "Score"), kEmpty);
+      Prefs::setInt(key(i, "Distance"), kEmpty);
+      Prefs::setInt(key(i, "Day"), kEmpty);
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The ten best runs by final score, with the distance run and the day, best first (a tie goes
 // below the runs already on the board). Saved as "bestRun<i>Score", "bestRun<i>Distance" and
-// "bestRun<i>Day" (days since 1970) for i = 0..9.
+// "bestRun<i>Day" (days since 1970) for i = 0..9; a place the board once filled and no longer
+// does holds -1 in all three. The board reads the saved places compacted (gaps closed, best
+// first) and, at its next change, writes every place it owns.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -12,6 +14,7 @@
 class BestRuns : public eng::Component {
  public:
   static constexpr int kCount = 10;
+  static constexpr int kEmpty = -1;  // the score of an empty place
   struct Run {
     int score = 0;
     int distance = 0;  // units

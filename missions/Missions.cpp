@@ -165,7 +165,7 @@ void Missions::complete(int i) {
   Prefs::setInt("missionsCompleted", completed_);
   saveAll();
   if (AudioController* audio = AudioController::Instance())
-    audio->playSound("PowerupLetterComplete", false);
+    audio->playSound("UIMissionReached", false);
   if (MissionToast* t = toast.get())
     t->show("MISSION DONE", g->describe(s.level), "+" + std::to_string(reward));
 }

@@ -22,6 +22,8 @@ constexpr float kPassageMargin = 2.f;
 // The most, in degrees, the runner's centre may be above the middle of the picture (half the
 // field of view is 30): a jump seen from the camera's own height stays within it.
 constexpr float kRunnerHighestAbove = 20.f;
+// Frames between two looks for low passages ahead (three rays each).
+constexpr int kFramesBetweenLooks = 3;
 
 }  // namespace
 
@@ -93,8 +95,18 @@ void CameraController::Apply() {
   const float cameraZ = c.z - distance;
   float newHeight = freeHeight_;
   if (passageHeight > 0.f) {
-    passages_.look(c, t->transform().position().y, distance + duckRamp + kPassageMargin);
+    // A little above the ground the runner last stood on: a jump does not lift the look over
+    // a passage ahead.
+    const glm::vec3 feet = t->transform().position();
+    if (!airborne) groundY_ = feet.y;
+    // Every few frames is enough: at the top speed the runner moves a few units between looks,
+    // and the look reaches well past where the camera starts down.
+    if (lookIn_-- <= 0) {
+      lookIn_ = kFramesBetweenLooks;
+      passages_.look({feet.x, groundY_ + 1.f, feet.z}, distance + duckRamp + kPassageMargin + 10.f);
+    }
     const LowPassages::Fit fit{centerOffset.y + passageHeight, duckRamp, kPassageMargin};
+    passages_.runnerAt(feet, !airborne, kPassageMargin);
     newHeight = passages_.limit(cameraZ, freeHeight_, c.y, fit);
   }
   const glm::vec3 jolt = shake * shakeScale;

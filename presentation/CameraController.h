@@ -69,6 +69,8 @@ class CameraController : public eng::Component {
   LowPassages passages_;
   float freeHeight_ = 0.f;
   float placedHeight_ = 0.f;  // the height this component last gave the camera
+  float groundY_ = 0.f;       // the runner's feet when it last stood on something
+  int lookIn_ = 0;            // frames until the next look for low passages
   bool freeHeightSet_ = false;
 };
 

@@ -24,32 +24,44 @@ bool usable(const eng::Collider* c) { return c && c->isActiveAndEnabled(); }
 
 }  // namespace
 
-void LowPassages::look(const glm::vec3& runnerCentre, float feetY, float ahead) {
+void LowPassages::look(const glm::vec3& from, float ahead) {
   static thread_local std::vector<eng::RaycastHit> hits;
-  for (float x : kLanes)
-    for (float y : {runnerCentre.y, feetY + 1.f}) {
-      eng::Physics::raycastAll({x, y, runnerCentre.z}, {0.f, 0.f, 1.f}, ahead, hits);
-      for (const eng::RaycastHit& h : hits) {
-        eng::Collider* c = h.collider;
-        if (!c || !c->isTrigger() || c->gameObject()->tag() != "duckPlace") continue;
-        if (std::any_of(found_.begin(), found_.end(),
-                        [c](const eng::Ref<eng::Collider>& r) { return r.get() == c; }))
-          continue;
-        if (found_.size() >= kMostRemembered) found_.erase(found_.begin());
-        found_.emplace_back(c);
-      }
+  for (float x : kLanes) {
+    eng::Physics::raycastAll({x, from.y, from.z}, {0.f, 0.f, 1.f}, ahead, hits);
+    for (const eng::RaycastHit& h : hits) {
+      eng::Collider* c = h.collider;
+      if (!c || !c->isTrigger() || c->gameObject()->tag() != "duckPlace") continue;
+      if (std::any_of(found_.begin(), found_.end(),
+                      [c](const Found& f) { return f.collider.get() == c; }))
+        continue;
+      if (found_.size() >= kMostRemembered) found_.erase(found_.begin());
+      found_.push_back({c, false});
     }
+  }
+}
+
+void LowPassages::runnerAt(const glm::vec3& feet, bool grounded, float margin) {
+  if (!grounded) return;
+  for (Found& f : found_) {
+    const eng::Collider* c = f.collider.get();
+    if (!usable(c)) continue;
+    const eng::Bounds b = c->bounds();
+    // Standing higher than the passage's top, along its length: on its roof.
+    if (feet.y > b.max.y && feet.z >= b.min.z - margin && feet.z <= b.max.z + margin)
+      f.runOver = true;
+  }
 }
 
 float LowPassages::limit(float cameraZ, float freeY, float runnerY, const Fit& fit) {
   // Passages gone back to their pools, or left behind with their ramp, are forgotten.
-  std::erase_if(found_, [&](const eng::Ref<eng::Collider>& r) {
-    const eng::Collider* c = r.get();
+  std::erase_if(found_, [&](const Found& f) {
+    const eng::Collider* c = f.collider.get();
     return !usable(c) || cameraZ > c->bounds().max.z + fit.margin + fit.ramp;
   });
   float y = freeY;
-  for (const eng::Ref<eng::Collider>& r : found_) {
-    const eng::Bounds b = r->bounds();
+  for (const Found& f : found_) {
+    if (f.runOver) continue;
+    const eng::Bounds b = f.collider->bounds();
     const float inside = b.min.y + fit.clearHeight;
     if (runnerY > b.max.y + kAbovePassage || freeY <= inside) continue;
     const float in = b.min.z - fit.margin, out = b.max.z + fit.margin;

@@ -25,18 +25,27 @@ class LowPassages {
     float margin = 2.f;
   };
 
-  // Looks `ahead` units forward from the runner's centre, in each lane at the centre's height
-  // and near the ground, and remembers the passages met.
-  void look(const glm::vec3& runnerCentre, float feetY, float ahead);
+  // Looks `ahead` units forward from `from` (a point a little above the runner's ground), in
+  // each lane at that height, and remembers the passages met.
+  void look(const glm::vec3& from, float ahead);
   // The height for a camera at `cameraZ` that would be at `freeY` without the passages, for a
   // runner whose centre is at `runnerY` (a runner far above a passage, in the sky, is not
   // limited by it). Forgets the passages the camera has left behind.
   float limit(float cameraZ, float freeY, float runnerY, const Fit& fit);
+  // The runner's feet now, on the ground or not: a passage whose roof it stands on limits the
+  // camera no more until the camera has left it behind (under the roof the camera would see the
+  // roof's underside instead of the runner, and would go through the roof when the runner
+  // drops off its end).
+  void runnerAt(const glm::vec3& feet, bool grounded, float margin);
   // Forgets every passage (a run starts again elsewhere).
   void clear() { found_.clear(); }
   // Passages remembered now.
   size_t size() const { return found_.size(); }
 
  private:
-  std::vector<eng::Ref<eng::Collider>> found_;
+  struct Found {
+    eng::Ref<eng::Collider> collider;
+    bool runOver = false;  // the runner has stood on its roof
+  };
+  std::vector<Found> found_;
 };

@@ -6,12 +6,19 @@
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/prefs/Prefs.h"
 
 void Controller::awake() {
-  if (eng::Prefs::getInt("totalCoins", 0) == 0) eng::Prefs::setInt("totalCoins", 700);
+  // A balance below 0 was never earned nor spent (the shop sells only what the balance covers):
+  // it is said and taken for an empty one, which the top-up fills.
+  const int coins = eng::Prefs::getInt("totalCoins", 0);
+  if (coins < 0)
+    eng::Log::warn("Saved values: the coin balance \"totalCoins\" is " + std::to_string(coins) +
+                   ", below 0; it counts as an empty balance");
+  if (coins <= 0) eng::Prefs::setInt("totalCoins", 700);
   instance = this;
   eng::Engine* e = gameObject()->engine();
   player = e->find("Player");

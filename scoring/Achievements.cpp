@@ -74,11 +74,11 @@ void Achievements::Reset() {
 }
 
 void Achievements::increaseScore(int score) {
-  if (!scoresLock) currentScore += score;
+  if (!scoresLock) currentScore = Prefs::add(currentScore, score);
 }
 
 void Achievements::increasePoints(int point) {
-  if (!scoresLock) currentCoins += point;
+  if (!scoresLock) currentCoins = Prefs::add(currentCoins, point);
 }
 
 void Achievements::fixedUpdate() {
@@ -96,15 +96,17 @@ void Achievements::hudUpdate(float stepSeconds) {
     hudTimeEplased += stepSeconds;
   }
   if (!scoresLock) {
-    // Measured with the coins counted in, as the run's score will be at its end.
+    // Measured with the coins counted in, as the run's score will be at its end; wider than int,
+    // since a saved high score may be anything down to -2147483648.
     const int score = finalScore();
-    if (score > highScore - 450) {
+    const long long toBeat = static_cast<long long>(highScore) - score;
+    if (toBeat < 450) {
       if (!highScoreOpenPanelTrig) {
         highScoreOpenPanelTrig = true;
         if (eng::GameObject* panel = highScoreHudPanel.get()) panel->setActive(true);
         if (eng::TweenPosition* tween = highScoreHudTween.get()) tween->PlayForward();
       }
-      if (highScore - score > 0) write(lblHudHighScoreCountert, highScore - score);
+      if (toBeat > 0) write(lblHudHighScoreCountert, Prefs::saturate(toBeat));
     }
     if (!highScoreRecordedPanelTrig && score > highScore) {
       highScoreRecordedPanelTrig = true;

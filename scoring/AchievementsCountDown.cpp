@@ -114,9 +114,11 @@ eng::Routine Achievements::countDown() {
 
   while (music == 0 && pointsCounter <= pointsCounterDuration) {
     const int n = partOf(currentCoins, pointsCounter, pointsCounterDuration);
-    currentScore = storedScore + bonusCoins * n;
-    write(lblScorePanelCollectedCoins, currentCoins - n);
-    totalCoins = storedtotalCoins + n;
+    // Every sum held to the 32-bit range, as the totals are saved.
+    currentScore = eng::Prefs::saturate(static_cast<long long>(bonusCoins) * n + storedScore);
+    write(lblScorePanelCollectedCoins,
+          eng::Prefs::saturate(static_cast<long long>(currentCoins) - n));
+    totalCoins = eng::Prefs::add(storedtotalCoins, n);
     write(lblScorePanelTotalCoins, totalCoins);
     tick(p, pointsCounter, pointsCounterDuration);
     ++pointsCounter;
@@ -128,8 +130,9 @@ eng::Routine Achievements::countDown() {
   }
   while (music == 0 && scoresCounter <= scoreCounterDuration) {
     const int n = partOf(currentScore, scoresCounter, scoreCounterDuration);
-    write(lblScorePanelCollectedScore, currentScore - n);
-    totalScore = storedTotalScore + n;
+    write(lblScorePanelCollectedScore,
+          eng::Prefs::saturate(static_cast<long long>(currentScore) - n));
+    totalScore = eng::Prefs::add(storedTotalScore, n);
     write(lblScorePanelTotalScore, totalScore);
     tick(p, scoresCounter, scoreCounterDuration);
     ++scoresCounter;

@@ -94,7 +94,9 @@ void ShopWindow::buyCharacterDialogResult(DialogResult result) {
   // A second Yes while the dialog pops out must not charge the price twice.
   if (item->unlocked) return;
   eng::Prefs::setInt(unlockedKey(item->characterID), 1);
-  eng::Prefs::setInt("totalCoins", eng::Prefs::getInt("totalCoins", 0) - item->characterPrice);
+  eng::Prefs::setInt("totalCoins", eng::Prefs::saturate(
+                                       static_cast<long long>(eng::Prefs::getInt("totalCoins", 0)) -
+                                       item->characterPrice));
   refreshScoreWindowCoins();
   if (Achievements* score = Achievements::Instance()) score->Reset();
   play("PowerupLetterStep");

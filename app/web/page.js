@@ -19,8 +19,8 @@ Module['arguments'] = (function () {
 
 // Saved values live in /save/stampede (XDG_DATA_HOME): IndexedDB through emscripten's file
 // system, read in before the game starts. The game saves as on the desktop (a temporary file
-// renamed over prefs.json); after each save the files are copied to IndexedDB in one
-// transaction, one copy at a time.
+// renamed to the next checksummed generation, the older ones removed after); after each save
+// the files are copied to IndexedDB in one transaction, one copy at a time.
 var stampedeSaves = { busy: false, again: false };
 Module['stampedeSaved'] = function () {
   if (stampedeSaves.busy) {

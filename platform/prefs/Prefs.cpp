@@ -1,41 +1,31 @@
 #include "platform/prefs/Prefs.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <nlohmann/json.hpp>
+#include <memory>
 
 #include "platform/core/PerEngine.h"
 #include "platform/log/Log.h"
-#include "platform/scene_file/BoundedFile.h"
-#include "platform/scene_file/BoundedJson.h"
+#include "platform/prefs/DirectoryLock.h"
+#include "platform/prefs/PrefsText.h"
+#include "platform/prefs/SavedFile.h"
 #include "platform/scene_file/SafeText.h"
 
 namespace eng {
 
 namespace {
 
-// A saved-values file is one flat object; anything far bigger or deeper is not one.
-constexpr JsonLimits kPrefsLimits{1u << 20, 16, 100000, std::numeric_limits<double>::infinity()};
-constexpr const char* kTemporaryPrefix = "prefs.json.tmp";
+constexpr const char* kLabel = "Saved values";
 
 struct Store {
   std::filesystem::path dir;
-  std::filesystem::path file;
+  std::unique_ptr<DirectoryLock> lock;
+  std::unique_ptr<SavedFile> file;
   std::map<std::string, int32_t, std::less<>> values;
+  size_t bytes = PrefsText::kFrameBytes;  // what the values take on disk (a byte more at most)
   bool open = false;
-  int dirFd = -1;           // holds the directory's lock while open
-  bool dirty = false;       // values changed since the last save
-  bool failing = false;     // the last save failed (reported once until one succeeds)
-  std::uint64_t saves = 0;  // saves that reached the file
+  bool dirty = false;          // values changed since the last save
+  bool refusedGrowth = false;  // a new key was refused for want of room (said once)
 };
 Store& store() {
   static Store s;
@@ -48,80 +38,15 @@ std::function<void(std::string_view, int)>& writeObserver() {
   return f;
 }
 
-std::string systemError() { return std::strerror(errno); }
-
-// Moves a bad file out of the way so that its contents are never lost.
-void keepAside(const std::filesystem::path& file) {
-  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count();
-  std::filesystem::path aside = file;
-  aside += ".corrupt-" + std::to_string(stamp);
-  std::error_code ec;
-  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
-    aside = file;
-    aside += ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
-  }
-  std::filesystem::rename(file, aside, ec);
-  if (ec)
-    Log::error("Saved values: could not keep " + file.string() + " aside: " + ec.message());
-  else
-    Log::warn("Saved values: the unreadable file was kept as " + aside.string());
+void recount(Store& s) {
+  s.bytes = PrefsText::kFrameBytes;
+  for (const auto& [key, value] : s.values) s.bytes += PrefsText::entryBytes(key, value);
 }
 
-// Temporary files left by a save that was cut short (a kill, a full disk). Only the holder
-// of the directory's lock saves, so every one found at opening is stale.
-void removeStaleTemporaries(const std::filesystem::path& dir) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kTemporaryPrefix, 0) != 0) continue;
-    std::error_code rm;
-    std::filesystem::remove(it->path(), rm);  // files, links and empty directories
-    if (rm)
-      Log::warn("Saved values: " + it->path().string() +
-                " is left over from an earlier save and cannot be removed (" + rm.message() +
-                "); saving does not need it");
-  }
-}
-
-void releaseLock(Store& s) {
-  if (s.dirFd >= 0) ::close(s.dirFd);  // closing drops the lock
-  s.dirFd = -1;
-}
-
-// False only when another process holds the lock; other failures are reported and the
-// store goes on without one.
-bool takeLock(Store& s) {
-  s.dirFd = ::open(s.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (s.dirFd < 0) {
-    Log::error("Saved values: cannot open " + s.dir.string() + " (" + systemError() + ")");
-    return true;
-  }
-  if (::flock(s.dirFd, LOCK_EX | LOCK_NB) == 0) return true;
-  const int why = errno;
-  releaseLock(s);
-  if (why == EWOULDBLOCK) {
-    Log::error("Saved values: another copy of the game is already using " + s.dir.string() +
-               "; only one game at a time can use a data directory");
-    return false;
-  }
-  Log::warn("Saved values: cannot lock " + s.dir.string() + " (" + std::strerror(why) +
-            "); a second copy of the game on it would not be noticed");
-  return true;
-}
-
-bool writeAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
+std::string summary(const PrefsText::Reading& r) {
+  if (r.clean()) return {};
+  const size_t n = r.problems.size() + r.moreProblems;
+  return r.problems.front() + (n > 1 ? " and " + std::to_string(n - 1) + " more" : "");
 }
 
 }  // namespace
@@ -137,64 +62,54 @@ std::filesystem::path Prefs::defaultDirectory() {
 bool Prefs::open(const std::filesystem::path& dir) {
   close();
   Store& s = store();
+  auto lock = std::make_unique<DirectoryLock>();
+  if (!lock->lock(dir)) return false;
   s.dir = dir;
-  s.file = dir / "prefs.json";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) Log::error("Saved values: cannot create " + dir.string() + ": " + ec.message());
-  if (!takeLock(s)) {
-    s = Store{};
-    return false;
-  }
+  s.lock = std::move(lock);
+  s.file = std::make_unique<SavedFile>(dir, "prefs", kMostBytesRead, s.lock.get(), kLabel);
   s.open = true;
-  removeStaleTemporaries(dir);
   load();
   return true;
 }
 
 void Prefs::close() {
-  Store& s = store();
   flush();
-  releaseLock(s);
-  s = Store{};
+  store() = Store{};
 }
 
-const std::filesystem::path& Prefs::filePath() { return store().file; }
+const std::filesystem::path& Prefs::directory() { return store().dir; }
+
+DirectoryLock* Prefs::directoryLock() { return store().lock.get(); }
+
+std::filesystem::path Prefs::newestFile() {
+  const Store& s = store();
+  return s.file ? s.file->newest() : std::filesystem::path();
+}
 
 void Prefs::load() {
   Store& s = store();
-  std::error_code ec;
-  if (!std::filesystem::exists(s.file, ec)) return;
-  std::string text, error;
-  if (!readBoundedFile(s.file, kPrefsLimits.maxBytes, text, error)) {
-    Log::error("Saved values: " + s.file.string() + " " + error + "; starting from defaults");
-    keepAside(s.file);
-    return;
+  const SavedFile::Found found =
+      s.file->load([](const std::string& text) { return summary(PrefsText::read(text)); });
+  if (found.good) s.values = PrefsText::read(found.good->text).values;
+  for (const SavedFile::Generation& d : found.damaged) {
+    if (!d.readable) continue;  // nothing in it to read; it has been reported
+    const PrefsText::Reading r = PrefsText::read(d.text);
+    for (const std::string& problem : r.problems)
+      Log::warn(std::string(kLabel) + ": " + d.path.string() + ": " + problem);
+    if (r.moreProblems > 0)
+      Log::warn(std::string(kLabel) + ": " + d.path.string() + ": and " +
+                std::to_string(r.moreProblems) + " more problems");
+    for (const auto& [key, value] : r.values) s.values[key] = value;
+    Log::warn(std::string(kLabel) + ": " + std::to_string(r.values.size()) + " values read from " +
+              d.path.string() +
+              (found.good ? " are used over those of " + found.good->path.string()
+                          : " are used over the defaults"));
   }
-  nlohmann::json j;
-  if (!BoundedJson::parse(text, kPrefsLimits, j, error) || !j.is_object()) {
-    if (error.empty()) error = "not an object of keys and values";
-    Log::error("Saved values: " + s.file.string() +
-               " is not a valid saved-values file (broken JSON: " + error +
-               "); starting from defaults");
-    keepAside(s.file);
-    return;
-  }
-  bool bad = false;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const auto& v = it.value();
-    if (v.is_number_integer() && v.get<long long>() >= INT32_MIN &&
-        v.get<long long>() <= INT32_MAX) {
-      s.values[it.key()] = static_cast<int32_t>(v.get<long long>());
-    } else {
-      Log::error("Saved values: " + s.file.string() + ": key " + quotedText(it.key()) + " holds " +
-                 BoundedJson::excerpt(v) + ", not a 32-bit integer; the value is ignored");
-      bad = true;
-    }
-  }
-  if (bad) {
-    // Keep the original for inspection and write back what was sound.
-    keepAside(s.file);
+  recount(s);
+  const bool gained =
+      found.good ? s.values != PrefsText::read(found.good->text).values : !s.values.empty();
+  if (gained) {
+    // The damaged file is out of the way; what was read from it becomes the newest generation.
     s.dirty = true;
     flush();
   }
@@ -202,39 +117,7 @@ void Prefs::load() {
 
 bool Prefs::save() {
   Store& s = store();
-  nlohmann::json j = nlohmann::json::object();
-  for (auto& [k, v] : s.values) j[k] = v;
-  const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  // A name of its own for every save, so that nothing left in the directory can block one.
-  std::string tmp = (s.dir / kTemporaryPrefix).string() + "-XXXXXX";
-  auto report = [&](const std::string& what) {
-    if (!s.failing)
-      Log::error("Saved values: " + what + "; the values are kept and saved at the next chance");
-    s.failing = true;
-    return false;
-  };
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0)
-    return report("cannot write a temporary file in " + s.dir.string() + " (" + systemError() +
-                  ")");
-  ::fchmod(fd, 0644);
-  if (!writeAll(fd, text) || ::fsync(fd) != 0) {
-    const std::string why = systemError();
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return report("writing " + tmp + " failed (" + why + ")");
-  }
-  ::close(fd);
-  if (std::rename(tmp.c_str(), s.file.c_str()) != 0) {
-    const std::string why = systemError();
-    ::unlink(tmp.c_str());
-    return report("cannot replace " + s.file.string() + " (" + why + ")");
-  }
-  if (s.dirFd >= 0) ::fsync(s.dirFd);  // the rename itself survives a power cut
-  if (s.failing) Log::warn("Saved values: saved again to " + s.file.string());
-  s.failing = false;
-  ++s.saves;
-  return true;
+  return s.file->save(PrefsText::write(s.values));
 }
 
 bool Prefs::flush() {
@@ -247,7 +130,10 @@ bool Prefs::flush() {
 
 bool Prefs::pending() { return store().dirty; }
 
-std::uint64_t Prefs::saveCount() { return store().saves; }
+std::uint64_t Prefs::saveCount() {
+  const Store& s = store();
+  return s.file ? s.file->saves() : 0;
+}
 
 int Prefs::getInt(std::string_view key, int defaultValue) {
   auto& v = store().values;
@@ -265,17 +151,36 @@ void Prefs::setInt(std::string_view key, int value) {
   auto it = s.values.find(key);
   if (it != s.values.end()) {
     if (it->second == value) return;
+    s.bytes = s.bytes - PrefsText::entryBytes(key, it->second) + PrefsText::entryBytes(key, value);
     it->second = value;
-  } else {
-    s.values.emplace(std::string(key), value);
+    s.dirty = true;
+    return;
   }
+  if (!PrefsText::isText(key)) {
+    Log::error(std::string(kLabel) + ": refused the key " + quotedText(key) +
+               ": a saved key must be UTF-8 text");
+    return;
+  }
+  const size_t bytes = PrefsText::entryBytes(key, value);
+  if (s.bytes + bytes > kMostBytesWritten) {
+    // Never a save that the next start would refuse: the file stays as it is.
+    if (!s.refusedGrowth)
+      Log::error(std::string(kLabel) + ": no room for the new key " + quotedText(key) + ": " +
+                 std::to_string(s.values.size()) + " saved values already take " +
+                 std::to_string(s.bytes) + " of the " + std::to_string(kMostBytesWritten) +
+                 " bytes they may; it is not saved, nor is any other new key");
+    s.refusedGrowth = true;
+    return;
+  }
+  s.bytes += bytes;
+  s.values.emplace(std::string(key), value);
   s.dirty = true;
 }
 
 bool Prefs::setIntChecked(std::string_view key, long long value) {
   if (value < INT32_MIN || value > INT32_MAX) {
-    Log::error("Saved values: refused " + std::to_string(value) + " for " + quotedText(key) +
-               ": not a 32-bit integer");
+    Log::error(std::string(kLabel) + ": refused " + std::to_string(value) + " for " +
+               quotedText(key) + ": not a 32-bit integer");
     return false;
   }
   setInt(key, static_cast<int>(value));

@@ -45,17 +45,19 @@ void FrameOverlay::append(FrameDrawList& list, int width, int height) {
   else
     std::snprintf(alloc, sizeof alloc, "%lld", allocations_);
   std::snprintf(buf, sizeof buf,
-                "%.0f fps  %.1f ms\ndraw calls %d\ntriangles %lld\nheap allocations %s", fps_,
+                "%.0f fps  %.1f ms  draw calls %d\ntriangles %lld  heap allocations %s", fps_,
                 frameMs_, drawCalls_, static_cast<long long>(triangles_), alloc);
   text_ = buf;
 
-  // In the interface's own units, which may be scaled to the window.
+  // In the interface's own units, which may be scaled to the window: two small lines in the
+  // bottom-left corner, a strip the game's screens keep free.
   const float w = list.uiSize.x > 0.f ? list.uiSize.x : static_cast<float>(width);
   const float h = list.uiSize.y > 0.f ? list.uiSize.y : static_cast<float>(height);
-  const float size = std::max(12.f, 0.022f * std::max(w, h));
+  const float size = std::max(11.f, 0.022f * std::min(w, h));
   const float pad = 0.4f * size;
+  const float panelHeight = 2 * 1.25f * size + 2 * pad;
   UiRect back;
-  back.rect = {pad, pad, 11.5f * size, 4 * 1.25f * size + 2 * pad};
+  back.rect = {pad * 0.5f, h - panelHeight - pad * 0.5f, 19.5f * size, panelHeight};
   back.color = {0.f, 0.f, 0.f, 0.6f};
   back.shape = UiShape::RoundedRect;
   back.cornerRadius = pad;
@@ -63,7 +65,8 @@ void FrameOverlay::append(FrameDrawList& list, int width, int height) {
   UiText t;
   t.spans.push_back({text_, {1.f, 1.f, 0.85f, 1.f}});
   t.fontSize = size;
-  t.rect = {2 * pad, 2 * pad, back.rect.width - 2 * pad, back.rect.height - 2 * pad};
+  t.rect = {back.rect.x + pad, back.rect.y + pad, back.rect.width - 2 * pad,
+            back.rect.height - 2 * pad};
   t.shadowColor = {0.f, 0.f, 0.f, 0.8f};
   list.ui.emplace_back(std::move(t));
   if (g_allocationSource) ownAllocations_ = g_allocationSource() - before;

@@ -1,7 +1,7 @@
 #pragma once
 // The frame overlay that F3 shows in the window: frames a second and frame time (averaged over
 // the last half second, so that they can be read), with the draw calls, triangles and heap
-// allocations of the last frame, in the top-left corner over everything else.
+// allocations of the last frame, on two lines in the bottom-left corner over everything else.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene_file/AssetLoaders.h"
 #include "platform/scene_file/BoundedFile.h"
 #include "platform/scene_file/BoundedJson.h"
@@ -129,6 +130,13 @@ void SceneReader::countObjects(size_t n) {
          " objects built from one file, template copies included");
 }
 
+void SceneReader::countColliders(size_t n) {
+  collidersBuilt_ += n;
+  if (collidersBuilt_ > kMaxColliders)
+    fail("at most " + std::to_string(kMaxColliders) +
+         " colliders built from one file, template copies included");
+}
+
 GameObject* SceneReader::create(const std::string& name, GameObject* parent) {
   countObjects(1);
   return target_ == Target::Template ? engine_.createTemplate(name, parent)
@@ -163,6 +171,7 @@ GameObject* SceneReader::buildNode(const Json& node, GameObject* parent, const s
     if (!ContentPaths::templateNameProblem(name).empty()) fail(templateNameExpected(name));
     GameObject* tmpl = templates_.get(name);
     countObjects(templates_.objectCount(name));
+    countColliders(templates_.colliderCount(name));
     obj = target_ == Target::Template ? engine_.instantiateTemplate(*tmpl, parent)
                                       : engine_.instantiateDetached(*tmpl, parent);
   } else {
@@ -270,6 +279,7 @@ void SceneReader::readComponents(GameObject* obj, const Json& list) {
       fail("a registered component type (" + quotedText(typeName) + " is unknown)");
     }
     Component* c = obj->addComponent(*type);
+    if (dynamic_cast<Collider*>(c)) countColliders(1);
     GameObject* saved = current_;
     current_ = obj;
     if (cj.contains("enabled")) {

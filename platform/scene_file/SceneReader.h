@@ -45,6 +45,12 @@ class SceneReader : public FieldReadContext {
   static constexpr size_t kMaxObjects = 100000;
   // The most different template names one file may use.
   static constexpr size_t kMaxTemplateNames = 4096;
+  // The most colliders one file may build (its own and those of the template copies it makes).
+  // The collision world takes colliders one at a time, and colliders that share one place cost
+  // it time that grows with the square of their number: 2,048 of them on one body load in 0.1 s
+  // (0.6 s in a browser), where 10,000 took 5 s and 40,000 took 78 s. The game's files hold 20 at
+  // most.
+  static constexpr size_t kMaxColliders = 2048;
 
  private:
   struct Deferred {
@@ -60,6 +66,8 @@ class SceneReader : public FieldReadContext {
   GameObject* create(const std::string& name, GameObject* parent);
   // Counts objects about to be built; fails past kMaxObjects.
   void countObjects(size_t n);
+  // Counts colliders built; fails past kMaxColliders.
+  void countColliders(size_t n);
 
   Engine& engine_;
   TemplateStore& templates_;
@@ -71,6 +79,7 @@ class SceneReader : public FieldReadContext {
   GameObject* fileRoot_ = nullptr;
   GameObject* current_ = nullptr;
   size_t objectsBuilt_ = 0;
+  size_t collidersBuilt_ = 0;
   // Top-level objects by name, in file order, made for the first absolute path resolved.
   std::unordered_map<std::string, std::vector<GameObject*>> topsByName_;
 };

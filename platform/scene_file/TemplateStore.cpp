@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene_file/ContentError.h"
 #include "platform/scene_file/ContentPaths.h"
 #include "platform/scene_file/SafeText.h"
@@ -12,16 +13,21 @@
 namespace eng {
 
 namespace {
-size_t treeSize(const GameObject& root) {
-  size_t n = 0;
+// Objects and colliders in the tree under `root`.
+std::pair<size_t, size_t> treeSize(const GameObject& root) {
+  size_t n = 0, colliders = 0;
   std::vector<const Transform*> todo{&root.transform()};
+  std::vector<Collider*> found;
   while (!todo.empty()) {
     const Transform* t = todo.back();
     todo.pop_back();
     ++n;
+    found.clear();
+    t->gameObject()->getComponents(found);
+    colliders += found.size();
     for (const Transform* c : t->children()) todo.push_back(c);
   }
-  return n;
+  return {n, colliders};
 }
 }  // namespace
 
@@ -53,13 +59,19 @@ GameObject* TemplateStore::get(const std::string& name) {
     if (root) engine_.destroyImmediate(root);
     throw;
   }
-  templates_[name] = Entry{root, treeSize(*root)};
+  const auto [objects, colliders] = treeSize(*root);
+  templates_[name] = Entry{root, objects, colliders};
   return root;
 }
 
 size_t TemplateStore::objectCount(const std::string& name) const {
   auto it = templates_.find(name);
   return it == templates_.end() ? 0 : it->second.objects;
+}
+
+size_t TemplateStore::colliderCount(const std::string& name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? 0 : it->second.colliders;
 }
 
 GameObject* TemplateStore::tryGet(const std::string& name, std::string* error) {

@@ -21,6 +21,8 @@ class TemplateStore {
   size_t count() const { return templates_.size(); }
   // How many objects a copy of loaded template `name` makes (0 when it is not loaded).
   size_t objectCount(const std::string& name) const;
+  // How many colliders a copy of loaded template `name` makes (0 when it is not loaded).
+  size_t colliderCount(const std::string& name) const;
 
   // The most templates that may be loading inside one another (each file's template
   // instances load while it is read).
@@ -30,6 +32,7 @@ class TemplateStore {
   struct Entry {
     GameObject* root;
     size_t objects;
+    size_t colliders;
   };
   Engine& engine_;
   std::map<std::string, Entry> templates_;

@@ -32,9 +32,22 @@ LayoutRect RectTransform::layoutIn(const LayoutRect& parent) const {
   return out;
 }
 
+LayoutRect RectTransform::contentIn(const LayoutRect& own) const {
+  if (contentMaxWidth <= 0.0f || own.size.x <= contentMaxWidth) return own;
+  LayoutRect inner = own;
+  inner.min.x += (own.size.x - contentMaxWidth) * 0.5f;
+  inner.size.x = contentMaxWidth;
+  return inner;
+}
+
 LayoutRect layoutOf(const GameObject& object, const LayoutRect& parent) {
   const RectTransform* rt = object.getComponent<RectTransform>();
   return rt ? rt->layoutIn(parent) : parent;
+}
+
+LayoutRect contentOf(const GameObject& object, const LayoutRect& own) {
+  const RectTransform* rt = object.getComponent<RectTransform>();
+  return rt ? rt->contentIn(own) : own;
 }
 
 namespace {
@@ -61,7 +74,11 @@ LayoutRect RectTransform::canvasLayout(glm::vec2 screenSize) const {
   const Canvas* canvas = chainToCanvas(gameObject(), chain);
   LayoutRect rect;
   rect.size = canvas ? canvas->canvasSize(screenSize) : screenSize;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) rect = layoutOf(**it, rect);
+  const GameObject* above = canvas ? canvas->gameObject() : nullptr;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    rect = layoutOf(**it, above ? contentOf(*above, rect) : rect);
+    above = *it;
+  }
   return rect;
 }
 
@@ -74,7 +91,8 @@ void RectTransform::describe(TypeBuilder<RectTransform>& b) {
       .field<&RectTransform::anchorMax>("anchorMax")
       .field<&RectTransform::pivot>("pivot")
       .field<&RectTransform::anchoredPosition>("anchoredPosition")
-      .field<&RectTransform::sizeDelta>("sizeDelta");
+      .field<&RectTransform::sizeDelta>("sizeDelta")
+      .field<&RectTransform::contentMaxWidth>("contentMaxWidth");
 }
 
 }  // namespace eng

@@ -9,6 +9,11 @@
 // The object's Transform takes part so that position and scale tweens move interface objects
 // too: its local (x, y) position adds to anchoredPosition and its local (x, y) scale scales the
 // rect and everything below it about the pivot. Rotation is not used.
+//
+// contentMaxWidth keeps what lies inside a wide rect to a centred strip: the children are laid
+// out in a strip that wide (in the rect's own units) in the middle of the rect when the rect is
+// wider, so that a panel made for a portrait screen keeps its proportions on a landscape one
+// while the rect itself (a backdrop that dims the whole screen) still spans the whole width.
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -26,9 +31,12 @@ class RectTransform : public Component {
   glm::vec2 pivot{0.5f, 0.5f};
   glm::vec2 anchoredPosition{0.0f};
   glm::vec2 sizeDelta{100.0f, 100.0f};
+  float contentMaxWidth = 0.0f;  // 0: the children use the whole rect
 
   // This object's layout inside `parent` (the parent's own layout).
   LayoutRect layoutIn(const LayoutRect& parent) const;
+  // The rect the children are laid out in, given this object's own layout.
+  LayoutRect contentIn(const LayoutRect& own) const;
   // This object's rect in window pixels (top-left origin, y down) on a window of `screenSize`
   // pixels, laid out from the nearest canvas above it. Objects between without a RectTransform
   // pass their parent's rect on unchanged; the canvas's own object covers the whole canvas; with
@@ -46,5 +54,7 @@ class RectTransform : public Component {
 // The layout of `object` given its parent's layout: its RectTransform's, or the parent's when it
 // has none.
 LayoutRect layoutOf(const GameObject& object, const LayoutRect& parent);
+// The rect the children of `object` are laid out in, given its own layout.
+LayoutRect contentOf(const GameObject& object, const LayoutRect& own);
 
 }  // namespace eng

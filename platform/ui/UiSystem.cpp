@@ -100,10 +100,11 @@ void UiSystem::walkTree(GameObject& object, const LayoutRect& rect, float pixels
   if (Slider* own = object.getComponent<Slider>(); own && own->enabled())
     enclosing = {nullptr, own};
   visit(object, rect, pixelsPerUnit, enclosing);
+  const LayoutRect inner = contentOf(object, rect);
   for (Transform* child : object.transform().children()) {
     GameObject& c = *child->gameObject();
     if (!c.activeInHierarchy()) continue;
-    walkTree(c, layoutOf(c, rect), pixelsPerUnit, enclosing, visit);
+    walkTree(c, layoutOf(c, inner), pixelsPerUnit, enclosing, visit);
   }
 }
 
@@ -158,33 +159,52 @@ void UiSystem::buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt,
           (img ? std::max(img->cornerRadius, 0.0f) * std::abs(rect.scale.x) * ppu : 0.0f) + w;
       out.emplace_back(std::move(item));
     }
-    if (const Image* img = o.getComponent<Image>(); img && img->enabled()) {
-      const Button* b = o.getComponent<Button>();
-      const glm::vec4 tint = b && b->enabled() ? b->tint() : glm::vec4(1.0f);
-      UiRect item = img->drawItem(px, std::abs(rect.scale.x) * ppu, tint);
-      if (item.color.a > 0.0f && item.fillAmount > 0.0f && item.rect.width > 0.0f &&
-          item.rect.height > 0.0f)
-        out.emplace_back(std::move(item));
-    }
-    if (const Text* t = o.getComponent<Text>(); t && t->enabled()) {
-      const std::vector<TextSpan>& spans = t->spans();
-      if (spans.empty()) return;
-      UiText item;
-      if (spareSpans && !spareSpans->empty()) {
-        // Copying over last frame's strings reuses their storage.
-        item.spans = std::move(spareSpans->back());
-        spareSpans->pop_back();
-      }
-      item.spans.assign(spans.begin(), spans.end());
-      item.fontSize = t->fontSize * unitScale;
-      item.rect = px;
-      item.hAlign = hAlignOf(t->alignment);
-      item.vAlign = vAlignOf(t->alignment);
-      item.bold = t->bold;
-      item.wrap = t->wrap;
-      item.shadowColor = toVec4(t->shadowColor);
+    if (UiRect item; imageItem(o, px, std::abs(rect.scale.x) * ppu, item))
       out.emplace_back(std::move(item));
-    }
+    if (UiText item; textItem(o, px, unitScale, item, spareSpans))
+      out.emplace_back(std::move(item));
+  });
+}
+
+bool UiSystem::imageItem(const GameObject& o, const PixelRect& px, float unitScaleX, UiRect& out) {
+  const Image* img = o.getComponent<Image>();
+  if (!img || !img->enabled()) return false;
+  const Button* b = o.getComponent<Button>();
+  const glm::vec4 tint = b && b->enabled() ? b->tint() : glm::vec4(1.0f);
+  out = img->drawItem(px, unitScaleX, tint);
+  return out.color.a > 0.0f && out.fillAmount > 0.0f && out.rect.width > 0.0f &&
+         out.rect.height > 0.0f;
+}
+
+bool UiSystem::textItem(const GameObject& o, const PixelRect& px, float unitScale, UiText& out,
+                        std::vector<std::vector<TextSpan>>* spareSpans) {
+  const Text* t = o.getComponent<Text>();
+  if (!t || !t->enabled()) return false;
+  const std::vector<TextSpan>& spans = t->spans();
+  if (spans.empty()) return false;
+  if (spareSpans && !spareSpans->empty()) {
+    // Copying over last frame's strings reuses their storage.
+    out.spans = std::move(spareSpans->back());
+    spareSpans->pop_back();
+  }
+  out.spans.assign(spans.begin(), spans.end());
+  out.fontSize = t->fontSize * unitScale;
+  out.rect = px;
+  out.hAlign = hAlignOf(t->alignment);
+  out.vAlign = vAlignOf(t->alignment);
+  out.bold = t->bold;
+  out.wrap = t->wrap;
+  out.shadowColor = toVec4(t->shadowColor);
+  return true;
+}
+
+void UiSystem::forEachDrawn(const std::function<void(const GameObject&, const UiItem&)>& visit) {
+  const float height = screen_.y;
+  walk([&](GameObject& o, const LayoutRect& rect, float ppu, Enclosing) {
+    const PixelRect px = rect.toPixels(ppu, height);
+    if (UiRect item; imageItem(o, px, std::abs(rect.scale.x) * ppu, item)) visit(o, UiItem(item));
+    if (UiText item; textItem(o, px, std::abs(rect.scale.y) * ppu, item, nullptr))
+      visit(o, UiItem(std::move(item)));
   });
 }
 

@@ -5,6 +5,7 @@
 // sortingOrder (ties: the one enabled first goes first); inside a canvas objects go in hierarchy
 // order, parents before children, an object's Image before its Text. Later items are on top.
 // Window positions are pixels from the top-left with y down.
+#include <functional>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -49,6 +50,10 @@ class UiSystem : public PointerInterceptor {
   void buildDrawItems(std::vector<UiItem>& out, size_t* overlayAt = nullptr,
                       std::vector<std::vector<TextSpan>>* spareSpans = nullptr);
 
+  // Calls visit(object, item) for each image and text buildDrawItems would draw, in draw order
+  // (focus rings left out): what the interface shows, object by object.
+  void forEachDrawn(const std::function<void(const GameObject&, const UiItem&)>& visit);
+
   // The button held down by the current touch, if any.
   Button* pressedButton() const;
   glm::vec2 screenSize() const { return screen_; }
@@ -71,6 +76,10 @@ class UiSystem : public PointerInterceptor {
   template <class Visit>
   void walkTree(GameObject& object, const LayoutRect& rect, float pixelsPerUnit,
                 Enclosing enclosing, Visit& visit);
+  // The items an object draws: its image (false when it draws none) and its text.
+  static bool imageItem(const GameObject& o, const PixelRect& px, float unitScaleX, UiRect& out);
+  static bool textItem(const GameObject& o, const PixelRect& px, float unitScale, UiText& out,
+                       std::vector<std::vector<TextSpan>>* spareSpans);
   // Sets a held slider's value from a window position.
   void drag(Slider& slider, glm::vec2 windowPosition);
 

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 using app_test::GameRun;
 using app_test::readFile;
 using app_test::runGame;
+using app_test::savedFile;
 using app_test::TraceTable;
 using app_test::writeFile;
 
@@ -20,7 +21,8 @@ namespace {
 
 // Long enough for ten game overs with room to spare (13 with seed 3): how long each run lasts
 // follows the pieces laid, which any change to the runner's pace deals out anew (200 s gave
-// exactly ten until the speed kept to game time, then seven).
+// exactly ten until the speed kept to game time, then seven), and each crash offers CONTINUE
+// for five seconds before its run ends.
 constexpr double kSeconds = 300;
 
 // Runs `seconds` of a launch that presses PLAY every half second (it only takes on the menu)
@@ -100,7 +102,7 @@ TEST(AppAdverts, TheDefaultBuildShowsNoneAndTheFirstStartCountsItself) {
   const std::vector<bool> shown = advertsByGameOver(t);
   EXPECT_GE(shown.size(), 9u);
   for (size_t k = 0; k < shown.size(); ++k) EXPECT_FALSE(shown[k]) << "game over " << k + 1;
-  const nlohmann::json saved = nlohmann::json::parse(readFile(data / "prefs.json"));
+  const nlohmann::json saved = nlohmann::json::parse(readFile(savedFile(data)));
   EXPECT_EQ(saved.value("review", 0), 2);
 }
 

@@ -20,6 +20,7 @@ using app_test::GameRun;
 using app_test::loadTrace;
 using app_test::readFile;
 using app_test::runGame;
+using app_test::savedFile;
 using app_test::TraceTable;
 using app_test::writeFile;
 using nlohmann::json;
@@ -206,16 +207,19 @@ TEST(AppSavedValues, TheFirstLaunchWritesTheFirstStartValuesAndASecondCountsItsS
   const std::vector<std::string> args = {"--headless", "--data-dir", "data", "--seconds", "10"};
   GameRun first = runGame(dir, args);
   ASSERT_EQ(first.exitCode, 0) << first.err;
-  EXPECT_EQ(savedValues(dir / "data/prefs.json"), kFirstStart);
+  EXPECT_EQ(savedValues(savedFile(dir / "data")), kFirstStart);
   GameRun second = runGame(dir, args);
   ASSERT_EQ(second.exitCode, 0) << second.err;
   std::map<std::string, int> afterSecond = kFirstStart;
   afterSecond["review"] = 3;  // the advert component counts every start
-  EXPECT_EQ(savedValues(dir / "data/prefs.json"), afterSecond);
+  EXPECT_EQ(savedValues(savedFile(dir / "data")), afterSecond);
+  // The newest generation beside the last good one, and nothing else.
   std::set<std::string> files;
   for (const auto& e : fs::directory_iterator(dir / "data"))
     files.insert(e.path().filename().string());
-  EXPECT_EQ(files, std::set<std::string>{"prefs.json"});
+  ASSERT_EQ(files.size(), 2u);
+  for (const std::string& name : files) EXPECT_EQ(name.rfind("prefs.", 0), 0u) << name;
+  EXPECT_TRUE(files.count(savedFile(dir / "data").filename().string()));
 }
 
 struct BrokenPrefsCase {
@@ -228,7 +232,7 @@ struct BrokenPrefsCase {
 TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
   const BrokenPrefsCase cases[] = {
       {"cut in half", [](const std::string& good) { return good.substr(0, good.size() / 2); },
-       "broken JSON"},
+       "does not check out"},
       {"a string value",
        [](const std::string& good) {
          json j = json::parse(good);
@@ -242,7 +246,7 @@ TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
          return "{\"highscore\": 500, \"x\": " + std::string(100000, '[') +
                 std::string(100000, ']') + "}";
        },
-       "nested deeper than"},
+       "\"x\" holds an array", 500},
       // Once taken for a first start that put 100 over the player's 5000.
       {"\"firstStart\" written as a fraction",
        [](const std::string& good) {
@@ -252,24 +256,25 @@ TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
          const std::string key = "\"firstStart\": 1";
          return text.replace(text.find(key), key.size(), key + ".0");
        },
-       "\"firstStart\" holds 1.0", 5000},
+       "\"firstStart\" holds 1.0, read as 1", 5000},
   };
   for (const BrokenPrefsCase& bc : cases) {
     SCOPED_TRACE(bc.label);
     const fs::path dir = testing_support::freshDir("app-badprefs");
     ASSERT_EQ(runGame(dir, {"--headless", "--data-dir", "data", "--seconds", "10"}).exitCode, 0);
-    const std::string spoilt = bc.spoil(readFile(dir / "data/prefs.json"));
-    writeFile(dir / "data/prefs.json", spoilt);
+    const fs::path newest = savedFile(dir / "data");
+    const std::string spoilt = bc.spoil(readFile(newest));
+    writeFile(newest, spoilt);
     // Stopped while its run is still on the opening piece's first 150 units, which hold no
     // obstacle, so the high score saved is the one the game went on with, not the run's.
     GameRun r = runGame(dir, {"--headless", "--autostart", "--data-dir", "data", "--seconds", "3",
                               "--trace", "t.csv"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("data/prefs.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("data/" + newest.filename().string()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(bc.says), std::string::npos) << r.err;
     int aside = 0;
     for (const auto& e : fs::directory_iterator(dir / "data"))
-      if (e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) {
+      if (e.path().filename().string().rfind(newest.filename().string() + ".corrupt-", 0) == 0) {
         ++aside;
         EXPECT_EQ(readFile(e.path()), spoilt) << "kept as it was";
       }
@@ -278,9 +283,33 @@ TEST(AppSavedValues, ABrokenFileIsReportedKeptAsideAndTheGameStarts) {
     EXPECT_LT(firstRow(t, 0, [&](size_t i) { return t.text(i, "state") == "OnGameRunning"; }),
               t.rows())
         << "the game started a run";
-    EXPECT_EQ(savedValues(dir / "data/prefs.json").at("firstStart"), 1) << "a readable file again";
-    EXPECT_EQ(savedValues(dir / "data/prefs.json").at("highscore"), bc.highscore);
+    EXPECT_EQ(savedValues(savedFile(dir / "data")).at("firstStart"), 1) << "a readable file again";
+    EXPECT_EQ(savedValues(savedFile(dir / "data")).at("highscore"), bc.highscore);
   }
+}
+
+TEST(AppSavedValues, CountersAtTheirLimitsSaturateOnTheScreenAndOnDisk) {
+  // Once: the sanitizer build stopped at signed overflow, and the release build's count-down
+  // showed and saved a balance of -2147483648.
+  const fs::path dir = testing_support::freshDir("app-limits");
+  fs::create_directories(dir / "data");
+  writeFile(dir / "data/prefs.json",
+            R"({"firstStart": 1, "tutorial": 1, "totalCoins": 2147483647, "totalScore": 2147483647,
+                "highscore": -2147483648, "review": 2147483647})");
+  GameRun r = runGame(dir, {"--headless", "--autopilot", "--roam", "--seed", "2", "--seconds",
+                            "240", "--data-dir", "data", "--trace", "t.csv"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+  TraceTable t = loadTrace(dir / "t.csv");
+  ASSERT_GT(t.rows(), 0u);
+  EXPECT_GE(t.num(t.rows() - 1, "runs"), 2) << "runs ended and were counted down";
+  // The balance shown never wraps below 0 (the shop may spend some of it).
+  for (size_t i = 0; i < t.rows(); ++i) ASSERT_GE(t.num(i, "totalCoins"), 0) << "row " << i;
+  const std::map<std::string, int> saved = savedValues(savedFile(dir / "data"));
+  EXPECT_GT(saved.at("totalCoins"), 2147483647 - 20000);
+  EXPECT_EQ(saved.at("totalScore"), 2147483647);
+  EXPECT_EQ(saved.at("review"), 2147483647) << "the launch count stays at its limit";
+  EXPECT_GT(saved.at("highscore"), 0) << "the first run beat the lowest high score there is";
 }
 
 TEST(AppSavedValues, ALeftoverTemporaryDirectoryBlocksNoSave) {
@@ -288,7 +317,7 @@ TEST(AppSavedValues, ALeftoverTemporaryDirectoryBlocksNoSave) {
   fs::create_directories(dir / "data/prefs.json.tmp/inside");
   GameRun r = runGame(dir, {"--headless", "--data-dir", "data", "--seconds", "10"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(savedValues(dir / "data/prefs.json"), kFirstStart);
+  EXPECT_EQ(savedValues(savedFile(dir / "data")), kFirstStart);
 }
 
 TEST(AppSavedValues, ASecondCopyOnTheSameDataDirSaysSoExits1AndChangesNothing) {
@@ -302,7 +331,7 @@ TEST(AppSavedValues, ASecondCopyOnTheSameDataDirSaysSoExits1AndChangesNothing) {
   ASSERT_EQ(runGame(dir, with({"--seconds", "10"})).exitCode, 0);
   // Every start that gets going counts itself in "review"; nothing else may change.
   auto values = [&] {
-    std::map<std::string, int> v = savedValues(dir / "data/prefs.json");
+    std::map<std::string, int> v = savedValues(savedFile(dir / "data"));
     v.erase("review");
     return v;
   };
@@ -317,16 +346,21 @@ TEST(AppSavedValues, ASecondCopyOnTheSameDataDirSaysSoExits1AndChangesNothing) {
   const pid_t first = std::stoi(readFile(dir / "first.pid"));
   ASSERT_TRUE(fs::exists(dir / "first.csv")) << "the first copy did not start";
 
+  // Every file of the data directory, by name, with what it holds.
+  auto files = [&] {
+    std::map<std::string, std::string> f;
+    for (const auto& e : fs::directory_iterator(dir / "data"))
+      f[e.path().filename().string()] = readFile(e.path());
+    return f;
+  };
+  const std::map<std::string, std::string> filesBefore = files();
   GameRun second = runGame(dir, with({"--seconds", "10", "--trace", "second.csv"}));
   EXPECT_EQ(second.exitCode, 1) << second.err;
   EXPECT_NE(second.err.find("another copy of the game is already using data"), std::string::npos)
       << second.err;
   EXPECT_FALSE(fs::exists(dir / "second.csv")) << "it stopped before starting anything";
   EXPECT_EQ(values(), before);
-  std::set<std::string> files;
-  for (const auto& e : fs::directory_iterator(dir / "data"))
-    files.insert(e.path().filename().string());
-  EXPECT_EQ(files, std::set<std::string>{"prefs.json"});
+  EXPECT_EQ(files(), filesBefore);
 
   // However the first copy ends, the system lets go of its lock.
   ASSERT_EQ(::kill(first, SIGKILL), 0);

@@ -20,6 +20,7 @@ using app_test::firstRow;
 using app_test::GameRun;
 using app_test::readFile;
 using app_test::runGame;
+using app_test::savedFile;
 using app_test::TraceTable;
 using app_test::writeFile;
 
@@ -58,7 +59,7 @@ Played play(const std::string& name, const std::string& replay, double seconds,
   p.err = r.err;
   std::string error;
   EXPECT_TRUE(p.trace.load(dir / "t.csv", error)) << error;
-  p.saved = nlohmann::json::parse(readFile(dir / "data/prefs.json"), nullptr, false);
+  p.saved = nlohmann::json::parse(readFile(savedFile(dir / "data")), nullptr, false);
   EXPECT_TRUE(p.saved.is_object()) << "no saved values";
   return p;
 }

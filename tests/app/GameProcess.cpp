@@ -19,6 +19,24 @@ std::string quoted(const std::string& s) {
 int statusOf(int raw) { return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 }  // namespace
 
+std::filesystem::path savedFile(const std::filesystem::path& dataDir) {
+  std::filesystem::path newest = dataDir / "prefs.json";
+  unsigned long long best = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dataDir, ec)) {
+    const std::string name = e.path().filename().string();
+    unsigned long long n = 0;
+    char crc[9] = {};
+    char end[8] = {};
+    if (std::sscanf(name.c_str(), "prefs.%llu.%8[0-9a-f].%7s", &n, crc, end) == 3 &&
+        std::string(end) == "json" && n > best) {
+      best = n;
+      newest = e.path();
+    }
+  }
+  return newest;
+}
+
 std::string readFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream s;
@@ -63,14 +81,15 @@ GameRun runGameFor(double wallSeconds, const std::filesystem::path& dir,
 }
 
 GameRun runGameKilledAfter(double wallSeconds, const std::filesystem::path& dir,
-                           const std::vector<std::string>& args) {
+                           const std::vector<std::string>& args,
+                           const std::vector<std::string>& env) {
   // timeout's own status for a killed child is 128 + 9; the game's exit status is not there.
   // --foreground: timeout kills the game alone and waits until it has gone, lock and all (sent
   // to its whole group, the kill would take timeout with it, and the next launch could start
   // while the dying game still held the data directory).
   GameRun r =
       runUnder(" timeout --foreground --preserve-status -s KILL " + std::to_string(wallSeconds),
-               dir, args, {});
+               dir, args, env);
   return r;
 }
 

@@ -25,12 +25,16 @@ GameRun runGameFor(double wallSeconds, const std::filesystem::path& dir,
 // The same, killed with SIGKILL after `wallSeconds` of real time (unless it ended before); the
 // exit status is then -1.
 GameRun runGameKilledAfter(double wallSeconds, const std::filesystem::path& dir,
-                           const std::vector<std::string>& args);
+                           const std::vector<std::string>& args,
+                           const std::vector<std::string>& env = {});
 
 // Runs a shell command line; returns its exit status and fills `out` with its stdout and stderr.
 int runCommand(const std::string& command, std::string& out);
 
 std::string readFile(const std::filesystem::path& file);
+// The saved values' file the next start reads in `dataDir`: the newest generation
+// (prefs.<sequence>.<checksum>.json), or an earlier version's prefs.json when there is none.
+std::filesystem::path savedFile(const std::filesystem::path& dataDir);
 void writeFile(const std::filesystem::path& file, const std::string& text);
 
 // A trace CSV: the header's column names and one row of text cells per frame.

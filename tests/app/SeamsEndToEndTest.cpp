@@ -212,4 +212,19 @@ TEST(AppSeams, AWordsBonusIsSavedWithItsRunAsShownAndNotPaidIntoTheNext) {
   }
 }
 
+// A jump onto a tunnel's roof (found by the check mode): the camera stays above the runner on
+// the roof and when it drops off the end, rather than under the roof it no longer goes through.
+TEST(AppSeams, ARunnerOnATunnelRoofIsSeenFromAbove) {
+  const TraceTable t = play(
+      "tunnel-roof", "1 press PLAY\n1.3 swipe right\n2 pickup TunnelCenter\n2.5 swipe up\n", 6);
+  const size_t onRoof = firstRow(t, 0, [&](size_t i) {
+    return t.num(i, "y") > 8 && t.text(i, "isJumping") == "0" && t.text(i, "isFalling") == "0";
+  });
+  ASSERT_LT(onRoof, t.rows()) << "the runner landed on the roof";
+  const size_t down = firstRow(t, onRoof, [&](size_t i) { return t.num(i, "y") < 0.5; });
+  ASSERT_LT(down, t.rows()) << "and dropped off its end";
+  for (size_t i = onRoof + 20; i < down; ++i)
+    EXPECT_GT(t.num(i, "cameraY"), t.num(i, "y") + 3.5) << "at " << t.text(i, "time");
+}
+
 }  // namespace

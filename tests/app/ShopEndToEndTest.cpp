@@ -20,6 +20,7 @@ using app_test::GameRun;
 using app_test::loadTrace;
 using app_test::readFile;
 using app_test::runGame;
+using app_test::savedFile;
 using app_test::TraceTable;
 using app_test::writeFile;
 
@@ -135,7 +136,7 @@ struct AppShop : ::testing::Test {
 
 TEST_F(AppShop, BuyingTovoSpendsHisPriceAndSelectingHimChangesTheRunnerAtOnce) {
   ASSERT_TRUE(first.has("character"));
-  const std::map<std::string, int> values = saved(dir / "data/prefs.json");
+  const std::map<std::string, int> values = saved(savedFile(dir / "data"));
   EXPECT_EQ(values.at("totalCoins"), 300) << "1500 less Tovo's 1200";
   EXPECT_EQ(values.at("character1_unlocked"), 1);
   EXPECT_EQ(values.at("selected_character"), 1);
@@ -178,7 +179,7 @@ TEST_F(AppShop, TheNextLaunchRunsTovoFromItsFirstFrame) {
   }
   EXPECT_GT(rows, 60u);
   EXPECT_GT(runningRows, 30u);
-  EXPECT_EQ(saved(dir / "data/prefs.json").at("selected_character"), 1);
+  EXPECT_EQ(saved(savedFile(dir / "data")).at("selected_character"), 1);
 }
 
 TEST(AppShopTooDear, TenCoinsBuyNothingAndSpendNothing) {
@@ -192,7 +193,7 @@ TEST(AppShopTooDear, TenCoinsBuyNothingAndSpendNothing) {
   GameRun r = runGame(dir, {"--headless", "--seed", "5", "--data-dir", "data", "--seconds",
                             number(m + 3), "--replay", "poor.replay", "--trace", "poor.csv"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const std::map<std::string, int> values = saved(dir / "data/prefs.json");
+  const std::map<std::string, int> values = saved(savedFile(dir / "data"));
   EXPECT_EQ(values.at("totalCoins"), 10);
   EXPECT_EQ(values.count("character1_unlocked"), 0u);
   EXPECT_EQ(values.count("selected_character"), 0u);

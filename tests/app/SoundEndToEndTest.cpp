@@ -16,6 +16,7 @@ using app_test::GameRun;
 using app_test::loadTrace;
 using app_test::readFile;
 using app_test::runGame;
+using app_test::savedFile;
 using app_test::TraceTable;
 using app_test::writeFile;
 
@@ -135,7 +136,7 @@ TEST(AppVolume, LoweringTheMusicOnTheSettingsPanelIsHeardInTheWaveOutput) {
                       {"ALSOFT_CONF=" + (dir / "alsoft.conf").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.err.find("running without sound"), std::string::npos) << r.err;
-  const nlohmann::json values = nlohmann::json::parse(readFile(dir / "data/prefs.json"));
+  const nlohmann::json values = nlohmann::json::parse(readFile(savedFile(dir / "data")));
   EXPECT_EQ(values.value("musicVolume", -1), 50);
   // The file follows the wall clock; wide windows well before and well after the change.
   const double before = rmsOf(wav, 1.5, 2.0), after = rmsOf(wav, 8.5, 2.0);

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 using app_test::GameRun;
 using app_test::readFile;
 using app_test::runGame;
+using app_test::savedFile;
 using app_test::TraceTable;
 using app_test::writeFile;
 
@@ -136,7 +137,7 @@ TEST_F(AppTutorial, TheLessonsComeInTheZonesOrderAndEndOnReady) {
   EXPECT_EQ(messages(trace), expected);
   EXPECT_EQ(trace.text(trace.rows() - 1, "stumbles"), "0");
   EXPECT_EQ(trace.text(trace.rows() - 1, "gameOvers"), "0");
-  const nlohmann::json saved = nlohmann::json::parse(readFile(data / "prefs.json"));
+  const nlohmann::json saved = nlohmann::json::parse(readFile(savedFile(data)));
   EXPECT_EQ(saved.value("tutorial", -1), 1);
 }
 

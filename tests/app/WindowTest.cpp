@@ -16,6 +16,7 @@ using app_test::GameRun;
 using app_test::loadTrace;
 using app_test::runGame;
 using app_test::runGameFor;
+using app_test::savedFile;
 using app_test::TraceTable;
 using app_test::writeFile;
 
@@ -131,7 +132,7 @@ TEST(AppWindow, F11TwiceGivesBackTheWindowedLayout) {
   EXPECT_LT(differ, a.width * a.height / 100);
 }
 
-// F3 shows the frame overlay in the top-left corner and F3 again takes it away; the rest of the
+// F3 shows the frame overlay in the bottom-left corner and F3 again takes it away; the rest of the
 // picture, and the game (which never sees the key), are as without it.
 TEST(AppWindow, F3ShowsTheFrameOverlayAndF3AgainHidesIt) {
   const fs::path dir = testing_support::freshDir("window-f3");
@@ -150,7 +151,7 @@ TEST(AppWindow, F3ShowsTheFrameOverlayAndF3AgainHidesIt) {
                         off = shot("off", "onoff.replay");
   ASSERT_EQ(on.width, plain.width);
   ASSERT_EQ(off.width, plain.width);
-  // The overlay's panel: the top-left quarter of the width, an eighth of the height.
+  // The overlay's panel: the bottom-left third of the width, the last twentieth of the height.
   auto differing = [&](const eng::PixelImage& a, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -158,17 +159,17 @@ TEST(AppWindow, F3ShowsTheFrameOverlayAndF3AgainHidesIt) {
     return n;
   };
   const int w = plain.width, h = plain.height;
-  const int corner = (w / 4) * (h / 8);
-  EXPECT_GT(differing(on, 0, 0, w / 4, h / 8), corner / 2) << "the overlay covers the corner";
-  EXPECT_LT(differing(on, 0, h / 2, w, h), w * h / 200) << "and nothing else";
+  const int corner = (w / 3) * (h / 20);
+  EXPECT_GT(differing(on, 0, h - h / 20, w / 3, h), corner / 2) << "the overlay covers the corner";
+  EXPECT_LT(differing(on, 0, 0, w, h / 2), w * h / 200) << "and nothing else";
   EXPECT_LT(differing(off, 0, 0, w, h), w * h / 100) << "gone again after the second F3";
 
   // F3 is the settings' switch: the choice is saved and the next launch shows the overlay
   // from the start.
   fs::create_directories(dir / "again");
-  fs::copy_file(dir / "on/prefs.json", dir / "again/prefs.json");
+  fs::copy_file(savedFile(dir / "on"), dir / "again/prefs.json");
   const eng::PixelImage again = shot("again", nullptr);
-  EXPECT_GT(differing(again, 0, 0, w / 4, h / 8), corner / 2) << "saved and shown again";
+  EXPECT_GT(differing(again, 0, h - h / 20, w / 3, h), corner / 2) << "saved and shown again";
 }
 
 TEST(AppWindow, TheLoadingBarFillsOverSeveralFrames) {

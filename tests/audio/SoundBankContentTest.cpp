@@ -61,7 +61,8 @@ const std::vector<std::string> kGameSounds = {"AmbianceJungle",
                                               "UIError",
                                               "UICharacterUnlock",
                                               "UICharacterSelect",
-                                              "UIWhistle"};
+                                              "UIWhistle",
+                                              "UIMissionReached"};
 
 const std::set<std::string> kLooping = {"AmbianceJungle", "MusicStart",      "MusicGameLoop",
                                         "MusicPause",     "MusicKungfu",     "MusicStumple",

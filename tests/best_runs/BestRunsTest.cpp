@@ -63,6 +63,39 @@ TEST(BestRuns, ASavedBoardOutOfOrderOrWithABrokenRunIsShownSortedWithoutIt) {
               (std::vector<int>{70, 50, 30, 10})[i]);
 }
 
+TEST(BestRuns, AGapInTheSavedBoardIsClosedAndNoRunComesBackTwice) {
+  auto place = [](int i, const char* what) { return "bestRun" + std::to_string(i) + what; };
+  std::filesystem::path saved;
+  {
+    testing_support::TestWorld world("extras_board_gap");
+    saved = world.dataDir();
+    for (const auto& [i, score] : {std::pair{0, 900}, std::pair{5, 300}}) {
+      Prefs::setInt(place(i, "Score"), score);
+      Prefs::setInt(place(i, "Distance"), 10);
+      Prefs::setInt(place(i, "Day"), 19791);
+    }
+    ASSERT_TRUE(world.loadSceneText(kScene));
+    EXPECT_EQ(scores(), (std::vector<int>{900, 300})) << "read compacted";
+    EXPECT_EQ(BestRuns::Instance()->add({500, 20, 19792}), 1);
+    EXPECT_EQ(scores(), (std::vector<int>{900, 500, 300}));
+    // Every place it owns is written: the runs at 0 to 2, the stale place 5 marked empty.
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Prefs::getInt(place(i, "Score"), -2), (std::vector<int>{900, 500, 300})[i]);
+    EXPECT_EQ(Prefs::getInt(place(5, "Score"), -2), BestRuns::kEmpty);
+    EXPECT_EQ(Prefs::getInt(place(5, "Day"), -2), BestRuns::kEmpty);
+    EXPECT_FALSE(Prefs::hasKey(place(6, "Score"))) << "places never filled stay absent";
+  }
+  // The next launch shows the same three runs, once each, and says nothing of them.
+  testing_support::TestWorld again("extras_board_gap_again");
+  ASSERT_TRUE(Prefs::open(saved));
+  ASSERT_TRUE(again.loadSceneText(kScene));
+  EXPECT_EQ(scores(), (std::vector<int>{900, 500, 300}));
+  EXPECT_EQ(again.log().count("best runs"), 0);
+  EXPECT_EQ(BestRuns::Instance()->add({100, 5, 19793}), 3);
+  EXPECT_EQ(Prefs::getInt(place(3, "Score"), -2), 100);
+  EXPECT_EQ(Prefs::getInt(place(5, "Score"), -2), BestRuns::kEmpty);
+}
+
 TEST(CalendarDay, DaysSince1970AreDatesAndBack) {
   struct Case {
     int day;

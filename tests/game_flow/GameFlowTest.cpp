@@ -64,7 +64,7 @@ std::string fileText(const std::filesystem::path& p) {
 TEST_F(GameFlowTest, FirstStartWritesTheNineValuesOnceAndLaterStartsChangeNothing) {
   GameGlobals* g = load();
   ASSERT_NE(g, nullptr);
-  auto saved = nlohmann::json::parse(fileText(world.dataDir() / "prefs.json"));
+  auto saved = nlohmann::json::parse(fileText(eng::Prefs::newestFile()));
   const nlohmann::json expected = {
       {"tutorial", 1}, {"firstStart", 1},  {"rate_complete", 0}, {"rate_peak", 16},
       {"audio", 1},    {"highscore", 100}, {"ads_unitypeak", 5}, {"ads_chartboostpeak", 0},
@@ -72,10 +72,12 @@ TEST_F(GameFlowTest, FirstStartWritesTheNineValuesOnceAndLaterStartsChangeNothin
   EXPECT_EQ(saved, expected);
   eng::Prefs::setInt("highscore", 345);
   world.step();  // the write reaches the file at the end of the frame
-  std::string before = fileText(world.dataDir() / "prefs.json");
+  const std::filesystem::path newest = eng::Prefs::newestFile();
+  std::string before = fileText(newest);
   world.loadSceneText(kScene);  // a second start
   world.step();
-  EXPECT_EQ(fileText(world.dataDir() / "prefs.json"), before);
+  EXPECT_EQ(eng::Prefs::newestFile(), newest) << "no save";
+  EXPECT_EQ(fileText(newest), before);
 }
 
 struct EarlierSave {
@@ -115,14 +117,12 @@ TEST_F(GameFlowTest, AStartKeepsEverySavedValueAndFillsInOnlyMissingFirstStartKe
     ASSERT_TRUE(eng::Prefs::open(world.dataDir()));
     world.loadSceneText(kScene);
     if (!c.file) {
-      EXPECT_FALSE(std::filesystem::exists(world.dataDir() / "prefs.json"))
-          << "no save before the frame ends";
+      EXPECT_TRUE(eng::Prefs::newestFile().empty()) << "no save before the frame ends";
     }
     world.step();
     std::map<std::string, int> values(eng::Prefs::values().begin(), eng::Prefs::values().end());
     EXPECT_EQ(values, c.after);
-    std::map<std::string, int> saved =
-        nlohmann::json::parse(fileText(world.dataDir() / "prefs.json"));
+    std::map<std::string, int> saved = nlohmann::json::parse(fileText(eng::Prefs::newestFile()));
     EXPECT_EQ(saved, c.after) << "every write of the start is in the one save at the frame's end";
   }
 }

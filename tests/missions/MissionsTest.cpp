@@ -7,9 +7,13 @@
 #include <map>
 #include <string>
 
+#include "audio/AudioController.h"
+#include "audio/AudioItem.h"
 #include "missions/MissionToast.h"
 #include "missions/Missions.h"
 #include "missions/RunStats.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 #include "run_record/RunRecorder.h"
 #include "scoring/Achievements.h"
@@ -106,6 +110,9 @@ TEST_F(MissionsInPlay, AGoalReachedPaysAtOnceAndGivesWayWhenTheRunEnds) {
   EXPECT_EQ(Prefs::getInt("missionsCompleted", 0), 1);
   EXPECT_TRUE(w.shown("UI/MissionToast/Banner"));
   EXPECT_EQ(w.world.find("UI/MissionToast/Banner/Reward")->getComponent<eng::Text>()->text, "+100");
+  AudioItem* fanfare = AudioController::Instance()->getAudoClip("UIMissionReached");
+  ASSERT_TRUE(fanfare && fanfare->audioSource) << "the mission's sound is in the bank";
+  EXPECT_GE(fanfare->audioSource->startedFrame(), eng::Time::frameCount() - 2) << "and heard";
 
   RunRecorder::Instance()->leaveRun();  // the run ends: saved as a game over saves it
   EXPECT_EQ(Prefs::getInt("totalCoins", 0), balance + 100 + 30)

@@ -48,8 +48,8 @@ eng::PixelImage load(const fs::path& p) {
 
 TEST(ModelScreenshot, TheShopShowsThreeCharactersEachInItsOwnColours) {
   auto dir = testing_support::freshDir("shot-shop");
-  // The menu is up by 2.5 s; SHOP sits under the title's coins, centred at (270, 638).
-  std::ofstream(dir / "shop.replay") << "2.5 tap 270 638\n";
+  // The menu is up by 2.5 s; SHOP sits left of the runner, centred at (108, 672).
+  std::ofstream(dir / "shop.replay") << "2.5 tap 108 672\n";
   ASSERT_EQ(run("--data-dir " + (dir / "data").string() +
                 " --seed 3 --audio silent --seconds 4 --replay " + (dir / "shop.replay").string() +
                 " --screenshot " + (dir / "shop.png").string()),

@@ -119,15 +119,15 @@ TEST(Screenshot, TheMainMenuShowsTheTitleAndThePlayButton) {
   int title = count(img, 0.05f, 0.12f, 0.95f, 0.3f,
                     [](Rgb c) { return c.r > 220 && c.g > 170 && c.b < 110; });
   EXPECT_GT(title, 2000) << "the yellow title";
-  int play = count(img, 0.25f, 0.72f, 0.75f, 0.8f,
+  int play = count(img, 0.25f, 0.86f, 0.75f, 0.935f,
                    [](Rgb c) { return c.r > 220 && c.g > 120 && c.g < 180 && c.b < 110; });
   EXPECT_GT(play, 5000) << "the orange Play button";
 }
 
 TEST(Screenshot, AReplayActsTheSameInTheWindowAsHeadless) {
   auto dir = testing_support::freshDir("shot-replay");
-  // Tap Play (540x960 window: the button spans y 691..768), swipe left, jump, then pause.
-  std::ofstream(dir / "r.replay") << "2.5 tap 270 730\n3.5 swipe left\n5.0 swipe up\n6.5 back\n";
+  // Tap Play (540x960 window: the button spans y 821..902), swipe left, jump, then pause.
+  std::ofstream(dir / "r.replay") << "2.5 tap 270 862\n3.5 swipe left\n5.0 swipe up\n6.5 back\n";
   const std::string common =
       " --seed 5 --audio silent --seconds 8 --replay " + (dir / "r.replay").string();
   ASSERT_EQ(run("--data-dir " + (dir / "a").string() + common + " --trace " +

@@ -66,6 +66,7 @@ const Expected kSounds[] = {
     {"UICharacterUnlock", Kind::Effect},
     {"UICharacterSelect", Kind::Effect},
     {"UIWhistle", Kind::Effect},
+    {"UIMissionReached", Kind::Effect},
 };
 
 void PrintTo(const Expected& e, std::ostream* os) { *os << e.name; }

@@ -6,8 +6,9 @@ the page with ?trace in Chromium (a phone's screen in
 portrait, touch, WebGL 2 on SwiftShader), waits for the menu, taps PLAY and swipes left, up and
 down, and checks in the trace rows the page prints that the run started and the runner changed
 lane, jumped and rolled; checks that the first touch unlocked sound, that the saved values reached
-the browser's storage and are read back after a reload, and that a screenshot of the run shows a
-drawn scene. It prints the load time to the menu and the frames a second of the run.
+the browser's storage (the newest generation, its checksum right) and are read back after a
+reload, that an earlier version's single prefs.json there is carried over, and that a screenshot
+of the run shows a drawn scene. It prints the load time to the menu and the frames a second of the run.
 
 Chromium is driven through the DevTools protocol over a pipe (--remote-debugging-pipe), with no
 other package. Exit status 0 when everything holds, 1 otherwise; 77 (skipped) when the page or
@@ -18,12 +19,14 @@ import base64
 import json
 import os
 import queue
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
@@ -384,6 +387,19 @@ def check_bad_flag(page, base):
     print("?seed=seven: stopped with status 2: %s" % said[0].splitlines()[0])
 
 
+GENERATION = re.compile(r"^/save/stampede/prefs\.(\d+)\.([0-9a-f]{8})\.json$")
+
+
+def newest_generation(files):
+    """The name, sequence number and values of the newest stored generation that checks out
+    (prefs.<sequence>.<crc32>.json), and the sequence numbers of all that are stored."""
+    found = sorted((int(m.group(1)), n, m.group(2)) for n in files for m in [GENERATION.match(n)] if m)
+    for seq, name, crc in reversed(found):
+        if "%08x" % zlib.crc32(files[name].encode("utf-8")) == crc:
+            return name, seq, json.loads(files[name]), [f[0] for f in found]
+    return None, None, None, [f[0] for f in found]
+
+
 def check_saves(page, base):
     # The coin count-down of the run's end saves as it goes; the stored balance catches up with
     # the game's and then stays.
@@ -391,8 +407,8 @@ def check_saves(page, base):
 
     def settled():
         files = page.b.evaluate(STORED_FILES) or {}
-        text = files.get("/save/stampede/prefs.json")
-        coins = json.loads(text).get("totalCoins") if text else None
+        _, _, values, _ = newest_generation(files)
+        coins = values.get("totalCoins") if values else None
         if coins is None or str(coins) != page.last()["totalCoins"]:
             seen["same"] = None
             return None
@@ -405,8 +421,11 @@ def check_saves(page, base):
     leftovers = [n for n in names if "prefs.json.tmp" in n]
     if leftovers:
         raise Failure("temporary files reached the browser's storage: %s" % leftovers)
-    saved = json.loads(files["/save/stampede/prefs.json"])
-    print("stored in IndexedDB: %s (%d values)" % (", ".join(names), len(saved)))
+    newest, _, saved, sequences = newest_generation(files)
+    if len(sequences) != 2:
+        raise Failure("not the newest generation beside the last good one: %s" % names)
+    print("stored in IndexedDB: %s (%d values in %s, its checksum right)"
+          % (", ".join(names), len(saved), newest))
     coins = str(saved["totalCoins"])
 
     # A new visit reads them back.
@@ -418,6 +437,40 @@ def check_saves(page, base):
     bad = [m for m in page.messages if "Saved values" in m]
     if bad:
         raise Failure("the saved values were not read back cleanly: %s" % bad)
+
+
+def check_single_file_carried_over(page, base):
+    """A player of an earlier version has one prefs.json in the browser's storage: the game
+    reads it, saves generations beside it, and a visit after that reads the same."""
+    # Put there through the file system of a page whose game has stopped (a bad flag stops it
+    # before it opens its saved values).
+    page.open(base + "/?seed=seven")
+    page.wait_for("a stopped game", lambda: page.b.evaluate(
+        "Module.stampedeStatus === undefined ? null : String(Module.stampedeStatus)"), 60)
+    page.b.evaluate("""new Promise((done, fail) => {
+      for (const n of FS.readdir('/save/stampede'))
+        if (n !== '.' && n !== '..') FS.unlink('/save/stampede/' + n);
+      FS.writeFile('/save/stampede/prefs.json',
+                   '{\\n  "character1_unlocked": 1,\\n  "firstStart": 1,\\n  "totalCoins": 4321\\n}\\n');
+      FS.syncfs(false, (err) => err ? fail(String(err)) : done(true));
+    })""")
+    for visit in (1, 2):
+        page.open(base + "/?trace")
+        page.wait_for("the menu (visit %d)" % visit,
+                      lambda: page.last().get("state") == "OnOpeningScene", 180)
+        if page.last()["totalCoins"] != "4321":
+            raise Failure("visit %d: the balance of the single prefs.json (4321) read as %s"
+                          % (visit, page.last()["totalCoins"]))
+        bad = [m for m in page.messages if "Saved values" in m]
+        if bad:
+            raise Failure("visit %d: %s" % (visit, bad))
+
+        def stored():
+            files = page.b.evaluate(STORED_FILES) or {}
+            _, seq, values, _ = newest_generation(files)
+            return seq and values and values.get("totalCoins") == 4321 and files
+        files = page.wait_for("a generation in the browser's storage", stored, 30)
+    print("an earlier version's prefs.json carried over: %s" % ", ".join(sorted(files)))
 
 
 LOADING_STATE = """(() => {
@@ -670,6 +723,7 @@ def main():
         check_saves(page, base)
         check_bad_flag(page, base)
         check_loading(page, base, args.out)
+        check_single_file_carried_over(page, base)
         check_offline(page, args.site, args.out, server.server_address[1])
     except Failure as e:
         print("FAILED: %s" % e)

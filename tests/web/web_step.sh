@@ -44,7 +44,13 @@ case "$1" in
       exit 1
     fi
     echo "$(wc -l <"$tmp/node.csv") trace rows, the same natively and under node"
-    cmp "$tmp/native/prefs.json" "$tmp/node/prefs.json"
+    # The same saves: the same generations (named by sequence and checksum), byte for byte.
+    if [ "$(ls "$tmp/native")" != "$(ls "$tmp/node")" ]; then
+      echo "The saved files differ: native $(ls "$tmp/native" | tr '\n' ' '), node $(ls "$tmp/node" | tr '\n' ' ')"
+      exit 1
+    fi
+    for f in "$tmp"/native/*; do cmp "$f" "$tmp/node/$(basename "$f")"; done
+    echo "the same saved files: $(ls "$tmp/node" | tr '\n' ' ')"
     ;;
   *)
     echo "usage: web_step.sh build SOUNDS_DIR | logic | trace NATIVE_EXE TMP_DIR" >&2

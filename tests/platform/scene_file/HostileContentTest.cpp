@@ -117,6 +117,20 @@ TEST_F(HostileContentTest, IsRefusedWithTheFileAndWhereItWasWritten) {
        "scenes/T.scene.json: at /objects/0/$note/4096/template: expected at most 4096 different "
        "template "
        "names in one file"},
+      {"more colliders than a file may build",
+       R"({"objects": [{"name": "A", "components": [)" +
+           list(R"({"type": "BoxCollider"})", eng::SceneReader::kMaxColliders + 1) + "]}]}",
+       "scenes/T.scene.json: at /objects/0/components/2048: expected at most 2048 colliders "
+       "built from one file, template copies included"},
+      {"as many through template copies",
+       [this] {
+         write("templates/props/fence.json", R"({"name": "Fence", "components": [)" +
+                                                 list(R"({"type": "BoxCollider"})", 100) + "]}");
+         return R"({"objects": [{"name": "A"}, )" + list(R"({"template": "props/fence"})", 21) +
+                "]}";
+       }(),
+       "scenes/T.scene.json: at /objects/21/template: expected at most 2048 colliders built from "
+       "one file, template copies included"},
       {"a file larger than content may be",
        "{\"objects\": [{\"name\": \"A\", \"$note\": \"" + std::string(9 << 20, 'x') + "\"}]}",
        "scenes/T.scene.json: is larger than the limit of 8388608 bytes"},
@@ -196,28 +210,33 @@ TEST_F(HostileContentTest, ManyReferencesToTopLevelObjectsResolveInLinearTime) {
   EXPECT_LT(seconds, 15.0);
 }
 
-TEST_F(HostileContentTest, TenThousandCollidersOnOneObjectLoadInLinearTime) {
-  // Apart and in no spatial order, so that the broadphase neither pairs them nor builds a
-  // lopsided tree; what is left is the loading itself, which once looked through every
-  // component of the object for each collider's body.
-  std::string colliders;
-  for (int i = 0; i < 10000; ++i)
-    colliders += (i ? "," : "") + std::string(R"({"type": "BoxCollider", "center": [)") +
-                 std::to_string(i * 7919 % 10000 * 3) + ", 0, 0]}";
-  // The body comes last, as the worst case for a lookup that walks the components.
-  write("scenes/T.scene.json", R"({"objects": [{"name": "A", "components": [)" + colliders +
-                                   R"(, {"type": "Rigidbody"}]}]})");
-  const std::clock_t start = std::clock();  // processor time: other processes do not count
-  std::string error;
-  ASSERT_TRUE(world.scenes().loadScene("T", &error)) << error;
-  world.step();
-  const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-  std::vector<eng::BoxCollider*> found;
-  world.find("A")->getComponents(found);
-  EXPECT_EQ(found.size(), 10000u);
-  EXPECT_EQ(eng::PhysicsSystem::of(world.engine()).activeColliderCount(), 10000u);
-  // The quadratic lookup took 45 s under the sanitizers; linear loading takes about one.
-  EXPECT_LT(seconds, 15.0);
+TEST_F(HostileContentTest, AsManyCollidersAsAFileMayBuildLoadWithinASecond) {
+  // All in one place, where the collision world's cost grows with the square of their number
+  // (past the limit, 10,000 took 5 s); and apart in no spatial order, with the body last, the
+  // worst case for a lookup that once walked the components of the object for each collider.
+  for (const bool apart : {false, true}) {
+    SCOPED_TRACE(apart ? "apart" : "in one place");
+    const size_t n = eng::SceneReader::kMaxColliders;
+    std::string colliders;
+    for (size_t i = 0; i < n; ++i)
+      colliders += (i ? "," : "") + std::string(R"({"type": "BoxCollider", "center": [)") +
+                   std::to_string(apart ? i * 7919 % n * 3 : 0) + ", 0, 0]}";
+    write("scenes/T.scene.json", R"({"objects": [{"name": "A", "components": [)" + colliders +
+                                     R"(, {"type": "Rigidbody"}]}]})");
+    const std::clock_t start = std::clock();  // processor time: other processes do not count
+    std::string error;
+    ASSERT_TRUE(world.scenes().loadScene("T", &error)) << error;
+    world.step();
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    std::vector<eng::BoxCollider*> found;
+    world.find("A")->getComponents(found);
+    EXPECT_EQ(found.size(), n);
+    EXPECT_EQ(eng::PhysicsSystem::of(world.engine()).activeColliderCount(), n);
+    std::printf("%zu colliders %s: %.2f s\n", n, apart ? "apart" : "in one place", seconds);
+    // Here 0.1 s in one place (0.6 s under node), a few hundredths apart; twice the second for
+    // slower machines.
+    EXPECT_LT(seconds, 2.0);
+  }
 }
 
 }  // namespace
