@@ -39,12 +39,13 @@ void strip(eng::GameObject& root) {
 
 }  // namespace
 
-void GhostRunner::awake() { instance = this; }
-
-void GhostRunner::start() {
-  hide();
-  startRoutine(follow());
+void GhostRunner::awake() {
+  instance = this;
+  if (eng::GameObject* p = gapPanel.get()) p->setActive(false);
 }
+
+// A run begun in the scene's first frame may have shown the ghost before this start.
+void GhostRunner::start() { startRoutine(follow()); }
 
 void GhostRunner::onDestroy() {
   if (instance.get() == this) instance.reset();
@@ -66,8 +67,8 @@ void GhostRunner::buildModel(int character) {
   eng::GameObject* source = item ? item->getPlayerClone() : nullptr;
   if (!source) return;
   eng::Engine* e = gameObject()->engine();
-  eng::GameObject* m = e->instantiate(*source, transform().position(), glm::quat(1, 0, 0, 0),
-                                      gameObject());
+  eng::GameObject* m =
+      e->instantiate(*source, transform().position(), glm::quat(1, 0, 0, 0), gameObject());
   if (!source->isTemplate()) e->destroy(source);
   if (!m) return;
   m->setName("GhostModel");
@@ -117,12 +118,12 @@ void GhostRunner::hide() {
 
 void GhostRunner::place(bool jump) {
   if (path_.empty()) return;
-  const size_t i = steps_ == 0 ? 0 : std::min(steps_ - 1, path_.size() - 1);
+  const size_t i = std::min(steps_, path_.size() - 1);
   const GhostPose& pose = path_[i];
   transform().setPosition({pose.x, pose.y, pose.z});
   if (jump) transform().teleported();
   int state = kRun;
-  if (steps_ > path_.size())
+  if (steps_ >= path_.size())
     state = kStill;  // where its run ended
   else if (pose.flags & GhostPose::kRolling)
     state = kRoll;

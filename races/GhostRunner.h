@@ -26,7 +26,7 @@ class GhostRunner : public eng::Component {
 
   eng::Ref<eng::GameObject> gapPanel;  // on the HUD, shown while a ghost runs
   eng::Ref<eng::Text> gapLabel;
-  float alpha = 0.4f;                       // the ghost's opacity
+  float alpha = 0.4f;                        // the ghost's opacity
   eng::Color color{0.62f, 0.84f, 1.f, 1.f};  // and its tint
   eng::Color aheadColor{0.45f, 0.95f, 0.45f, 1.f};
   eng::Color behindColor{1.f, 0.5f, 0.42f, 1.f};

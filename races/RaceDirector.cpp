@@ -1,5 +1,6 @@
 #include "races/RaceDirector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -9,8 +10,10 @@
 #include "base/RunInput.h"
 #include "base/TrackRandom.h"
 #include "missions/RunStats.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
 #include "platform/ui/Button.h"
@@ -34,7 +37,33 @@ std::string pathOf(const eng::GameObject& o) {
 
 }  // namespace
 
-void RaceDirector::awake() { instance = this; }
+void RaceDirector::awake() {
+  instance = this;
+  if (firstReplay_) {
+    replay_ = std::move(firstReplay_);
+    firstReplay_.reset();
+  }
+  if (firstRace_) {
+    raceNext(firstRace_->first, std::move(firstRace_->second));
+    firstRace_.reset();
+  }
+}
+
+void RaceDirector::setClock(const RunRecord& run) {
+  eng::Engine* e = eng::Engine::current();
+  if (!e) return;
+  eng::TimeState& t = e->timeState();
+  t.time = run.time;
+  t.fixedTime = run.fixedTime;
+  t.unscaledTime = run.unscaledTime;
+  if (!run.frames.empty()) {
+    const double dt = run.frames.front();
+    t.frameLength = dt;
+    t.unscaledDeltaTime = static_cast<float>(dt);
+    t.deltaTime =
+        static_cast<float>(std::min(dt, static_cast<double>(t.maximumDeltaTime)) * t.timeScale);
+  }
+}
 
 void RaceDirector::start() {
   if (RunRecorder* r = RunRecorder::Instance()) {
@@ -60,26 +89,34 @@ void RaceDirector::onDestroy() {
   }
 }
 
-void RaceDirector::lateUpdate() { RunInput::noteFrame(); }
+void RaceDirector::lateUpdate() {
+  RunInput::noteFrame();
+  // The ghost's path begins where the runner stands at the end of the run's first frame,
+  // before any step in play.
+  if (running_ && replaying_ && path_.empty()) notePose();
+}
 
 bool RaceDirector::inPlay() const {
   const GameGlobals* g = GameGlobals::Instance();
   return g && g->isInGamePlay();
 }
 
+void RaceDirector::notePose() {
+  const Controller* c = Controller::Instance();
+  const eng::GameObject* p = c ? c->player.get() : nullptr;
+  if (!p) return;
+  const glm::vec3 at = p->transform().position();
+  GhostPose pose{at.x, at.y, at.z, 0};
+  if (c->isJumping || c->isFalling) pose.flags |= GhostPose::kJumping;
+  if (c->isRolling) pose.flags |= GhostPose::kRolling;
+  path_.push_back(pose);
+}
+
 eng::Routine RaceDirector::countSteps() {
   for (;;) {
     co_await eng::NextFixedStep{};
-    if (!running_ || !replaying_ || !inPlay()) continue;
     // Where the replayed runner is after each step in play: its ghost's path.
-    const Controller* c = Controller::Instance();
-    const eng::GameObject* p = c ? c->player.get() : nullptr;
-    if (!p) continue;
-    const glm::vec3 at = p->transform().position();
-    GhostPose pose{at.x, at.y, at.z, 0};
-    if (c->isJumping || c->isFalling) pose.flags |= GhostPose::kJumping;
-    if (c->isRolling) pose.flags |= GhostPose::kRolling;
-    path_.push_back(pose);
+    if (running_ && replaying_ && inPlay() && !path_.empty()) notePose();
   }
 }
 
@@ -90,12 +127,14 @@ void RaceDirector::beginRun() {
   running_ = true;
   replaying_ = racing_ = recording_ = false;
   path_.clear();
-  replayEnded_ = false;
   std::vector<GhostPose> ghostPath;
   int ghostCharacter = 0;
   if (replay_) {
     seed_ = replay_->seed;
     replaying_ = true;
+    // (A replay that has ended stays ended: a RESTART that ended it begins another run at once.)
+    replayEnded_ = false;
+    setClock(*replay_);
     RunInput::beginReplay(replay_->events);
     replay_.reset();
   } else if (race_) {
@@ -126,9 +165,9 @@ void RaceDirector::beginRun() {
   tape_.start = autostart ? RunRecord::Start::Autostart : RunRecord::Start::Pressed;
   tape_.magnetAtStart = Prefs::getInt("skoupa", 0) == 1;
   tape_.character = std::max(0, Prefs::getInt("selected_character", 0));
-  tape_.time = clock.timeBefore;
-  tape_.fixedTime = clock.fixedTimeBefore;
-  tape_.unscaledTime = clock.unscaledTimeBefore;
+  tape_.time = clock.time;
+  tape_.fixedTime = clock.fixedTime;
+  tape_.unscaledTime = clock.unscaledTime;
   RunInput::beginRecording();
   recording_ = true;
 }
@@ -177,6 +216,10 @@ void RaceDirector::onRunRecorded() {
   lastRecord_ = tape_;
   lastCode_ = RunCode::write(tape_);
   newCode_ = true;
+  eng::Log::info("run recorded: score " + std::to_string(rr ? rr->lastScore() : 0) + ", " +
+                 std::to_string(tape_.frames.size()) + " frames, " +
+                 std::to_string(tape_.events.size()) + " inputs, a code of " +
+                 std::to_string(lastCode_.size()) + " characters");
 }
 
 void RaceDirector::describe(eng::TypeBuilder<RaceDirector>& b) {

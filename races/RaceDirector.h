@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -39,6 +40,12 @@ class RaceDirector : public eng::Component {
   void raceNext(const RunRecord& run, RunProofResult proof);
   // In a replay's own engine: the next run is `run` replayed.
   void replayNext(const RunRecord& run);
+  // The same, asked before the scene (and so the director) exists: the first run it begins.
+  static void replayFirst(const RunRecord& run) { firstReplay_ = run; }
+  // A race asked for at launch (--race, a link's code): the first run the director begins.
+  static void raceFirst(const RunRecord& run, RunProofResult proof) {
+    firstRace_ = std::make_pair(run, std::move(proof));
+  }
 
   // The run under way is a replay / a race; the last recorded run's code (empty before one).
   bool replaying() const { return replaying_; }
@@ -63,8 +70,15 @@ class RaceDirector : public eng::Component {
  private:
   static inline eng::Ref<RaceDirector> instance;
   static inline eng::PerEngine instanceKept_{instance};
+  static inline std::optional<RunRecord> firstReplay_;
+  static inline eng::PerEngine firstReplayKept_{firstReplay_};
+  static inline std::optional<std::pair<RunRecord, RunProofResult>> firstRace_;
+  static inline eng::PerEngine firstRaceKept_{firstRace_};
   void onRunRecorded();
+  // A replay's run begins on the clock its recording began on (the fixed steps fall alike).
+  static void setClock(const RunRecord& run);
   eng::Routine countSteps();
+  void notePose();
   bool inPlay() const;
 
   // What the next run was asked to be.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 
+#include "RunVersion.h"
+
 namespace {
 
 constexpr std::uint8_t kFormat = 1;
@@ -235,8 +237,8 @@ std::optional<RunRecord> RunCode::read(std::string_view code, std::string& error
   while (!code.empty() && (code.front() == ' ' || code.front() == '\t' || code.front() == '\n' ||
                            code.front() == '\r'))
     code.remove_prefix(1);
-  while (!code.empty() && (code.back() == ' ' || code.back() == '\t' || code.back() == '\n' ||
-                           code.back() == '\r'))
+  while (!code.empty() &&
+         (code.back() == ' ' || code.back() == '\t' || code.back() == '\n' || code.back() == '\r'))
     code.remove_suffix(1);
   if (code.empty()) {
     error = "the run code is empty";
@@ -267,8 +269,9 @@ std::optional<RunRecord> RunCode::read(std::string_view code, std::string& error
     }
   }
   if (code.size() % 4 == 1 || acc != 0) {
-    error = "the run code is damaged (its length or its last character is wrong: part of it may "
-            "be missing)";
+    error =
+        "the run code is damaged (its length or its last character is wrong: part of it may "
+        "be missing)";
     return std::nullopt;
   }
   constexpr size_t kSmallest = 1 + 4 + 4 + 1 + 1 + 24 + 1 + 1 + 1 + 1 + 4;
@@ -282,8 +285,9 @@ std::optional<RunRecord> RunCode::read(std::string_view code, std::string& error
                                static_cast<std::uint32_t>(bytes[body + 2]) << 16 |
                                static_cast<std::uint32_t>(bytes[body + 3]) << 24;
   if (crc32(bytes.data(), body) != stored) {
-    error = "the run code is damaged (its checksum does not match: a character was changed, "
-            "added or lost)";
+    error =
+        "the run code is damaged (its checksum does not match: a character was changed, "
+        "added or lost)";
     return std::nullopt;
   }
   Reader r(bytes, body);
@@ -368,4 +372,14 @@ std::optional<RunRecord> RunCode::read(std::string_view code, std::string& error
   if (!r.ok()) return damaged(r.problem);
   if (!r.atEnd()) return damaged("it has bytes after its end");
   return run;
+}
+
+std::string RunCode::versionProblem(const RunRecord& run) {
+  if (run.version == kRunVersion) return {};
+  char buf[160];
+  std::snprintf(buf, sizeof buf,
+                "the run code was made with content version %08x and this game is version %08x: "
+                "its track and rules may differ, so it cannot be raced here",
+                static_cast<unsigned>(run.version), static_cast<unsigned>(kRunVersion));
+  return buf;
 }

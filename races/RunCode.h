@@ -26,4 +26,6 @@ class RunCode {
   static std::string write(const RunRecord& run);
   // The run, or nullopt with `error` saying what is wrong ("the code is damaged: ...").
   static std::optional<RunRecord> read(std::string_view code, std::string& error);
+  // Why this build cannot race `run` (a code of another content version), or empty.
+  static std::string versionProblem(const RunRecord& run);
 };

@@ -21,8 +21,8 @@ struct RunProofResult {
   std::string error;  // why the run could not be proven
   int score = 0;      // the final score, its coins counted in
   int coins = 0;
-  int distance = 0;   // units
-  std::vector<GhostPose> path;  // after each physics step in play, from the run's first
+  int distance = 0;             // units
+  std::vector<GhostPose> path;  // at the run's first frame's end, then after each step in play
 };
 
 class RunProof {

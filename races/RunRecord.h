@@ -1,6 +1,6 @@
 #pragma once
 // One run as it was played, enough to play it again frame for frame: the run's seed (the track
-// and its luck), how it began, the engine's clock just before its first frame, the length of
+// and its luck), how it began, the engine's clock as it began, the length of
 // each frame and the input the game acted on in each (RunInput). No score: a run's score is
 // what replaying it gives (RunProof).
 #include <cstdint>
@@ -16,11 +16,11 @@ struct RunRecord {
   std::uint32_t version = 0;  // the run version it was played with (kRunVersion)
   std::uint32_t seed = 0;     // the run's seed
   Start start = Start::Pressed;
-  bool daily = false;        // a daily run (its seed is the day's)
+  bool daily = false;          // a daily run (its seed is the day's)
   bool magnetAtStart = false;  // the development start's coin magnet ("skoupa")
-  int day = 0;               // the daily run's day (UTC days since 1970); 0 otherwise
-  int character = 0;         // "selected_character"
-  // The clock as the frame before the run's first left it.
+  int day = 0;                 // the daily run's day (UTC days since 1970); 0 otherwise
+  int character = 0;           // "selected_character"
+  // The clock when the run began (in its first frame, after that frame's physics steps).
   double time = 0, fixedTime = 0, unscaledTime = 0;
   std::vector<double> frames;  // the length of each frame, from the run's first
   std::vector<RunInput::Event> events;

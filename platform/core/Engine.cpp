@@ -300,9 +300,6 @@ void Engine::frame(double dt) {
   TimeState& t = time_;
   ++t.frameCount;
   if (dt < 0) dt = 0;
-  t.timeBefore = t.time;
-  t.fixedTimeBefore = t.fixedTime;
-  t.unscaledTimeBefore = t.unscaledTime;
   t.frameLength = dt;
   t.unscaledDeltaTime = static_cast<float>(dt);
   t.unscaledTime += dt;

@@ -10,8 +10,6 @@ struct TimeState {
   float deltaTime = 0;
   float unscaledDeltaTime = 0;
   double frameLength = 0;  // the length this frame was stepped by, exactly as given (unscaled)
-  // The clock as the previous frame left it (a recorded run begins from it).
-  double timeBefore = 0, fixedTimeBefore = 0, unscaledTimeBefore = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;
   float maximumDeltaTime = 1.f / 3.f;
