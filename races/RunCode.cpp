@@ -374,6 +374,13 @@ std::optional<RunRecord> RunCode::read(std::string_view code, std::string& error
   return run;
 }
 
+std::string RunCode::fromBytes(std::string_view bytes) {
+  Writer w;
+  w.bytes.assign(bytes.begin(), bytes.end());
+  w.u32(crc32(w.bytes.data(), w.bytes.size()));
+  return toText(w.bytes);
+}
+
 std::string RunCode::versionProblem(const RunRecord& run) {
   if (run.version == kRunVersion) return {};
   char buf[160];

@@ -18,7 +18,8 @@
 
 class RunCode {
  public:
-  static constexpr size_t kMaxChars = 200000;
+  // Room for hours of play; and within what a command line's argument may hold (128 KiB).
+  static constexpr size_t kMaxChars = 100000;
   static constexpr std::uint32_t kMaxFrames = 2000000;  // over two hours at 240 frames a second
   static constexpr size_t kMaxEvents = 200000;
   static constexpr size_t kMaxName = 160;  // a button's path, a track object's name
@@ -26,6 +27,9 @@ class RunCode {
   static std::string write(const RunRecord& run);
   // The run, or nullopt with `error` saying what is wrong ("the code is damaged: ...").
   static std::optional<RunRecord> read(std::string_view code, std::string& error);
+  // `bytes` written as a code with their checksum, whatever they hold: hand-made codes for the
+  // tests and the fuzzer, whose checksums are right and whose contents are not.
+  static std::string fromBytes(std::string_view bytes);
   // Why this build cannot race `run` (a code of another content version), or empty.
   static std::string versionProblem(const RunRecord& run);
 };
