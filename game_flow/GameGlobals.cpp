@@ -1,7 +1,6 @@
 // GameGlobals's run flow: the coordinator's operations, which call every manager (its declaration,
 // the lookup every folder reads, is base/GameGlobals.h).
 #include "base/GameGlobals.h"
-#include "base/RunInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "audio/AudioController.h"
+#include "base/RunInput.h"
 #include "game_flow/GameOptions.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"

@@ -9,6 +9,7 @@
 #include "base/GameState.h"
 #include "base/RunInput.h"
 #include "base/TrackRandom.h"
+#include "best_runs/CalendarDay.h"
 #include "missions/RunStats.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -17,10 +18,13 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "races/GhostRunner.h"
 #include "races/RunCode.h"
+#include "races/UtcDay.h"
 #include "run_record/RunRecorder.h"
 #include "runner/Controller.h"
+#include "scoring/Achievements.h"
 #include "second_chance/SecondChance.h"
 
 using eng::Prefs;
@@ -39,6 +43,8 @@ std::string pathOf(const eng::GameObject& o) {
 
 void RaceDirector::awake() {
   instance = this;
+  // Saved runs beside the saved values; a replay's engine (its store closed) keeps none.
+  saved_.load(eng::Prefs::directory());
   if (firstReplay_) {
     replay_ = std::move(firstReplay_);
     firstReplay_.reset();
@@ -77,6 +83,74 @@ void RaceDirector::start() {
     if (RunInput::recording()) RunInput::note(RunInput::Kind::Press, 0, pathOf(*b.gameObject()));
   });
   startRoutine(countSteps());
+  refreshDailyLabel();
+}
+
+std::uint32_t RaceDirector::dailySeed(int day) {
+  return eng::mixSeed(static_cast<std::uint64_t>(day), 0xDA11u);
+}
+
+void RaceDirector::refreshDailyLabel() {
+  eng::Text* t = dailyLabel.get();
+  if (!t) return;
+  const int today = UtcDay::today();
+  const int last = Prefs::getInt("dailyLastDay", -1);
+  // A streak counts while its last day is today or yesterday.
+  const int streak = last >= today - 1 ? std::max(0, Prefs::getInt("dailyStreak", 0)) : 0;
+  std::string text = streak > 0 ? "STREAK " + std::to_string(streak) : "NEW TRACK TODAY";
+  if (const SavedRun* best = saved_.bestOfDay(today))
+    text += "  BEST " + std::to_string(best->score);
+  else if (Prefs::getInt("dailyPaidDay", -1) < today)
+    text += "  +" + std::to_string(dailyCoins);
+  t->setText(text);
+}
+
+void RaceDirector::playDaily() {
+  const int today = UtcDay::today();
+  dailyNext_ = today;
+  race_.reset();
+  // The day's best runs beside as a ghost, proven first (its score is what replaying it gives).
+  if (const SavedRun* best = saved_.bestOfDay(today)) {
+    std::string error;
+    std::optional<RunRecord> run = RunCode::read(best->code, error);
+    if (run && RunCode::versionProblem(*run).empty() && run->daily && run->day == today) {
+      RunProofResult proof = RunProof::prove(*run);
+      if (proof.ok) raceNext(*run, std::move(proof));
+    }
+  }
+  if (GameState* s = startRun.get()) s->ExecuteAll();
+}
+
+bool RaceDirector::raceCode(const std::string& code) {
+  std::string error;
+  std::optional<RunRecord> run = RunCode::read(code, error);
+  if (run) error = RunCode::versionProblem(*run);
+  if (!run || !error.empty()) {
+    eng::Log::warn("race: " + error);
+    return false;
+  }
+  RunProofResult proof = RunProof::prove(*run);
+  if (!proof.ok) {
+    eng::Log::warn("race: the run could not be proven: " + proof.error);
+    return false;
+  }
+  raceNext(*run, std::move(proof));
+  if (GameState* s = startRun.get()) s->ExecuteAll();
+  return true;
+}
+
+void RaceDirector::payDaily(int day) {
+  // Once a day, and never for a day before the last one paid: a clock set back pays nothing.
+  if (day != UtcDay::today() || Prefs::getInt("dailyPaidDay", -1) >= day) return;
+  Prefs::setInt("totalCoins", Prefs::add(Prefs::getInt("totalCoins", 0), dailyCoins));
+  Prefs::setInt("dailyPaidDay", day);
+  const int last = Prefs::getInt("dailyLastDay", -1);
+  const int streak = std::max(0, Prefs::getInt("dailyStreak", 0));
+  Prefs::setInt("dailyStreak", last == day - 1 ? Prefs::add(streak, 1) : 1);
+  Prefs::setInt("dailyLastDay", day);
+  if (Achievements* a = Achievements::Instance()) a->totalCoins = Prefs::getInt("totalCoins", 0);
+  eng::Log::info("daily run of " + UtcDay::format(day) + ": +" + std::to_string(dailyCoins) +
+                 " coins, a streak of " + std::to_string(Prefs::getInt("dailyStreak", 0)));
 }
 
 void RaceDirector::onDestroy() {
@@ -140,12 +214,34 @@ void RaceDirector::beginRun() {
   } else if (race_) {
     seed_ = race_->seed;
     racing_ = true;
+    // Racing a daily run is a daily run of its day.
+    if (race_->daily) dailyNext_ = race_->day;
     ghostPath = std::move(raceProof_.path);
     ghostCharacter = race_->character;
     race_.reset();
   } else {
     seed_ = eng::Random::bits();
+    // A normal run with the ghosts switched on (SETTINGS) races the best run kept, on its seed.
+    const SavedRun* best = saved_.bestEver();
+    if (!dailyNext_ && best && Prefs::getInt("ghostRuns", 0) == 1 &&
+        Prefs::getInt("tutorial", 0) != 0) {
+      std::string error;
+      std::optional<RunRecord> run = RunCode::read(best->code, error);
+      if (run && RunCode::versionProblem(*run).empty()) {
+        RunProofResult proof = RunProof::prove(*run);
+        if (proof.ok) {
+          seed_ = run->seed;
+          racing_ = true;
+          ghostPath = std::move(proof.path);
+          ghostCharacter = run->character;
+        }
+      }
+    }
   }
+  daily_ = dailyNext_.has_value() && !replaying_;
+  day_ = daily_ ? *dailyNext_ : 0;
+  if (daily_) seed_ = dailySeed(day_);
+  dailyNext_.reset();
   TrackRandom::beginRun(seed_);
   eng::Random::seed(eng::mixSeed(seed_, 1));
 
@@ -162,6 +258,8 @@ void RaceDirector::beginRun() {
   tape_ = RunRecord{};
   tape_.version = kRunVersion;
   tape_.seed = seed_;
+  tape_.daily = daily_;
+  tape_.day = day_;
   tape_.start = autostart ? RunRecord::Start::Autostart : RunRecord::Start::Pressed;
   tape_.magnetAtStart = Prefs::getInt("skoupa", 0) == 1;
   tape_.character = std::max(0, Prefs::getInt("selected_character", 0));
@@ -216,6 +314,16 @@ void RaceDirector::onRunRecorded() {
   lastRecord_ = tape_;
   lastCode_ = RunCode::write(tape_);
   newCode_ = true;
+  const int score = rr ? rr->lastScore() : 0;
+  const int distance = stats ? static_cast<int>(std::floor(std::max(0.f, stats->distance))) : 0;
+  if (tape_.daily) {
+    saved_.offer({score, distance, tape_.day, true, lastCode_}, UtcDay::today());
+    payDaily(tape_.day);
+  } else {
+    // Kept under the day the best-runs board gives it, so that the board finds its ghost.
+    saved_.offer({score, distance, CalendarDay::today(), false, lastCode_}, UtcDay::today());
+  }
+  refreshDailyLabel();
   eng::Log::info("run recorded: score " + std::to_string(rr ? rr->lastScore() : 0) + ", " +
                  std::to_string(tape_.frames.size()) + " frames, " +
                  std::to_string(tape_.events.size()) + " inputs, a code of " +
@@ -225,5 +333,8 @@ void RaceDirector::onRunRecorded() {
 void RaceDirector::describe(eng::TypeBuilder<RaceDirector>& b) {
   b.field<&RaceDirector::startRun>("startRun")
       .field<&RaceDirector::ghost>("ghost")
-      .op<&RaceDirector::beginRun>("beginRun");
+      .field<&RaceDirector::dailyLabel>("dailyLabel")
+      .field<&RaceDirector::dailyCoins>("dailyCoins")
+      .op<&RaceDirector::beginRun>("beginRun")
+      .op<&RaceDirector::playDaily>("playDaily");
 }

@@ -17,6 +17,11 @@
 #include "platform/core/TypeRegistry.h"
 #include "races/RunProof.h"
 #include "races/RunRecord.h"
+#include "races/SavedRuns.h"
+
+namespace eng {
+class Text;
+}
 
 class GameState;
 class GhostRunner;
@@ -27,6 +32,20 @@ class RaceDirector : public eng::Component {
 
   eng::Ref<GameState> startRun;  // the scene's start of a run
   eng::Ref<GhostRunner> ghost;
+  eng::Ref<eng::Text> dailyLabel;  // under DAILY on the menu: the streak and the day's best
+  int dailyCoins = 50;             // what the first daily run of a day pays
+
+  // The daily run's seed for `day`: the same for every player that day.
+  static std::uint32_t dailySeed(int day);
+
+  // DAILY: the next run is on the day's track, racing the day's best run when there is one.
+  void playDaily();
+  // The kept runs (the days' best and the best of all, with their codes).
+  const SavedRuns& savedRuns() const { return saved_; }
+  // Races a kept run's code against its ghost (the best-runs board); false, said, when the
+  // code cannot be raced here.
+  bool raceCode(const std::string& code);
+  void refreshDailyLabel();
 
   void awake() override;
   void start() override;
@@ -75,6 +94,7 @@ class RaceDirector : public eng::Component {
   static inline std::optional<std::pair<RunRecord, RunProofResult>> firstRace_;
   static inline eng::PerEngine firstRaceKept_{firstRace_};
   void onRunRecorded();
+  void payDaily(int day);
   // A replay's run begins on the clock its recording began on (the fixed steps fall alike).
   static void setClock(const RunRecord& run);
   eng::Routine countSteps();
@@ -93,6 +113,11 @@ class RaceDirector : public eng::Component {
   std::uint32_t seed_ = 0;
   RunRecord tape_;  // its header, while it is recorded
   bool recording_ = false;
+
+  std::optional<int> dailyNext_;  // DAILY asked for this day
+  bool daily_ = false;            // the run under way is a daily run
+  int day_ = 0;
+  SavedRuns saved_;
 
   std::string lastCode_;
   std::optional<RunRecord> lastRecord_;

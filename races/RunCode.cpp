@@ -1,7 +1,6 @@
 #include "races/RunCode.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -48,7 +47,8 @@ class Writer {
     for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
   }
   void f64(double v) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);  // (the web build's library has no std::bit_cast)
     for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(bits >> (8 * i)));
   }
   void varint(std::uint32_t v) {
@@ -90,7 +90,9 @@ class Reader {
   double f64() {
     std::uint64_t v = 0;
     for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(u8()) << (8 * i);
-    return std::bit_cast<double>(v);
+    double d = 0;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
   }
   std::uint32_t varint(const char* what) {
     std::uint32_t v = 0;
