@@ -105,7 +105,7 @@ TEST(AppRace, ADamagedOrHostileCodeIsRefusedSayingWhyAndChangesNothingSaved) {
   };
   const std::vector<Case> cases = {
       {edited, "checksum does not match"},
-      {good.substr(0, good.size() - 5), "damaged"},
+      {good.substr(0, 12), "part of it may be missing"},
       {good + "'; <script>", "which no run code has"},
       {std::string(100001, 'A'), "too long"},
   };
