@@ -217,6 +217,7 @@ void GameApp::Parts::addAppTraceColumns() {
   addMessageTraceColumn(trace);
   addSecondChanceTraceColumn(trace);
   addDrawnTraceColumn(trace);
+  addInputTraceColumns(trace);
   if (cl.wallClock)
     trace.addColumn("wallTime",
                     [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });

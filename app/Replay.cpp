@@ -88,7 +88,8 @@ std::optional<Replay> Replay::parse(const std::string& text, const std::string& 
     if (s.time < last) return fail("times in increasing order");
     last = s.time;
     std::string verb;
-    if (!(words >> verb)) return fail("swipe, key, tap, back, press, pickup or pad after the time");
+    if (!(words >> verb))
+      return fail("swipe, key, tap, touch, back, press, pickup or pad after the time");
     if (verb == "swipe") {
       std::string dir;
       words >> dir;
@@ -118,6 +119,20 @@ std::optional<Replay> Replay::parse(const std::string& text, const std::string& 
         return fail("tap <x> <y> in window pixels (plain decimal numbers)");
       s.x = static_cast<float>(x);
       s.y = static_cast<float>(y);
+    } else if (verb == "touch") {
+      s.kind = Kind::Touch;
+      std::string phase, fingerText, xs, ys;
+      double finger = 0, x = 0, y = 0;
+      words >> phase;
+      s.touchPhase = phase == "down" ? 0 : phase == "move" ? 1 : phase == "up" ? 2 : -1;
+      if (s.touchPhase < 0 || !(words >> fingerText >> xs >> ys) ||
+          !parseDecimal(fingerText, finger) || finger < 0 || finger > 1e6 ||
+          finger != static_cast<double>(static_cast<int64_t>(finger)) || !parseDecimal(xs, x) ||
+          !parseDecimal(ys, y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
+        return fail("touch down|move|up <finger> <x> <y> (a whole finger number, window pixels)");
+      s.finger = static_cast<int64_t>(finger);
+      s.x = static_cast<float>(x);
+      s.y = static_cast<float>(y);
     } else if (verb == "back") {
       s.kind = Kind::Back;
     } else if (verb == "press") {
@@ -135,7 +150,8 @@ std::optional<Replay> Replay::parse(const std::string& text, const std::string& 
       s.kind = Kind::Pad;
       if (std::string expected = parsePad(words, s); !expected.empty()) return fail(expected);
     } else {
-      return fail("swipe, key, tap, back, press, pickup or pad, not " + eng::quotedText(verb));
+      return fail("swipe, key, tap, touch, back, press, pickup or pad, not " +
+                  eng::quotedText(verb));
     }
     std::string extra;
     if (words >> extra) return fail("nothing more on the line, found " + eng::quotedText(extra));
@@ -240,6 +256,11 @@ void Replay::due(double frameEnd, int width, int height, std::vector<eng::AppEve
         break;
       case Kind::Tap:
         hand_.tap(s.x, s.y, out);
+        break;
+      case Kind::Touch:
+        out.push_back(s.touchPhase == 0   ? fingers_.fingerDown(s.finger, s.x, s.y)
+                      : s.touchPhase == 1 ? fingers_.fingerMove(s.finger, s.x, s.y)
+                                          : fingers_.fingerUp(s.finger, s.x, s.y));
         break;
       case Kind::Press:
         actions.push_back({ReplayAction::Kind::Press, s.text, s.time});

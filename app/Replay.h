@@ -3,6 +3,9 @@
 //   <game seconds> swipe up|down|left|right
 //   <s> key <SDL key name>      (pressed for one frame)
 //   <s> tap <x> <y>             (window pixels, y down)
+//   <s> touch down|move|up <finger> <x> <y>  (one step of a finger's touch, at that very time:
+//                               steps inside one frame reach the game together, in order, as a
+//                               phone's do; the first finger down is the pointer)
 //   <s> back
 //   <s> press <name path or caption>   (a button; the rest of the line, e.g. press HOW TO PLAY)
 //   <s> pickup <TrackObjectType>       (a pickup ahead in the runner's lane, e.g. PowerupVacuum)
@@ -15,6 +18,7 @@
 // lines through the virtual gamepad, so the game hears them as any pad).
 // Times are plain decimal seconds in increasing order; a file is at most kMaxBytes long.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,6 +26,7 @@
 
 #include "app/Gestures.h"
 #include "platform/app/AppEvent.h"
+#include "platform/app/PrimaryPointer.h"
 
 // A replay line that asks the game to do something rather than to feel input.
 struct ReplayAction {
@@ -57,7 +62,7 @@ class Replay {
   }
 
  private:
-  enum class Kind { Swipe, Key, Tap, Back, Press, Pickup, Pad };
+  enum class Kind { Swipe, Key, Tap, Back, Press, Pickup, Pad, Touch };
   struct Step {
     double time;
     Kind kind;
@@ -67,6 +72,8 @@ class Replay {
     ReplayAction::Kind pad = ReplayAction::Kind::PadButton;
     float value = 0;
     int holdFrames = 0;  // pad lines: frames until the button is let go or the stick centred
+    int touchPhase = 0;  // touch lines: 0 down, 1 move, 2 up
+    int64_t finger = 0;
   };
   struct PendingAction {
     int framesLeft;
@@ -77,6 +84,7 @@ class Replay {
   std::vector<Step> steps_;
   size_t next_ = 0;
   Gestures hand_;
+  eng::PrimaryPointer fingers_;  // which of the touch lines' fingers is the pointer
 
  public:
   // The length of the run's frames, for how many frames a swipe moves.

@@ -145,10 +145,11 @@ bool SeamChecker::frame(std::string& report) {
         now.surfaces.push_back({t->ID, at.z, at.z + t->zSize, at.y, kTrackHalfWidth});
       }
   now.pieces = now.surfaces.size();
-  addBoundsOf(engine_.find("StartGround"), "StartGround", now.surfaces);
+  // Both are roots: looked up among the roots, not by a walk of the whole scene every frame.
+  addBoundsOf(engine_.findPath("StartGround"), "StartGround", now.surfaces);
   if (eng::GameObject* stage = power->ena.get())
     addBoundsOf(stage->findChild("ground"), "SkyStage", now.surfaces);
-  if (eng::GameObject* cam = engine_.find("Main Camera")) {
+  if (eng::GameObject* cam = engine_.findPath("Main Camera"); cam && cam->activeInHierarchy()) {
     now.hasCamera = true;
     now.camera = cam->transform().position();
   }

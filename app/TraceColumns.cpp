@@ -9,6 +9,8 @@
 #include "pickups/PowerupController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/input/Vibration.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Canvas.h"
@@ -237,6 +239,20 @@ void addDrawnTraceColumn(Trace& trace) {
     eng::GameObject* p = c ? c->player.get() : nullptr;
     number(o, p ? p->transform().drawnPosition().z : 0.0);
   });
+}
+
+void addInputTraceColumns(Trace& trace) {
+  // Each step of a gameplay touch this frame, of any finger, in order: D down, M move, U up
+  // ("D", "MMU"); with trackIndex and the flags it times a swipe from its touch to its move.
+  trace.addColumn("touch", [](std::string& o) {
+    for (const eng::TouchSample& s : eng::Input::touchSamples()) {
+      o += s.phase == eng::TouchSample::Phase::Down   ? 'D'
+           : s.phase == eng::TouchSample::Phase::Move ? 'M'
+                                                      : 'U';
+    }
+  });
+  trace.addColumn("vibrations",
+                  [](std::string& o) { o += std::to_string(eng::Vibration::pulses()); });
 }
 
 void addMessageTraceColumn(Trace& trace) {

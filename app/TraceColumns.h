@@ -13,3 +13,5 @@ void addMessageTraceColumn(Trace& trace);
 void addSecondChanceTraceColumn(Trace& trace);
 // drawnZ: the runner's z as drawn in the frame.
 void addDrawnTraceColumn(Trace& trace);
+// touch (the frame's gameplay touch steps) and vibrations (the pulses asked for so far).
+void addInputTraceColumns(Trace& trace);

@@ -4,6 +4,7 @@
 #include "base/EffetcType.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Vibration.h"
 #include "runner/Controller.h"
 #include "track/TrackGenerator.h"
 
@@ -22,6 +23,7 @@ void Powerup::pickUp() {
   gameObject()->setActive(false);
 
   if (AudioController* audio = AudioController::Instance()) audio->playSound("PowerupPoof", false);
+  eng::Vibration::pulse(kPickupVibrationMs);
   if (Controller* runner = Controller::Instance()) runner->doAnEffect(EffetcType::PowerupPickUp);
 
   PowerupController* pc = PowerupController::Instance();

@@ -7,6 +7,9 @@
 
 class Powerup : public eng::Component {
  public:
+  // What a phone's vibration gives a pickup (milliseconds); coins give none, they come in rows.
+  static constexpr int kPickupVibrationMs = 30;
+
   eng::Ref<TrackObject> trackObject;  // found on the own object at creation
 
   void awake() override;

@@ -65,6 +65,9 @@ class Controller : public eng::Component {
 
   static Controller* Instance() { return instance.get(); }
   static constexpr float laneWidth = 6.f;
+  // What a phone's vibration gives a stumble and a crash (milliseconds).
+  static constexpr int kStumbleVibrationMs = 60;
+  static constexpr int kCrashVibrationMs = 200;
 
   // Scene links.
   eng::Ref<eng::GameObject> player;
@@ -161,10 +164,18 @@ class Controller : public eng::Component {
   float JumpLength() const;
   float CalculateJumpVerticalSpeed(float height) const;
   bool getTransitionFromHeight() const;
+  // Whether doJump would jump now (on the ground, or in the air within its tolerance).
+  bool jumpAccepted() const;
+  // True while an up swipe waits for the runner to be able to jump.
+  bool jumpKept() const { return keptJumpAt_ >= 0.f; }
   void playVillainAnimation(const std::string& animName);
   void doPlayerRun();
 
   // Input.
+  // An up swipe (or key) that comes while no jump is possible (in the air) is kept for the
+  // first frame that takes a jump, for up to this many seconds of play; a down swipe meanwhile
+  // gives it up.
+  static constexpr float kKeptJumpSeconds = 1.f;
   void UpdateControls();
   void HandleSwipe(TouchController::SwipeDirection swipeDir);
   void onSwipeChanged(TouchController::SwipeDirection swipe);
@@ -252,6 +263,8 @@ class Controller : public eng::Component {
   // Game time without the pauses: it stands still while the game is paused.
   float runClock() const;
 
+  // The run clock's time of the up swipe kept for the next possible jump (-1: none).
+  float keptJumpAt_ = -1.f;
   eng::RoutineHandle laneTween_;
   // The start countdown after the sky bonus.
   eng::RoutineHandle countdown_;

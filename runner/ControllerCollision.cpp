@@ -12,6 +12,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Vibration.h"
 #include "platform/log/Log.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
@@ -94,6 +95,7 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
       name.find("bigBridge") == std::string::npos && sh && sh->activeSelf()) {
     sh->setActive(false);
     play("PlayerStumple");
+    eng::Vibration::pulse(kStumbleVibrationMs);
     runner_sounds::randomOuch();
     doAnEffect(EffetcType::StumplePuff);
     CharacterObstacle::makeKarateMove();
@@ -189,6 +191,7 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
     doAnEffect(EffetcType::DeathPuff);
     if (eng::GameObject* model = g->playerController.get()) model->setActive(false);
     play("PlayerStumple");
+    eng::Vibration::pulse(kStumbleVibrationMs);
     play("PlayerOuch4");
     stop("PlayerFootSteps");
     if (cam) cam->Shake();
@@ -213,6 +216,7 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
   if (!chaseOnEnter) {
     invokeStumble();
     play("PlayerStumple");
+    eng::Vibration::pulse(kStumbleVibrationMs);
     runner_sounds::randomOuch();
     doAnEffect(EffetcType::StumplePuff);
     if (location != SL::FrontLower && location != SL::FrontMiddle && location != SL::FrontUpper)
@@ -226,6 +230,7 @@ void Controller::DoStumble(eng::GameObject* obstacle, StumbleLocation location) 
     }
   play("PlayerOuch4");
   play("PlayerDeath");
+  eng::Vibration::pulse(kCrashVibrationMs);
   if (eng::GameObject* sh = shield()) sh->setActive(false);
   runEnd = chaseOnEnter ? RunEnd::Caught : RunEnd::Crashed;
   doGameOver(obstacle);

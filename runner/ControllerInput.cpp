@@ -12,10 +12,23 @@
 using Dir = TouchController::SwipeDirection;
 
 void Controller::UpdateControls() {
+  // A kept jump goes first: it was asked for before anything this frame brings (in a replay
+  // too: it is the game's own, carried out as it was when the run was played).
+  if (jumpKept()) {
+    if (runClock() - keptJumpAt_ > kKeptJumpSeconds) {
+      keptJumpAt_ = -1.f;
+    } else if (jumpAccepted()) {
+      keptJumpAt_ = -1.f;
+      HandleSwipe(Dir::Up);
+    }
+  }
   if (RunInput::replaying()) {
     // A recorded run moves as it was played; the player's own input is not read.
     if (GameGlobals* g = GameGlobals::Instance())
-      if (TouchController* t = g->touchController.get()) t->getSwipeDirection();
+      if (TouchController* t = g->touchController.get()) {
+        t->poll();
+        t->getSwipeDirection();
+      }
     using K = RunInput::Kind;
     RunInput::forEachDue(RunInput::bit(K::Swipe) | RunInput::bit(K::Kick),
                          [this](const RunInput::Event& e) {
@@ -28,6 +41,8 @@ void Controller::UpdateControls() {
   }
   if (GameGlobals* g = GameGlobals::Instance())
     if (TouchController* t = g->touchController.get()) {
+      // This frame's touches are read now, so a swipe found in them acts in this frame.
+      t->poll();
       Dir d = t->getSwipeDirection();
       if (d != Dir::Null) swipe(d);
     }
@@ -56,12 +71,21 @@ void Controller::kick() {
 }
 
 void Controller::dropWaitingSwipe() {
-  // A swipe made on the menu or the pause screen is not carried into the run.
+  // A swipe made on the menu or the pause screen is not carried into the run, nor is a jump
+  // kept from the run before.
+  keptJumpAt_ = -1.f;
   if (GameGlobals* g = GameGlobals::Instance())
-    if (TouchController* t = g->touchController.get()) t->getSwipeDirection();
+    if (TouchController* t = g->touchController.get()) t->dropWaiting();
 }
 
 void Controller::HandleSwipe(Dir swipeDir) {
+  if (swipeDir == Dir::Up && !jumpAccepted()) {
+    // Not lost: kept for the first frame that takes a jump (in play only).
+    GameGlobals* g = GameGlobals::Instance();
+    if (g && g->isInGamePlay()) keptJumpAt_ = runClock();
+    return;
+  }
+  if (swipeDir == Dir::Down) keptJumpAt_ = -1.f;
   if (isRolling) EndRoll();
   switch (swipeDir) {
     case Dir::Down:

@@ -201,12 +201,16 @@ float Controller::JumpLength() const {
   return 2.f * currentLevelSpeed * std::sqrt(2.f * jumpHeight * gravity) / gravity;
 }
 
-void Controller::doJump() {
-  eng::CharacterMover* mover = characterController.get();
+bool Controller::jumpAccepted() const {
+  const eng::CharacterMover* mover = characterController.get();
   const bool grounded = mover && mover->isGrounded();
   const bool airborneOk = !isJumping && verticalSpeed > verticalSpeed_jumpTolerance &&
                           verticalSpeed <= 0 && !getTransitionFromHeight();
-  if (!grounded && !airborneOk) return;
+  return grounded || airborneOk;
+}
+
+void Controller::doJump() {
+  if (!jumpAccepted()) return;
   isJumping = true;
   isFalling = false;
   verticalSpeed = CalculateJumpVerticalSpeed(jumpHeight);

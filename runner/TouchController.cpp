@@ -1,7 +1,9 @@
 #include "runner/TouchController.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
 using Dir = TouchController::SwipeDirection;
@@ -13,33 +15,58 @@ void TouchController::start() {
   inputX = inputY = slope = fDistance = 0;
 }
 
-void TouchController::update() {
-  if (iTouchStateFlag == 0) {
-    if (!eng::Input::pointerPressedThisFrame()) return;
-    glm::vec2 p = eng::Input::pointerPosition();
-    fInitialX = p.x;
-    fInitialY = p.y;
-    sSwipeDirection = Dir::Null;
-    iTouchStateFlag = 1;
-  }
-  if (iTouchStateFlag == 1) {
-    glm::vec2 p = eng::Input::pointerPosition();
-    fFinalX = p.x;
-    fFinalY = p.y;
-    sSwipeDirection = swipeDirection(eng::Input::screenWidth());
-    if (sSwipeDirection != Dir::Null) {
-      iTouchStateFlag = 2;
-    } else if (eng::Input::pointerReleasedThisFrame()) {
-      iTouchStateFlag = 0;
+void TouchController::update() { poll(); }
+
+void TouchController::poll() {
+  const int frame = eng::Time::frameCount();
+  if (frame == polledFrame_) return;
+  polledFrame_ = frame;
+  using Phase = eng::TouchSample::Phase;
+  const float width = static_cast<float>(eng::Input::screenWidth());
+  for (const eng::TouchSample& s : eng::Input::touchSamples()) {
+    auto track = std::find_if(tracks_.begin(), tracks_.end(),
+                              [&](const Track& t) { return t.finger == s.finger; });
+    if (s.phase == Phase::Down) {
+      // A finger down again is a new touch (a lift the game did not see ends the old one).
+      if (track != tracks_.end()) tracks_.erase(track);
+      tracks_.push_back({s.finger, s.position, false});
+      fInitialX = s.position.x;
+      fInitialY = s.position.y;
+      continue;
     }
+    if (track == tracks_.end()) continue;  // a touch that began before the game was reading
+    if (!track->found) {
+      fInitialX = track->start.x;
+      fInitialY = track->start.y;
+      fFinalX = s.position.x;
+      fFinalY = s.position.y;
+      const Dir d = swipeDirection(width);
+      if (d != Dir::Null) {
+        track->found = true;
+        if (waiting_.size() >= kWaitingLimit) waiting_.pop_front();
+        waiting_.push_back(d);
+      }
+    }
+    if (s.phase == Phase::Up) tracks_.erase(track);
   }
-  if (iTouchStateFlag == 2) iTouchStateFlag = 0;  // the rest of this touch is ignored
+  iTouchStateFlag =
+      std::any_of(tracks_.begin(), tracks_.end(), [](const Track& t) { return !t.found; }) ? 1 : 0;
+  sSwipeDirection = waiting_.empty() ? Dir::Null : waiting_.front();
 }
 
 TouchController::SwipeDirection TouchController::getSwipeDirection() {
-  Dir d = sSwipeDirection;
-  sSwipeDirection = Dir::Null;
+  if (waiting_.empty()) return Dir::Null;
+  const Dir d = waiting_.front();
+  waiting_.pop_front();
+  sSwipeDirection = waiting_.empty() ? Dir::Null : waiting_.front();
   return d;
+}
+
+void TouchController::dropWaiting() {
+  waiting_.clear();
+  tracks_.clear();
+  sSwipeDirection = Dir::Null;
+  iTouchStateFlag = 0;
 }
 
 TouchController::SwipeDirection TouchController::swipeDirection(float screenWidth) {

@@ -2,11 +2,11 @@
 # Long simulated play in one launch of the game: the autopilot roaming (runs played well and
 # runs spoiled by random swipes and taps, pauses, RESTART and MENU, the tutorial, the shop and
 # its purchases, the sound switch) under the check mode (--check), headless, on the sanitizer
-# build unless told otherwise. The process's resident
-# memory and the bytes its allocator holds are sampled as it goes. At the end it says what it
-# saw: runs played, crashes, broken rules, sanitizer reports, and memory growth per run (least squares over
-# the samples after the first quarter, once the pools and caches have filled; a long window,
-# since a growing array grows in steps that a short one can miss).
+# build unless told otherwise. The process's resident memory and the bytes its allocator holds
+# are sampled as it goes. At the end it says what it saw: runs played, crashes, broken rules,
+# sanitizer reports, and memory growth per run (the median slope between the samples after the
+# first quarter, once the pools and caches have filled; a long window, since a growing array
+# grows in steps that a short one can miss).
 #
 #   bash scripts/soak.sh [--hours H | --minutes M] [--release] [--seed N] [--out DIR]
 #                        [--exe PATH --no-build] [--interval SECONDS] [--max-growth BYTES]
@@ -80,15 +80,35 @@ broken=0
 # Status 3: the check mode found a broken rule (its report is in stderr.txt).
 if [ "$rc" -eq 3 ]; then broken=1; elif [ "$rc" -ne 0 ]; then crashes=1; fi
 final=$(lastRow)
-awk -F, -v rc="$rc" -v crashes="$crashes" -v broken="$broken" -v reports="$reports" -v minutes="$minutes" \
+# Growth per run: the median of the slopes between every two samples after the first quarter
+# (at most 600 of them, evenly spread). Every return to the scene's loading empties its pools,
+# which then fill again over the next runs: a sawtooth of a few hundred kilobytes that a least
+# squares line over a hundred runs reads as kilobytes a run either way. The median of the pairs
+# is not moved by it, and a real leak moves it by exactly its bytes a run.
+growthPerRun() {  # $1: the column of memory.csv, $2: its unit in bytes
+  awk -F, -v col="$1" -v unit="$2" '
+    NR > 1 { n++; x[n] = $4; y[n] = $col * unit }
+    END {
+      first = int(n / 4) + 1; k = n - first + 1
+      step = k > 600 ? k / 600 : 1
+      m = 0
+      for (f = first; f <= n + 1e-9; f += step) { m++; px[m] = x[int(f)]; py[m] = y[int(f)] }
+      for (i = 1; i <= m; i++)
+        for (j = i + 1; j <= m; j++)
+          if (px[j] != px[i]) printf "%.6f\n", (py[j] - py[i]) / (px[j] - px[i])
+    }' "$out/memory.csv" | sort -g | awk '
+    { a[NR] = $1 }
+    END {
+      if (NR == 0) print "n/a"
+      else if (NR % 2) printf "%.0f\n", a[(NR + 1) / 2]
+      else printf "%.0f\n", (a[NR / 2] + a[NR / 2 + 1]) / 2
+    }'
+}
+heapGrowth=$(growthPerRun 5 1)
+rssGrowth=$(growthPerRun 2 1024)
+awk -F, -v rc="$rc" -v heapGrowth="$heapGrowth" -v rssGrowth="$rssGrowth" -v crashes="$crashes" -v broken="$broken" -v reports="$reports" -v minutes="$minutes" \
     -v final="$final" -v exe="$exe" -v seed="$seed" '
-  NR > 1 { n++; w[n] = $1; rss[n] = $2; rssBytes[n] = $2 * 1024; runs[n] = $4; heap[n] = $5 }
-  function slope(y,   i, k, sx, sy, sxx, sxy, d) {
-    k = 0; sx = sy = sxx = sxy = 0
-    for (i = int(n / 4) + 1; i <= n; i++) { k++; sx += runs[i]; sy += y[i]; sxx += runs[i] * runs[i]; sxy += runs[i] * y[i] }
-    d = k * sxx - sx * sx
-    return (k < 2 || d == 0) ? "n/a" : sprintf("%.0f", (k * sxy - sx * sy) / d)
-  }
+  NR > 1 { n++; rss[n] = $2; heap[n] = $5 }
   END {
     split(final, f, ",")
     printf "game: %s (seed %s)\n", exe, seed
@@ -102,8 +122,8 @@ awk -F, -v rc="$rc" -v crashes="$crashes" -v broken="$broken" -v reports="$repor
     printf "samples: %d\n", n
     if (n > 0) printf "resident memory: %d kB at the first sample, %d kB at the last\n", rss[1], rss[n]
     if (n > 0) printf "heap in use: %d bytes at the first sample, %d at the last\n", heap[1], heap[n]
-    printf "heap growth per run (after the first quarter): %s bytes\n", slope(heap)
-    printf "resident growth per run (after the first quarter): %s bytes\n", slope(rssBytes)
+    printf "heap growth per run (after the first quarter): %s bytes\n", heapGrowth
+    printf "resident growth per run (after the first quarter): %s bytes\n", rssGrowth
   }' "$out/memory.csv" | tee "$out/summary.txt"
 
 status=0

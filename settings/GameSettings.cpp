@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Vibration.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "presentation/CameraController.h"
@@ -72,6 +73,8 @@ void GameSettings::readSaved() {
   reducedShake = Prefs::getInt(kReducedShake, 0) == 1;
   colourBlind = Prefs::getInt(kColourBlind, 0) == 1;
   frameOverlay = Prefs::getInt(kFrameOverlay, 0) == 1;
+  // Vibration is on until the player turns it off (its switch reads the same default).
+  vibration = Prefs::getInt(kVibration, 1) == 1;
 }
 
 void GameSettings::reloadSaved() {
@@ -85,6 +88,7 @@ void GameSettings::applyAll() {
   applySensitivity();
   applyShake();
   applyPalette();
+  eng::Vibration::setEnabled(vibration);
   KeyBindings::applySaved();
   changed.invoke();
 }
@@ -171,6 +175,13 @@ void GameSettings::setFrameOverlay(bool on) {
   changed.invoke();
 }
 
+void GameSettings::setVibration(bool on) {
+  vibration = on;
+  Prefs::setInt(kVibration, on ? 1 : 0);
+  eng::Vibration::setEnabled(on);
+  changed.invoke();
+}
+
 void GameSettings::describe(eng::TypeBuilder<GameSettings>& b) {
   b.field<&GameSettings::minSensitivity>("minSensitivity")
       .field<&GameSettings::maxSensitivity>("maxSensitivity")
@@ -182,8 +193,10 @@ void GameSettings::describe(eng::TypeBuilder<GameSettings>& b) {
       .op<&GameSettings::setReducedShake>("setReducedShake")
       .op<&GameSettings::setColourBlind>("setColourBlind")
       .op<&GameSettings::setFrameOverlay>("setFrameOverlay")
+      .op<&GameSettings::setVibration>("setVibration")
       .op<&GameSettings::reloadSaved>("reloadSaved")
       .query<&GameSettings::isFrameOverlayShown>("isFrameOverlayShown")
       .query<&GameSettings::isReducedShake>("isReducedShake")
-      .query<&GameSettings::isColourBlind>("isColourBlind");
+      .query<&GameSettings::isColourBlind>("isColourBlind")
+      .query<&GameSettings::isVibration>("isVibration");
 }

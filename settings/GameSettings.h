@@ -2,8 +2,8 @@
 // The player's settings, kept as saved integers and applied where they act: music and effects
 // levels through the sound bank's categories (music = musics and ambients, effects = the rest,
 // the moving animals' herd sounds too), swipe sensitivity on the touch input, a calmer camera,
-// a colour-blind friendly palette for pickups and obstacles, the frame overlay, and the
-// remapped keys (see KeyBindings).
+// a colour-blind friendly palette for pickups and obstacles, the frame overlay, the vibration of
+// a phone, and the remapped keys (see KeyBindings).
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -27,6 +27,7 @@ class GameSettings : public eng::Component {
   static constexpr const char* kReducedShake = "reducedShake";          // 1 on
   static constexpr const char* kColourBlind = "colourBlindPalette";     // 1 on
   static constexpr const char* kFrameOverlay = "showFrameOverlay";      // 1 on
+  static constexpr const char* kVibration = "vibration";                // 0 off, default on
 
   // Authored.
   int minSensitivity = 10;  // a swipe must be longer than screen width / sensitivity
@@ -41,6 +42,7 @@ class GameSettings : public eng::Component {
   bool reducedShake = false;
   bool colourBlind = false;
   bool frameOverlay = false;
+  bool vibration = true;
 
   // Something changed (the settings panel shows it).
   eng::Event<> changed;
@@ -56,6 +58,7 @@ class GameSettings : public eng::Component {
   void setReducedShake(bool on);
   void setColourBlind(bool on);
   void setFrameOverlay(bool on);
+  void setVibration(bool on);
   // Reads every setting from the saved values again and applies them (after a switch wrote
   // its key).
   void reloadSaved();
@@ -65,6 +68,7 @@ class GameSettings : public eng::Component {
   bool isFrameOverlayShown() const { return frameOverlay; }
   bool isReducedShake() const { return reducedShake; }
   bool isColourBlind() const { return colourBlind; }
+  bool isVibration() const { return vibration; }
 
   // The gain of a level in percent: a square law, so that equal steps sound like equal steps.
   static float gainOf(int percent);

@@ -81,7 +81,8 @@ void SettingsPanel::update() {
   };
   const Watch watches[] = {{shakeSwitch, seenShake_, &GameSettings::setReducedShake},
                            {paletteSwitch, seenPalette_, &GameSettings::setColourBlind},
-                           {overlaySwitch, seenOverlay_, &GameSettings::setFrameOverlay}};
+                           {overlaySwitch, seenOverlay_, &GameSettings::setFrameOverlay},
+                           {vibrationSwitch, seenVibration_, &GameSettings::setVibration}};
   for (const Watch& w : watches) {
     const ToggleButton* t = w.toggle.get();
     if (!t) continue;
@@ -120,6 +121,7 @@ void SettingsPanel::describe(eng::TypeBuilder<SettingsPanel>& b) {
       .field<&SettingsPanel::shakeSwitch>("shakeSwitch")
       .field<&SettingsPanel::paletteSwitch>("paletteSwitch")
       .field<&SettingsPanel::overlaySwitch>("overlaySwitch")
+      .field<&SettingsPanel::vibrationSwitch>("vibrationSwitch")
       .field<&SettingsPanel::gamepadStatus>("gamepadStatus")
       .op<&SettingsPanel::applySaved>("applySaved")
       .op<&SettingsPanel::refresh>("refresh")

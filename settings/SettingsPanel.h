@@ -23,6 +23,7 @@ class SettingsPanel : public eng::Component {
   eng::Ref<ToggleButton> shakeSwitch;
   eng::Ref<ToggleButton> paletteSwitch;
   eng::Ref<ToggleButton> overlaySwitch;
+  eng::Ref<ToggleButton> vibrationSwitch;
   eng::Ref<eng::Text> gamepadStatus;
 
   void start() override;
@@ -52,4 +53,5 @@ class SettingsPanel : public eng::Component {
   int seenShake_ = -1;
   int seenPalette_ = -1;
   int seenOverlay_ = -1;
+  int seenVibration_ = -1;
 };

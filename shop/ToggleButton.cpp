@@ -4,8 +4,9 @@
 #include "platform/tween/TweenPosition.h"
 
 void ToggleButton::start() {
-  // Only a stored 1 changes anything: otherwise the switch stays as authored and fires nothing.
-  if (!togglePref.empty() && eng::Prefs::getInt(togglePref, 0) == 1) doToggleOn();
+  // Only a 1 changes anything: otherwise the switch stays as authored and fires nothing. A key
+  // not yet saved reads its default (0 unless the scene says otherwise).
+  if (!togglePref.empty() && eng::Prefs::getInt(togglePref, togglePrefDefault) == 1) doToggleOn();
 }
 
 void ToggleButton::toggleSwitch() {
@@ -33,6 +34,7 @@ void ToggleButton::doToggleOff() {
 void ToggleButton::describe(eng::TypeBuilder<ToggleButton>& b) {
   b.field<&ToggleButton::toggleTween>("toggleTween")
       .field<&ToggleButton::togglePref>("togglePref")
+      .field<&ToggleButton::togglePrefDefault>("togglePrefDefault")
       .field<&ToggleButton::toggleState>("toggleState")
       .field<&ToggleButton::onToggleOn>("onToggleOn")
       .field<&ToggleButton::onToggleOff>("onToggleOff")

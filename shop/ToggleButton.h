@@ -14,8 +14,9 @@ class TweenPosition;
 class ToggleButton : public eng::Component {
  public:
   eng::Ref<eng::TweenPosition> toggleTween;
-  std::string togglePref;    // saved key: 1 on, 0 off; empty = not saved
-  bool toggleState = false;  // as authored until changed
+  std::string togglePref;     // saved key: 1 on, 0 off; empty = not saved
+  int togglePrefDefault = 0;  // what the key reads before anything is saved under it
+  bool toggleState = false;   // as authored until changed
   eng::EventList onToggleOn;
   eng::EventList onToggleOff;
 

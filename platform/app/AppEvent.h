@@ -1,6 +1,7 @@
 #pragma once
 // What the window reports each frame, as plain data (no SDL types), so that the input code and
 // its tests stay headless.
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -20,6 +21,9 @@ enum class AppEventKind {
                   // -1 left or up, as SDL reports them)
   PadAdded,       // a gamepad was connected; `width` is how many are connected now
   PadRemoved,     // a gamepad was disconnected; `width` is how many are left
+  FingerDown,     // a finger other than the pointer's touched at (x, y); `finger` names it
+  FingerMove,     // that finger moved to (x, y)
+  FingerUp,       // that finger lifted at (x, y)
 };
 
 struct AppEvent {
@@ -31,6 +35,8 @@ struct AppEvent {
   std::string key;  // key name as SDL spells it: "W", "Up", "Escape", "Space", "Return"; or a
                     // gamepad button or axis
   bool repeat = false;
+  // The touch the pointer or finger events come from (-1: the mouse, or no touch named).
+  int64_t finger = -1;
 };
 
 }  // namespace eng

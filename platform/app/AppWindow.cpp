@@ -123,15 +123,13 @@ void AppWindow::translate(const void* sdlEvent, std::vector<AppEvent>* out) {
       // Finger positions are normalised to the window; report them in window pixels.
       const float x = e.tfinger.x * static_cast<float>(width());
       const float y = e.tfinger.y * static_cast<float>(height());
-      std::optional<AppEvent> ev;
       if (e.type == SDL_FINGERDOWN) {
-        ev = impl_->touch.fingerDown(e.tfinger.fingerId, x, y);
+        out->push_back(impl_->touch.fingerDown(e.tfinger.fingerId, x, y));
       } else if (e.type == SDL_FINGERMOTION) {
-        ev = impl_->touch.fingerMove(e.tfinger.fingerId, x, y);
+        out->push_back(impl_->touch.fingerMove(e.tfinger.fingerId, x, y));
       } else {
-        ev = impl_->touch.fingerUp(e.tfinger.fingerId, x, y);
+        out->push_back(impl_->touch.fingerUp(e.tfinger.fingerId, x, y));
       }
-      if (ev) out->push_back(*ev);
       break;
     }
     case SDL_KEYDOWN:

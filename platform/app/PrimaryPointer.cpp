@@ -10,22 +10,30 @@ AppEvent pointerEvent(AppEventKind kind, float x, float y) {
   return e;
 }
 
-std::optional<AppEvent> PrimaryPointer::fingerDown(int64_t finger, float x, float y) {
-  if (active_) return std::nullopt;
+namespace {
+AppEvent touchEvent(AppEventKind kind, int64_t finger, float x, float y) {
+  AppEvent e = pointerEvent(kind, x, y);
+  e.finger = finger;
+  return e;
+}
+}  // namespace
+
+AppEvent PrimaryPointer::fingerDown(int64_t finger, float x, float y) {
+  if (active_) return touchEvent(AppEventKind::FingerDown, finger, x, y);
   active_ = true;
   finger_ = finger;
-  return pointerEvent(AppEventKind::PointerDown, x, y);
+  return touchEvent(AppEventKind::PointerDown, finger, x, y);
 }
 
-std::optional<AppEvent> PrimaryPointer::fingerMove(int64_t finger, float x, float y) {
-  if (!active_ || finger != finger_) return std::nullopt;
-  return pointerEvent(AppEventKind::PointerMove, x, y);
+AppEvent PrimaryPointer::fingerMove(int64_t finger, float x, float y) {
+  const bool primary = active_ && finger == finger_;
+  return touchEvent(primary ? AppEventKind::PointerMove : AppEventKind::FingerMove, finger, x, y);
 }
 
-std::optional<AppEvent> PrimaryPointer::fingerUp(int64_t finger, float x, float y) {
-  if (!active_ || finger != finger_) return std::nullopt;
+AppEvent PrimaryPointer::fingerUp(int64_t finger, float x, float y) {
+  if (!active_ || finger != finger_) return touchEvent(AppEventKind::FingerUp, finger, x, y);
   active_ = false;
-  return pointerEvent(AppEventKind::PointerUp, x, y);
+  return touchEvent(AppEventKind::PointerUp, finger, x, y);
 }
 
 }  // namespace eng

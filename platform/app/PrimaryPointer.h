@@ -1,9 +1,9 @@
 #pragma once
 // Picks the one pointer the game listens to from mouse and touch input: the left mouse button,
-// or the first finger down (others are ignored until it lifts). No SDL types, so it is tested
+// or the first finger down. Other fingers are no pointer until it lifts, but are still reported
+// (as finger events), so that a swipe of any finger can be read. No SDL types, so it is tested
 // without a window.
 #include <cstdint>
-#include <optional>
 
 #include "platform/app/AppEvent.h"
 
@@ -11,11 +11,11 @@ namespace eng {
 
 class PrimaryPointer {
  public:
-  // A finger went down / moved / went up at (x, y) window pixels. Returns the pointer event it
-  // makes, if it is the primary finger.
-  std::optional<AppEvent> fingerDown(int64_t finger, float x, float y);
-  std::optional<AppEvent> fingerMove(int64_t finger, float x, float y);
-  std::optional<AppEvent> fingerUp(int64_t finger, float x, float y);
+  // A finger went down / moved / went up at (x, y) window pixels. Returns the event it makes: a
+  // pointer event for the primary finger, a finger event for any other.
+  AppEvent fingerDown(int64_t finger, float x, float y);
+  AppEvent fingerMove(int64_t finger, float x, float y);
+  AppEvent fingerUp(int64_t finger, float x, float y);
   // True while a finger is acting as the pointer.
   bool fingerActive() const { return active_; }
 

@@ -18,6 +18,9 @@ struct PlayEvent {
 
 class HeadlessAudioDevice : public AudioDevice {
  public:
+  // The log's whole room is taken at once: a log that filled over the first runs would read as
+  // memory growing with every run.
+  HeadlessAudioDevice() { playLog_.reserve(kPlayLogLimit); }
   int createBuffer(const PcmData& pcm) override;
   int createStream(std::shared_ptr<const std::string> vorbis, const std::string& name) override;
   int createVoice() override;

@@ -14,6 +14,7 @@
 #include "platform/render/BlobShadowCaster.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
 #include "platform/render/RectAnchoredModel.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/tween/TweenAlpha.h"
@@ -53,6 +54,7 @@ void registerEngineTypes() {
   r.add<TweenFOV, TweenComponent>("TweenFOV");
   r.add<Camera>("Camera");
   r.add<MeshRenderer>("MeshRenderer");
+  r.add<Model>("Model");
   r.add<RenderSettings>("RenderSettings");
   r.add<BlobShadowCaster>("BlobShadowCaster");
   r.add<RectAnchoredModel>("RectAnchoredModel");

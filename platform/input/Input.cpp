@@ -29,6 +29,12 @@ glm::vec2 Input::pointerPosition() {
   return s ? s->pointerPosition() : glm::vec2(0.0f);
 }
 
+const std::vector<TouchSample>& Input::touchSamples() {
+  static const std::vector<TouchSample> none;
+  const InputSystem* s = InputSystem::current();
+  return s ? s->touchSamples() : none;
+}
+
 int Input::screenWidth() {
   const InputSystem* s = InputSystem::current();
   return s ? s->screenWidth() : 1080;

@@ -4,6 +4,9 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/input/TouchSample.h"
 
 namespace eng {
 
@@ -17,6 +20,8 @@ class Input {
   static bool pointerHeld();
   // Pointer position in screen pixels, origin bottom-left, y up.
   static glm::vec2 pointerPosition();
+  // This frame's gameplay touch steps in order, every finger's (see InputSystem).
+  static const std::vector<TouchSample>& touchSamples();
   // Screen size in pixels.
   static int screenWidth();
   static int screenHeight();

@@ -41,6 +41,7 @@ InputSystem::InputSystem() {
   g_current = this;
   queue_.reserve(32);
   applying_.reserve(32);
+  touchSamples_.reserve(32);
 }
 
 InputSystem::~InputSystem() {
@@ -75,6 +76,8 @@ void InputSystem::latchInput() {
   makeCurrent();
   pointerPressed_ = false;
   pointerReleased_ = false;
+  fingerPressed_ = false;
+  touchSamples_.clear();
   firstKeyDown_.clear();
   for (KeyState& k : keys_) k.down = k.up = false;
   // A button's click may push events; those wait for the next frame.
@@ -103,10 +106,13 @@ void InputSystem::apply(const AppEvent& e) {
       interceptedTouch_ = false;
       pointerPressed_ = true;
       pointerDown_ = true;
+      touchSamples_.push_back({TouchSample::Phase::Down, e.finger, pointerPosition_});
       break;
     case AppEventKind::PointerMove:
       pointerPosition_ = toScreen(e.x, e.y);
       if (interceptedTouch_ && interceptor_) interceptor_->pointerMove({e.x, e.y});
+      if (pointerDown_ && !interceptedTouch_)
+        touchSamples_.push_back({TouchSample::Phase::Move, e.finger, pointerPosition_});
       break;
     case AppEventKind::PointerUp:
       pointerPosition_ = toScreen(e.x, e.y);
@@ -115,8 +121,21 @@ void InputSystem::apply(const AppEvent& e) {
         if (interceptor_) interceptor_->pointerUp({e.x, e.y});
         break;
       }
-      if (pointerDown_) pointerReleased_ = true;
+      if (pointerDown_) {
+        pointerReleased_ = true;
+        touchSamples_.push_back({TouchSample::Phase::Up, e.finger, pointerPosition_});
+      }
       pointerDown_ = false;
+      break;
+    case AppEventKind::FingerDown:
+      fingerPressed_ = true;
+      touchSamples_.push_back({TouchSample::Phase::Down, e.finger, toScreen(e.x, e.y)});
+      break;
+    case AppEventKind::FingerMove:
+      touchSamples_.push_back({TouchSample::Phase::Move, e.finger, toScreen(e.x, e.y)});
+      break;
+    case AppEventKind::FingerUp:
+      touchSamples_.push_back({TouchSample::Phase::Up, e.finger, toScreen(e.x, e.y)});
       break;
     case AppEventKind::KeyDown:
     case AppEventKind::KeyUp:
@@ -247,7 +266,7 @@ bool InputSystem::knownButton(std::string_view button) const {
 
 bool InputSystem::buttonDown(std::string_view button) const {
   if (!knownButton(button)) return false;
-  return pointerPressed_ || keyDown(kFire1Key) || keyDown(kFire1Pad);
+  return pointerPressed_ || fingerPressed_ || keyDown(kFire1Key) || keyDown(kFire1Pad);
 }
 
 bool InputSystem::buttonHeld(std::string_view button) const {

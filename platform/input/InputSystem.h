@@ -7,6 +7,10 @@
 // A press that the pointer interceptor (the interface) takes is not a gameplay press: it sets
 // neither pointerPressed nor Fire1, and its release is not a gameplay release.
 //
+// Every step of a gameplay touch, of the pointer's finger and of any other, is also kept for
+// the frame in order (touchSamples), with where it happened; a touch of another finger is a
+// gameplay press too (Fire1), never the interface's.
+//
 // Gamepads read as keys named "Pad " + the button ("Pad a", "Pad start", "Pad dpup"); a stick
 // pushed past kStickPress (and until it falls back under kStickRelease) holds "Pad stickup",
 // "Pad stickdown", "Pad stickleft" or "Pad stickright". The arrow keys also read the d-pad and
@@ -21,6 +25,7 @@
 
 #include "platform/app/AppEvent.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/input/TouchSample.h"
 
 namespace eng {
 
@@ -54,6 +59,9 @@ class InputSystem : public EngineSystem {
   bool pointerHeld() const { return pointerDown_ || pointerPressed_; }
   // Last known position in screen pixels, origin bottom-left, y up.
   glm::vec2 pointerPosition() const { return pointerPosition_; }
+  // This frame's gameplay touch steps, in order (the pointer's between its press and release,
+  // and every other finger's).
+  const std::vector<TouchSample>& touchSamples() const { return touchSamples_; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
 
@@ -115,6 +123,8 @@ class InputSystem : public EngineSystem {
   glm::vec2 pointerPosition_{0.0f};
   bool pointerDown_ = false;
   bool pointerPressed_ = false;
+  bool fingerPressed_ = false;  // a finger other than the pointer's touched this frame
+  std::vector<TouchSample> touchSamples_;
   bool pointerReleased_ = false;
   bool interceptedTouch_ = false;
 };

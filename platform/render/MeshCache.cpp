@@ -31,6 +31,20 @@ Mesh stretched(const Mesh& unit, const glm::vec3& size) {
   return m;
 }
 
+constexpr int kMaxSegments = 64;
+constexpr int kMaxLengthSegments = 512;
+
+bool knownShape(MeshShape s) {
+  for (const auto& [value, name] : EnumNames<MeshShape>::list())
+    if (value == s) return true;
+  return false;
+}
+
+bool roundShape(MeshShape s) {
+  return s == MeshShape::Cylinder || s == MeshShape::Cone || s == MeshShape::Sphere ||
+         s == MeshShape::Capsule;
+}
+
 }  // namespace
 
 const std::vector<std::pair<MeshShape, const char*>>& EnumNames<MeshShape>::list() {
@@ -69,6 +83,34 @@ void MeshCache::dropExpired() {
   std::erase_if(meshes_, [](const auto& entry) { return entry.second.expired(); });
   // Prune again once the live set has doubled, so the cost stays proportional to growth.
   pruneAt_ = std::max<size_t>(64, meshes_.size() * 2);
+}
+
+MeshKey MeshCache::usable(const MeshKey& key, std::vector<std::string>* problems) {
+  MeshKey u = key;
+  auto report = [problems](std::string text) {
+    if (problems) problems->push_back(std::move(text));
+  };
+  if (!knownShape(u.shape)) {
+    report("unknown shape number " + std::to_string(static_cast<int>(u.shape)) + "; drawing a Box");
+    u.shape = MeshShape::Box;
+  }
+  if (u.size.x < 0 || u.size.y < 0 || u.size.z < 0) {
+    report("size has a negative extent; its length is used");
+    u.size = glm::abs(u.size);
+  }
+  if (!roundShape(u.shape)) {
+    u.segments = 0;  // unused, so boxes authored with any count still share a mesh
+  } else if (u.segments < 3 || u.segments > kMaxSegments) {
+    report("segments " + std::to_string(u.segments) + " is outside 3.." +
+           std::to_string(kMaxSegments));
+    u.segments = std::clamp(u.segments, 3, kMaxSegments);
+  }
+  if (u.lengthSegments < 1 || u.lengthSegments > kMaxLengthSegments) {
+    report("lengthSegments " + std::to_string(u.lengthSegments) + " is outside 1.." +
+           std::to_string(kMaxLengthSegments));
+    u.lengthSegments = std::clamp(u.lengthSegments, 1, kMaxLengthSegments);
+  }
+  return u;
 }
 
 Mesh MeshCache::generate(const MeshKey& key) {

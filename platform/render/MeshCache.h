@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,6 +43,11 @@ class MeshCache {
   // Distinct meshes alive now.
   size_t liveCount() const;
 
+  // `key` made drawable: an unknown shape becomes a Box, a negative extent its length, the
+  // segments of round shapes are kept to 3..64 (and set to 0 on other shapes, which do not use
+  // them, so that they share a mesh) and lengthSegments to 1..512. Each change made is
+  // described in `problems`, one line each, when given.
+  static MeshKey usable(const MeshKey& key, std::vector<std::string>* problems);
   // Builds the mesh `key` describes: centred on the origin (bounding box centre), cut into
   // key.lengthSegments slabs along z. An unknown shape gives a box.
   static Mesh generate(const MeshKey& key);

@@ -1,11 +1,13 @@
 #pragma once
 // What one engine's scene has to draw: the mesh renderers, shadow casters and render settings
 // that are enabled on active objects (they list themselves in onEnable and leave in onDisable,
-// so parked pool copies cost nothing), and the shared primitive meshes. Made on first use.
+// so parked pool copies cost nothing), and the shared primitive and model meshes. Made on first
+// use.
 #include <cstdint>
 #include <vector>
 
 #include "platform/render/MeshCache.h"
+#include "platform/render/ModelCache.h"
 
 namespace eng {
 
@@ -32,6 +34,7 @@ class RenderRegistry {
   // Enabled cameras, in the order they were enabled.
   const std::vector<Camera*>& cameras() const { return cameras_; }
   MeshCache& meshes() { return meshes_; }
+  ModelCache& models() { return models_; }
 
   // Listing, called by the components themselves (adding twice or removing an unlisted one
   // does nothing).
@@ -58,6 +61,7 @@ class RenderRegistry {
   std::vector<RenderSettings*> settings_;
   std::vector<Camera*> cameras_;
   MeshCache meshes_;
+  ModelCache models_;
 };
 
 }  // namespace eng

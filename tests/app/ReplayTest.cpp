@@ -34,6 +34,15 @@ TEST(ReplayParse, ABadLineIsNamedByFileAndLine) {
       {"1 tap nan 3", "r.replay:1: expected tap <x> <y> in window pixels (plain decimal numbers)"},
       {"1 tap 3 inf", "r.replay:1: expected tap <x> <y> in window pixels (plain decimal numbers)"},
       {"1 swipe sideways", "r.replay:1: expected swipe up, down, left or right"},
+      {"1 touch press 0 1 1",
+       "r.replay:1: expected touch down|move|up <finger> <x> <y> (a whole finger number, window "
+       "pixels)"},
+      {"1 touch down 0.5 1 1",
+       "r.replay:1: expected touch down|move|up <finger> <x> <y> (a whole finger number, window "
+       "pixels)"},
+      {"1 touch move 1 2",
+       "r.replay:1: expected touch down|move|up <finger> <x> <y> (a whole finger number, window "
+       "pixels)"},
       {"1 press", "r.replay:1: expected a button's name path or caption after \"press\""},
       {"1 press   # only a comment",
        "r.replay:1: expected a button's name path or caption after \"press\""},
@@ -44,7 +53,8 @@ TEST(ReplayParse, ABadLineIsNamedByFileAndLine) {
       {"1 pickup PowerupVacuum now",
        "r.replay:1: expected nothing more on the line, found \"now\""},
       {std::string("1 jump\0now", 10),
-       "r.replay:1: expected swipe, key, tap, back, press, pickup or pad, not \"jump\\u0000now\""},
+       "r.replay:1: expected swipe, key, tap, touch, back, press, pickup or pad, not "
+       "\"jump\\u0000now\""},
       {"1 pad",
        "r.replay:1: expected pad connect, disconnect, <button> [down|up], stick <direction> or "
        "axis <axis> <value>"},
@@ -65,7 +75,8 @@ TEST(ReplayParse, ABadLineIsNamedByFileAndLine) {
        "r.replay:1: expected an axis value from -1 to 1 after \"pad axis leftx\""},
       {"1 pad connect now", "r.replay:1: expected nothing more on the line, found \"now\""},
       {"1 ju\x01mp",
-       "r.replay:1: expected swipe, key, tap, back, press, pickup or pad, not \"ju\\u0001mp\""},
+       "r.replay:1: expected swipe, key, tap, touch, back, press, pickup or pad, not "
+       "\"ju\\u0001mp\""},
   };
   for (const BadLine& c : cases) {
     SCOPED_TRACE(c.says);

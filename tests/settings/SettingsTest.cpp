@@ -1,7 +1,7 @@
 // The settings on the real main scene: the levels reach the sound bank's categories, a saved
 // value out of range is used within range and kept, the sliders and switches of the panel
 // change what they name (swipe length, camera shake, the palette of the pool's objects, the
-// frame overlay), and the back key closes the panel.
+// frame overlay, a phone's vibration), and the back key closes the panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,16 +9,21 @@
 #include <vector>
 
 #include "audio/AudioController.h"
+#include "base/GameGlobals.h"
+#include "pickups/PowerupPickup.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Vibration.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "presentation/CameraController.h"
+#include "runner/Controller.h"
 #include "runner/TouchController.h"
 #include "settings/ColourPalette.h"
 #include "settings/GameSettings.h"
+#include "shop/ToggleButton.h"
 #include "tests/support/MainSceneWorld.h"
 
 namespace {
@@ -163,6 +168,56 @@ TEST_F(Settings, TheSwitchesShowWhatWasSavedAndTheBackKeyClosesThePanel) {
   EXPECT_TRUE(w.shown("UI/Menu"));
   EXPECT_FALSE(w.shown("UI/Dialog/Panel"))
       << "the back key closed the panel, it did not ask to quit";
+}
+
+// What a phone's vibration gives one stumble at the runner's side and one power-up taken from
+// the pool, in a run.
+uint64_t pulsesOfAStumbleAndAPickup(MainSceneWorld& w) {
+  w.startRun();
+  EXPECT_TRUE(w.runUntil([] { return GameGlobals::Instance()->isInGamePlay(); }, 5));
+  const uint64_t before = eng::Vibration::pulses();
+  Controller::Instance()->DoStumble(nullptr, Controller::StumbleLocation::RightSide);
+  std::vector<Powerup*> pickups;
+  w.world.find("TrackObjectsRoot")->getComponentsInChildren(pickups, true);
+  EXPECT_FALSE(pickups.empty());
+  if (!pickups.empty()) pickups.front()->pickUp();
+  return eng::Vibration::pulses() - before;
+}
+
+// Vibration is on from the first start, its switch on, before anything is saved for it.
+TEST_F(Settings, AStumbleAndAPickupEachVibrateOnceFromTheFirstStart) {
+  ASSERT_TRUE(w.launch());
+  EXPECT_FALSE(Prefs::hasKey("vibration"));
+  EXPECT_TRUE(settings().isVibration());
+  openSettings();
+  w.world.step(20);
+  EXPECT_TRUE(
+      w.world.find("UI/SettingsPanel/Vibration/Switch")->getComponent<ToggleButton>()->toggleState);
+  w.back();
+  EXPECT_EQ(pulsesOfAStumbleAndAPickup(w), 2u);
+}
+
+TEST_F(Settings, TheVibrationSwitchTurnsItOffForTheRunAndTheNextLaunch) {
+  ASSERT_TRUE(w.launch());
+  openSettings();
+  w.world.step(20);
+  w.press("UI/SettingsPanel/Vibration/Switch");
+  w.world.step();
+  EXPECT_FALSE(settings().isVibration());
+  EXPECT_EQ(Prefs::getInt("vibration", -1), 0);
+  w.back();
+  EXPECT_EQ(pulsesOfAStumbleAndAPickup(w), 0u) << "switched off, nothing vibrates";
+}
+
+TEST_F(Settings, VibrationTurnedOffStaysOffAtTheNextLaunch) {
+  ASSERT_TRUE(w.launch({{"vibration", 0}}));
+  EXPECT_FALSE(eng::Vibration::enabled());
+  openSettings();
+  w.world.step(20);
+  EXPECT_FALSE(
+      w.world.find("UI/SettingsPanel/Vibration/Switch")->getComponent<ToggleButton>()->toggleState);
+  w.back();
+  EXPECT_EQ(pulsesOfAStumbleAndAPickup(w), 0u);
 }
 
 }  // namespace

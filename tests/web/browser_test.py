@@ -207,6 +207,11 @@ class Page:
         points = [] if x is None else [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4}]
         self.b.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
 
+    def fingers(self, kind, points):
+        """A touch event with these fingers down: [(id, x, y), ...] (CSS pixels)."""
+        self.b.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
+            {"x": x, "y": y, "id": i, "radiusX": 4, "radiusY": 4} for i, x, y in points]})
+
     def tap(self, x, y):
         self.touch("touchStart", x, y)
         self.pump(0.15)
@@ -318,6 +323,9 @@ def play(page, base, out_dir):
     if abs(size[4] - size[2] * PHONE["deviceScaleFactor"]) > 1:
         raise Failure("the canvas is not drawn at the screen's pixel density: %s" % size)
 
+    # The phone's vibration as the page asks for it (headless Chromium has none to feel).
+    page.b.evaluate("navigator.vibrate = (ms) => { (window.felt = window.felt || []).push(ms); "
+                    "return true; }")
     page.tap(*menu)
     page.wait_for("the run after the tap on PLAY",
                   lambda: page.last().get("state") == "OnGameRunning", 60)
@@ -349,6 +357,8 @@ def play(page, base, out_dir):
                   lambda: any(r["isRolling"] == "1" for _, r in page.rows[first:]), 10)
     print("swipe down: rolling")
 
+    measure_touch(page)
+
     shot = page.b.call("Page.captureScreenshot", {"format": "png"})
     path = os.path.join(out_dir, "web-run.png")
     w, h, n = check_screenshot(base64.b64decode(shot["data"]), path)
@@ -356,6 +366,10 @@ def play(page, base, out_dir):
 
     # Left alone, the runner soon runs into something and the run ends and is saved.
     page.wait_for("the end of the run", lambda: page.last().get("state") == "onGameOver", 120)
+    felt = page.b.evaluate("window.felt || []")
+    if not felt:
+        raise Failure("the run ended without the page asking the phone to vibrate")
+    print("vibration asked for: %s ms" % ", ".join(str(v) for v in felt))
 
     # Frames a second in the menu and in the run: trace rows are frames, timed by the page.
     pixels = "%dx%d" % (size[4], round(size[4] * PHONE["height"] / PHONE["width"]))
@@ -366,6 +380,217 @@ def play(page, base, out_dir):
                 state, (rows[-1][1] - rows[0][1]) / (rows[-1][0] - rows[0][0]),
                 rows[-1][0] - rows[0][0], pixels))
     return load_time
+
+
+# Touches made in the page itself, each at its own moment (setTimeout from one start), so that
+# a 20 ms flick is a 20 ms flick: DevTools' touch events wait for a frame each. The game reads
+# them from the canvas as it reads a phone's.
+TOUCHES = """window.stampedeTouches = function (steps) {
+  const canvas = Module.canvas, active = new Map();
+  const touch = (id, x, y) => new Touch({identifier: id, target: canvas, clientX: x, clientY: y,
+      pageX: x, pageY: y, screenX: x, screenY: y, radiusX: 4, radiusY: 4, force: 1});
+  return new Promise((done) => steps.forEach((s, n) => setTimeout(() => {
+    const changed = s[2].map((p) => touch(p[0], p[1], p[2]));
+    for (const t of changed) {
+      if (s[1] === 'touchend') active.delete(t.identifier); else active.set(t.identifier, t);
+    }
+    const all = Array.from(active.values());
+    canvas.dispatchEvent(new TouchEvent(s[1], {touches: all, targetTouches: all,
+        changedTouches: changed, bubbles: true, cancelable: true}));
+    if (n === steps.length - 1) done();
+  }, s[0])));
+}"""
+
+
+def gesture(page, steps):
+    """Plays [(ms from the start, 'touchstart'|'touchmove'|'touchend', [(id, x, y), ...]), ...]
+    (CSS pixels; the fingers that change) in the page, and returns once it is done."""
+    page.b.evaluate("window.stampedeTouches || (%s); window.stampedeTouches(%s)"
+                    % (TOUCHES, json.dumps(steps)))
+
+
+def flick(x, y, dx, dy, ms, finger=1, moves=3, at=0):
+    """A touch that moves (dx, dy) CSS pixels in `ms` through `moves` moves and lifts there."""
+    # Whole CSS pixels, as a browser gives them; a move that lands where the last did is none.
+    x, y = round(x), round(y)
+    out, last = [(at, "touchstart", [(finger, x, y)])], (x, y)
+    for i in range(1, moves + 1):
+        here = (x + round(dx * i / moves), y + round(dy * i / moves))
+        if here != last:
+            out.append((at + ms * i / (moves + 1), "touchmove", [(finger,) + here]))
+        last = here
+    out.append((at + ms, "touchend", [(finger, x + round(dx), y + round(dy))]))
+    return out
+
+
+def resting(steps, first):
+    """`steps` with another finger resting on the screen from before them (`first`) or from
+    after their touch, until after their lift."""
+    rest = (9, PHONE["width"] * 0.2, PHONE["height"] * 0.85)
+    start = steps[0][0] + (-60 if first else 5)
+    shifted = [(t + 60, kind, points) for t, kind, points in steps]
+    return sorted(shifted + [(start + 60, "touchstart", [rest]),
+                             (shifted[-1][0] + 60, "touchend", [rest])], key=lambda s: s[0])
+
+
+# On the phone's screen, 390 CSS pixels wide (780 pixels): a swipe is longer than 15.6.
+TOUCH_CASES = [
+    # (what, how long, how far in the phone's pixels, the gesture for direction d)
+    ("flick", "20 ms", "40 px", lambda x, y, d: flick(x, y, 20 * d, 0, 20)),
+    ("flick", "20 ms", "400 px", lambda x, y, d: flick(x, y, 200 * d, 0, 20)),
+    ("flick", "20 ms", "100 px, one move", lambda x, y, d: flick(x, y, 50 * d, 0, 20, moves=1)),
+    ("swipe", "150 ms", "120 px", lambda x, y, d: flick(x, y, 60 * d, 0, 150, moves=8)),
+    ("slow swipe", "3 s", "60 px", lambda x, y, d: flick(x, y, 30 * d, 0, 3000, moves=60)),
+    ("with a second finger resting", "100 ms", "80 px",
+     lambda x, y, d: resting(flick(x, y, 40 * d, 0, 100), True)),
+    ("by a second finger, the first resting", "100 ms", "80 px",
+     lambda x, y, d: resting(flick(x, y, 40 * d, 0, 100), False)),
+]
+
+
+def passing_step(steps, threshold):
+    """Where in `steps` (in time order) the swiping finger's displacement first passes the
+    threshold: the step a swipe is read at."""
+    start = {}
+    for n, (_, kind, points) in enumerate(sorted(steps, key=lambda s: s[0])):
+        for finger, x, y in points:
+            if kind == "touchstart":
+                start[finger] = (x, y)
+            elif finger != 9 and finger in start and \
+                    ((x - start[finger][0]) ** 2 + (y - start[finger][1]) ** 2) ** 0.5 > threshold:
+                return n
+    return None
+
+
+def step_rows(rows):
+    """The row of each touch step, in order, from the trace's touch column."""
+    return [i for i, r in enumerate(rows) for _ in r["touch"]]
+
+
+def measure_touch(page):
+    """Swipes of every speed, each timed in the trace from the frame of its touch to the frame
+    of its move: all taken once, none after the lift; a swipe during a lane change taken as a
+    change of its own, and an up swipe made in the air taken at the landing. Prints the table
+    that docs/web.md shows."""
+    cx, cy = PHONE["width"] / 2, PHONE["height"] * 0.6
+    table = []
+
+    def running():
+        """Into a run again when the last one ended: PLAY AGAIN, or PLAY on the menu."""
+        deadline = time.monotonic() + 60
+        tapped = False
+        while page.last().get("state") != "OnGameRunning":
+            if time.monotonic() > deadline:
+                raise Failure("no new run after a run ended; last row %s" % page.last())
+            button = page.button_centre("PLAY AGAIN") or page.button_centre("PLAY")
+            if button:
+                page.tap(*button)
+                tapped = True
+            page.pump(0.5)
+        if tapped:
+            page.pump(1.5)
+
+    def played(steps, settle):
+        page.pump(0.05)
+        first = len(page.rows) - 1  # the row before the gesture: where the runner was
+        gesture(page, steps)
+        page.pump(settle)
+        rows = [r for _, r in page.rows[first:]]
+        touched = [i for i, r in enumerate(rows) if "D" in r["touch"]]
+        lifted = [i for i, r in enumerate(rows) if "U" in r["touch"]]
+        if not touched or not lifted:
+            raise Failure("the trace shows no touch for a gesture: %s" % [r["touch"] for r in rows[:30]])
+        return rows, touched, lifted
+
+    def three(what, trial):
+        """Three measures of `trial` (frames, or None when the run ended or was pushed about
+        before the gesture was done: tried again, up to eight times)."""
+        frames = []
+        for _ in range(8):
+            if len(frames) == 3:
+                break
+            running()
+            took = trial()
+            if took is not None:
+                frames.append(took)
+            page.pump(0.3)
+        if len(frames) < 3:
+            raise Failure("%s: only %d of 8 tries left a run to measure" % (what, len(frames)))
+        return frames
+
+    def disturbed(rows, upto):
+        # The run ended, or something other than the gesture moved the runner (a stumble).
+        return any(r["state"] != "OnGameRunning" or r["stumbles"] != rows[0]["stumbles"]
+                   for r in rows[:upto + 1])
+
+    for what, length, far, make in TOUCH_CASES:
+        def trial():
+            lane = int(page.last()["trackIndex"])
+            d = -1 if lane > 0 else 1
+            rows, touched, lifted = played(make(cx, cy, d), 0.6)
+            # The first lane change after the touch is the swipe's.
+            changes = [i for i in range(1, len(rows))
+                       if rows[i]["trackIndex"] != rows[i - 1]["trackIndex"] and i >= touched[0]]
+            if disturbed(rows, changes[0] if changes else lifted[-1]):
+                return None
+            if int(rows[0]["trackIndex"]) != lane or not changes or \
+                    int(rows[changes[0]]["trackIndex"]) != lane + d or changes[0] > lifted[-1]:
+                raise Failure("%s (%s, %s): no lane change to %d by the lift: %s" % (
+                    what, length, far, lane + d, " ".join(
+                        "%s:%s/%s/%s" % (r["frame"], r["touch"], r["trackIndex"], r["state"])
+                        for r in rows)))
+            at = step_rows(rows)[passing_step(make(cx, cy, d), PHONE["width"] / 25)]
+            return changes[0] - touched[0], changes[0] - at
+        table.append((what, length, far, three(what, trial)))
+
+    # During a lane change: a second swipe 100 ms after the first, the first's change still
+    # under way, is a change of its own (from an edge lane both go the same way, from the
+    # middle lane the second comes back).
+    def during_change():
+        lane = int(page.last()["trackIndex"])
+        d = 1 if lane <= 0 else -1
+        d2 = -d if lane == 0 else d
+        rows, touched, lifted = played(
+            flick(cx, cy, 20 * d, 0, 20) + flick(cx, cy, 20 * d2, 0, 20, finger=2, at=100), 0.8)
+        lanes = [int(r["trackIndex"]) for r in rows]
+        second = touched[-1]
+        changes = [i for i in range(1, len(rows)) if lanes[i] != lanes[i - 1]]
+        if disturbed(rows, len(rows) - 1):
+            return None
+        if len(changes) != 2 or lanes[changes[1]] != lane + d + d2 or changes[1] < second:
+            raise Failure("two swipes 100 ms apart were not two lane changes: %s" % lanes)
+        steps = flick(cx, cy, 20 * d2, 0, 20, finger=2)
+        at = step_rows(rows)[5 + passing_step(steps, PHONE["width"] / 25)]
+        return changes[1] - second, changes[1] - at
+    table.append(("during a lane change, 100 ms after the first", "20 ms", "40 px",
+                  three("a swipe during a lane change", during_change)))
+
+    # In the air: an up swipe 0.3 s into a jump is kept and jumps at the landing.
+    def in_the_air():
+        up = flick(cx, cy, 0, -40, 20)
+        rows, touched, lifted = played(up + [(t + 300, k, p) for t, k, p in up], 1.4)
+        second = touched[-1]
+        ys = [float(r["y"]) for r in rows]
+        low = min(range(second, len(rows)), key=lambda i: ys[i])
+        if disturbed(rows, len(rows) - 1):
+            return None
+        if ys[low] > 1.0 or not any(ys[i] > ys[low] + 2 for i in range(low, len(rows))):
+            raise Failure("an up swipe in the air did not jump at the landing: heights %s"
+                          % ["%.1f" % y for y in ys[second::4]])
+        if any(r["isJumping"] == "0" for r in rows[second:low + 1]):
+            raise Failure("the runner stood on the ground before the kept jump")
+        return low - second, None
+    table.append(("up, 0.3 s into a jump: jumps at the landing", "20 ms", "80 px",
+                  three("an up swipe in the air", in_the_air)))
+
+    print("touch to move, in frames (three of each): from the touch, and from the step that "
+          "passes the threshold")
+    for what, length, far, f in table:
+        print("  %-46s %6s %17s  %-9s %s" % (what, length, far, " ".join(str(a) for a, _ in f),
+                                             " ".join("-" if b is None else str(b) for _, b in f)))
+        if any(b for _, b in f):
+            raise Failure("%s: a swipe acted frames after the step that passed the threshold"
+                          % what)
 
 
 def check_bad_flag(page, base):

@@ -9,27 +9,26 @@ namespace {
 
 using namespace eng;
 
-TEST(PrimaryPointer, OnlyTheFirstFingerDrivesThePointer) {
+TEST(PrimaryPointer, OnlyTheFirstFingerDrivesThePointerAndTheOthersAreStillReported) {
   PrimaryPointer p;
-  auto down = p.fingerDown(7, 10, 20);
-  ASSERT_TRUE(down);
-  EXPECT_EQ(down->kind, AppEventKind::PointerDown);
-  EXPECT_EQ(down->x, 10.0f);
-  EXPECT_EQ(down->y, 20.0f);
-  // A second finger, its moves and its lift are ignored.
-  EXPECT_FALSE(p.fingerDown(8, 50, 50));
-  EXPECT_FALSE(p.fingerMove(8, 55, 55));
-  EXPECT_FALSE(p.fingerUp(8, 55, 55));
-  auto move = p.fingerMove(7, 12, 40);
-  ASSERT_TRUE(move);
-  EXPECT_EQ(move->kind, AppEventKind::PointerMove);
-  auto up = p.fingerUp(7, 12, 44);
-  ASSERT_TRUE(up);
-  EXPECT_EQ(up->kind, AppEventKind::PointerUp);
+  AppEvent down = p.fingerDown(7, 10, 20);
+  EXPECT_EQ(down.kind, AppEventKind::PointerDown);
+  EXPECT_EQ(down.x, 10.0f);
+  EXPECT_EQ(down.y, 20.0f);
+  EXPECT_EQ(down.finger, 7);
+  // A second finger is no pointer: its touch, moves and lift come as finger events.
+  EXPECT_EQ(p.fingerDown(8, 50, 50).kind, AppEventKind::FingerDown);
+  AppEvent other = p.fingerMove(8, 55, 55);
+  EXPECT_EQ(other.kind, AppEventKind::FingerMove);
+  EXPECT_EQ(other.finger, 8);
+  EXPECT_EQ(p.fingerMove(7, 12, 40).kind, AppEventKind::PointerMove);
+  EXPECT_EQ(p.fingerUp(8, 55, 55).kind, AppEventKind::FingerUp);
+  EXPECT_EQ(p.fingerUp(7, 12, 44).kind, AppEventKind::PointerUp);
   EXPECT_FALSE(p.fingerActive());
-  // After the first lifts, the next finger down becomes the pointer.
-  EXPECT_FALSE(p.fingerMove(8, 60, 60));
-  EXPECT_TRUE(p.fingerDown(8, 60, 60));
+  // After the first lifts, a finger already down stays a finger; the next one down is the
+  // pointer.
+  EXPECT_EQ(p.fingerDown(9, 60, 60).kind, AppEventKind::PointerDown);
+  EXPECT_EQ(p.fingerMove(8, 60, 60).kind, AppEventKind::FingerMove);
 }
 
 TEST(FramePacer, FramesComeNoFasterThanTheRate) {

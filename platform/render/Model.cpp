@@ -1,0 +1,120 @@
+#include "platform/render/Model.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/log/Log.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelCache.h"
+#include "platform/render/OcclusionBaker.h"
+#include "platform/render/RenderRegistry.h"
+
+namespace eng {
+namespace {
+
+constexpr int kMaxRepeat = 256;
+
+bool roundShape(MeshShape s) {
+  return s == MeshShape::Cylinder || s == MeshShape::Cone || s == MeshShape::Sphere ||
+         s == MeshShape::Capsule;
+}
+
+}  // namespace
+
+void StructFields<ModelPart>::describe(StructBuilder<ModelPart>& b) {
+  b.field<&ModelPart::shape>("shape")
+      .field<&ModelPart::size>("size")
+      .field<&ModelPart::color>("color")
+      .field<&ModelPart::position>("position")
+      .field<&ModelPart::rotation>("rotation")
+      .field<&ModelPart::segments>("segments")
+      .field<&ModelPart::lengthSegments>("lengthSegments")
+      .field<&ModelPart::repeat>("repeat")
+      .field<&ModelPart::step>("step");
+}
+
+void Model::describe(TypeBuilder<Model>& b) {
+  b.field<&Model::parts>("parts")
+      .field<&Model::occlusion>("occlusion")
+      .field<&Model::occlusionRadius>("occlusionRadius")
+      .field<&Model::standsOnGround>("standsOnGround");
+}
+
+ModelOcclusion Model::settings() const {
+  return ModelOcclusion{occlusion, occlusionRadius, standsOnGround};
+}
+
+Mesh Model::build(const std::vector<ModelPart>& parts, const ModelOcclusion& occlusion,
+                  std::vector<std::string>* problems) {
+  struct Span {
+    size_t first, end;
+    int box;
+  };
+  Mesh merged;
+  OcclusionBaker baker(occlusion.radius, occlusion.ground);
+  std::vector<Span> spans;
+  std::vector<std::string> partProblems;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const ModelPart& p = parts[i];
+    partProblems.clear();
+    const MeshKey key =
+        MeshCache::usable(MeshKey{p.shape, p.size, glm::vec4(p.color.r, p.color.g, p.color.b, 1.0f),
+                                  p.segments, p.lengthSegments},
+                          &partProblems);
+    int repeat = p.repeat;
+    if (repeat < 1 || repeat > kMaxRepeat) {
+      partProblems.push_back("repeat " + std::to_string(repeat) + " is outside 1.." +
+                             std::to_string(kMaxRepeat));
+      repeat = std::clamp(repeat, 1, kMaxRepeat);
+    }
+    if (problems)
+      for (const std::string& text : partProblems)
+        problems->push_back("part " + std::to_string(i) + ": " + text);
+    const Mesh primitive = MeshCache::generate(key);
+    const glm::mat4 turn = glm::mat4_cast(eulerDegrees(p.rotation));
+    for (int k = 0; k < repeat; ++k) {
+      const glm::mat4 place =
+          glm::translate(glm::mat4(1.0f), p.position + static_cast<float>(k) * p.step) * turn;
+      const size_t first = merged.positions.size();
+      merged.append(primitive, place);
+      const int box = baker.addBox(place, primitive.bounds, roundShape(key.shape) ? 0.8f : 1.0f);
+      spans.push_back({first, merged.positions.size(), box});
+    }
+  }
+  const float strength = std::clamp(occlusion.strength, 0.0f, 1.0f);
+  if (strength > 0.0f)
+    for (const Span& s : spans) baker.bake(merged, s.first, s.end, s.box, strength);
+  merged.finish();
+  return merged;
+}
+
+void Model::setPartColor(size_t index, const Color& color) {
+  if (index >= parts.size()) return;
+  parts[index].color = color;
+  if (mesh_) rebuild();
+}
+
+void Model::awake() { rebuild(); }
+
+void Model::rebuild() {
+  MeshRenderer* renderer = gameObject()->getComponent<MeshRenderer>();
+  if (!renderer) {
+    Log::warn("Model on '" + gameObject()->name() +
+              "': no MeshRenderer on the object to draw it with; it is not drawn");
+    return;
+  }
+  RenderRegistry& registry = RenderRegistry::of(*gameObject()->engine());
+  mesh_ = registry.models().get(parts, settings(), [this] {
+    std::vector<std::string> problems;
+    Mesh m = build(parts, settings(), &problems);
+    for (const std::string& p : problems)
+      Log::warn("Model on '" + gameObject()->name() + "': " + p);
+    return m;
+  });
+  renderer->setMesh(mesh_);
+}
+
+}  // namespace eng
