@@ -38,9 +38,13 @@
 #include "platform/scene_file/SceneManager.h"
 #include "races/RaceDirector.h"
 #include "races/RunCode.h"
+#include "races/RunShare.h"
 #include "races/UtcDay.h"
 #include "settings/GameSettings.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #ifdef STAMPEDE_WITH_GRAPHICS
 #include "platform/app/AppWindow.h"
 #include "platform/app/Gamepads.h"
@@ -177,6 +181,27 @@ int GameApp::Parts::openWindow() {
   renderer->setViewport(window->drawableWidth(), window->drawableHeight());
   engine.addSystem(renderer.get());
   services.input().setScreenSize(window->width(), window->height());
+#ifdef __EMSCRIPTEN__
+  // In the browser a run is shared as a link to this page that races it (?race=CODE).
+  RunShare::setSink([](const std::string& code) -> std::string {
+    EM_ASM(
+        {
+          var link = location.origin + location.pathname + '?race=' + UTF8ToString($0);
+          console.log('stampede: share ' + link);
+          if (navigator.clipboard) navigator.clipboard.writeText(link).catch(function(){});
+          history.replaceState(null, '', link);
+        },
+        code.c_str());
+    return "LINK COPIED (AND IN THE ADDRESS BAR)";
+  });
+#else
+  eng::AppWindow* w = window.get();
+  RunShare::setSink([w](const std::string& code) -> std::string {
+    std::printf("share: %s\n", code.c_str());
+    std::fflush(stdout);
+    return w->setClipboardText(code) ? "RUN CODE COPIED" : "THE CODE IS IN THE GAME'S OUTPUT";
+  });
+#endif
   return 0;
 #else
   return fail("this build has no window; run with --headless");
@@ -335,7 +360,9 @@ GameApp::GameApp(const CommandLine& cl) {
   p_->seed = seed;
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+  RunShare::setSink({});  // it may hold the window, which goes with the parts
+}
 
 int GameApp::start() {
   Parts& p = *p_;

@@ -39,6 +39,7 @@
 #include "presentation/RunEndCaption.h"
 #include "presentation/deyterolepta.h"
 #include "presentation/houserot.h"
+#include "races/BoardGhosts.h"
 #include "races/GhostRunner.h"
 #include "races/RaceDirector.h"
 #include "resume/ResumeCountdown.h"
@@ -153,6 +154,7 @@ void registerGameTypes() {
   // races: recorded runs, codes, the daily run and the ghost
   r.add<RaceDirector>("RaceDirector");
   r.add<GhostRunner>("GhostRunner");
+  r.add<BoardGhosts>("BoardGhosts");
 }
 
 }  // namespace game

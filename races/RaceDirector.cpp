@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "races/GhostRunner.h"
 #include "races/RunCode.h"
+#include "races/RunShare.h"
 #include "races/UtcDay.h"
 #include "run_record/RunRecorder.h"
 #include "runner/Controller.h"
@@ -84,6 +85,7 @@ void RaceDirector::start() {
   });
   startRoutine(countSteps());
   refreshDailyLabel();
+  refreshShare();
 }
 
 std::uint32_t RaceDirector::dailySeed(int day) {
@@ -137,6 +139,18 @@ bool RaceDirector::raceCode(const std::string& code) {
   raceNext(*run, std::move(proof));
   if (GameState* s = startRun.get()) s->ExecuteAll();
   return true;
+}
+
+void RaceDirector::share() {
+  if (lastCode_.empty()) return;
+  const std::string said = RunShare::share(lastCode_);
+  if (eng::Text* t = shareLabel.get()) t->setText(said);
+}
+
+void RaceDirector::refreshShare() {
+  // SHARE is for the run that just ended: a run under way has no code yet.
+  if (eng::GameObject* b = shareButton.get()) b->setActive(!running_ && !lastCode_.empty());
+  if (eng::Text* t = shareLabel.get()) t->setText("");
 }
 
 void RaceDirector::payDaily(int day) {
@@ -199,6 +213,7 @@ void RaceDirector::beginRun() {
   // Before any state has run, only the launch's autostart starts a run.
   const bool autostart = g && g->currentGameState.empty();
   running_ = true;
+  refreshShare();
   replaying_ = racing_ = recording_ = false;
   path_.clear();
   std::vector<GhostPose> ghostPath;
@@ -324,6 +339,7 @@ void RaceDirector::onRunRecorded() {
     saved_.offer({score, distance, CalendarDay::today(), false, lastCode_}, UtcDay::today());
   }
   refreshDailyLabel();
+  refreshShare();
   eng::Log::info("run recorded: score " + std::to_string(rr ? rr->lastScore() : 0) + ", " +
                  std::to_string(tape_.frames.size()) + " frames, " +
                  std::to_string(tape_.events.size()) + " inputs, a code of " +
@@ -335,6 +351,10 @@ void RaceDirector::describe(eng::TypeBuilder<RaceDirector>& b) {
       .field<&RaceDirector::ghost>("ghost")
       .field<&RaceDirector::dailyLabel>("dailyLabel")
       .field<&RaceDirector::dailyCoins>("dailyCoins")
+      .field<&RaceDirector::shareButton>("shareButton")
+      .field<&RaceDirector::shareLabel>("shareLabel")
       .op<&RaceDirector::beginRun>("beginRun")
-      .op<&RaceDirector::playDaily>("playDaily");
+      .op<&RaceDirector::playDaily>("playDaily")
+      .op<&RaceDirector::share>("share")
+      .op<&RaceDirector::refreshShare>("refreshShare");
 }

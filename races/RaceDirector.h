@@ -32,8 +32,10 @@ class RaceDirector : public eng::Component {
 
   eng::Ref<GameState> startRun;  // the scene's start of a run
   eng::Ref<GhostRunner> ghost;
-  eng::Ref<eng::Text> dailyLabel;  // under DAILY on the menu: the streak and the day's best
-  int dailyCoins = 50;             // what the first daily run of a day pays
+  eng::Ref<eng::Text> dailyLabel;         // under DAILY on the menu: the streak and the day's best
+  eng::Ref<eng::GameObject> shareButton;  // SHARE on the game-over panel, once a run has a code
+  eng::Ref<eng::Text> shareLabel;         // what SHARE did
+  int dailyCoins = 50;                    // what the first daily run of a day pays
 
   // The daily run's seed for `day`: the same for every player that day.
   static std::uint32_t dailySeed(int day);
@@ -46,6 +48,10 @@ class RaceDirector : public eng::Component {
   // code cannot be raced here.
   bool raceCode(const std::string& code);
   void refreshDailyLabel();
+  // SHARE: the last run's code to the clipboard (a link in the browser).
+  void share();
+  // The game-over panel shows SHARE for the run just recorded (hidden before its record).
+  void refreshShare();
 
   void awake() override;
   void start() override;

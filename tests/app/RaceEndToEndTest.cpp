@@ -121,3 +121,72 @@ TEST(AppRace, ADamagedOrHostileCodeIsRefusedSayingWhyAndChangesNothingSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Daily {
+  GameRun run;
+  TraceTable trace;
+  std::string pieces;  // the pieces laid over the run, in the order they came
+  std::string code;
+};
+
+// One launch that presses DAILY on the menu and plays no input: the run ends at the first
+// obstacle, and the launch ends back on the menu.
+Daily playDaily(const fs::path& dir, const std::string& data, const std::string& date) {
+  app_test::writeFile(dir / "daily.replay", "3 press DAILY\n");
+  Daily d;
+  d.run = runGame(dir, {"--headless", "--seconds", "30", "--data-dir", data, "--date", date,
+                        "--replay", "daily.replay", "--trace", "daily.csv", "--verbose"});
+  EXPECT_EQ(d.run.exitCode, 0) << d.run.err;
+  d.trace = app_test::loadTrace(dir / "daily.csv");
+  std::string last;
+  for (size_t i = 0; i < d.trace.rows(); ++i)
+    if (d.trace.text(i, "state") == "OnGameRunning" && d.trace.text(i, "pieces") != last)
+      d.pieces += (last = d.trace.text(i, "pieces")) + "|";
+  std::smatch m;
+  if (std::regex_search(d.run.out, m, std::regex("run code: ([A-Za-z0-9_-]+)"))) d.code = m[1];
+  return d;
+}
+
+int savedInt(const fs::path& data, const std::string& key) {
+  const std::string text = readFile(savedFile(data));
+  std::smatch m;
+  return std::regex_search(text, m, std::regex("\"" + key + "\": *(-?[0-9]+)")) ? std::stoi(m[1])
+                                                                                : -1;
+}
+
+TEST(AppDaily, TheDaysTrackIsEveryonesThatDayPaysOnceAndTheNextRaceHasItsGhost) {
+  const fs::path dir = testing_support::freshDir("app-daily");
+  // Two players (two data directories) on the same day: the same track, the same run.
+  const Daily a = playDaily(dir, "a", "2027-01-04");
+  const Daily b = playDaily(dir, "b", "2027-01-04");
+  ASSERT_FALSE(a.code.empty()) << a.run.out;
+  EXPECT_EQ(a.pieces, b.pieces);
+  EXPECT_EQ(a.code, b.code);
+  // Another day, another track.
+  const Daily other = playDaily(dir, "c", "2030-06-01");
+  EXPECT_NE(other.pieces, a.pieces);
+
+  // The first daily run of the day paid 50 coins and began a streak.
+  const int coins = savedInt(dir / "a", "totalCoins");
+  EXPECT_EQ(savedInt(dir / "a", "dailyPaidDay"), 20822);
+  EXPECT_EQ(savedInt(dir / "a", "dailyStreak"), 1);
+  EXPECT_NE(a.run.err.find("daily run of 2027-01-04: +50 coins"), std::string::npos) << a.run.err;
+
+  // The second daily run of that day pays nothing and races the first one's ghost.
+  const Daily again = playDaily(dir, "a", "2027-01-04");
+  EXPECT_EQ(again.run.err.find("+50 coins"), std::string::npos) << "paid twice";
+  size_t ghostRows = 0;
+  for (size_t i = 0; i < again.trace.rows(); ++i)
+    ghostRows += !again.trace.text(i, "ghostZ").empty();
+  EXPECT_GT(ghostRows, 100u) << "no ghost of the day's best";
+  // A clock set back a day pays nothing either; the next day pays and the streak grows.
+  const Daily back = playDaily(dir, "a", "2027-01-03");
+  EXPECT_EQ(back.run.err.find("+50 coins"), std::string::npos) << "paid for a day gone by";
+  const Daily next = playDaily(dir, "a", "2027-01-05");
+  EXPECT_NE(next.run.err.find("+50 coins, a streak of 2"), std::string::npos) << next.run.err;
+  EXPECT_GE(savedInt(dir / "a", "totalCoins"), coins + 50);
+}
+
+}  // namespace
