@@ -43,7 +43,10 @@ const char* CommandLine::usage() {
          "                      the game with exit status 3, the rule, the frame and the state\n"
          "  --trace FILE        write one CSV row per frame to FILE\n"
          "  --trace-every N     with --trace: a row every N frames (long runs)\n"
-         "  --wall-clock        add a wallTime column to the trace: real seconds since launch\n"
+         "  --wall-clock        the trace also gets the clock's columns: wallTime (real seconds "
+         "since\n"
+         "                      launch), gameMs and glMs (the frame's own work and its GL calls)\n"
+         "                      and overlay (the frame overlay's lines while shown)\n"
          "  --verbose           echo the game's diagnostic lines\n"
          "  --help              show this text\n";
 }

@@ -28,7 +28,7 @@ struct CommandLine {
   bool check = false;      // every frame is held to the game's rules (SeamChecker)
   std::string trace;
   int traceEvery = 1;      // write a trace row every this many frames
-  bool wallClock = false;  // the trace also gets a wallTime column
+  bool wallClock = false;  // the trace also gets the columns that read the clock
   std::string audio;       // "openal", "silent" or empty for the default
   std::string advertUnit;  // "house", "none" or empty for the unit the game was built with
   bool verbose = false;

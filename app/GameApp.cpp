@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -123,6 +124,12 @@ struct GameApp::Parts {
   std::vector<eng::AppEvent> events;
   std::vector<ReplayAction> actions;
   int runsEnded = 0;  // runs that reached the game-over state in this launch
+  // When this frame's step began, and what its swap took: the game's own share of a frame is the
+  // step less the GL driver's calls (the renderer times them) and the swap.
+  std::chrono::steady_clock::time_point stepStart{};
+  double swapSeconds = 0;
+  double traceSeconds = 0;    // writing this frame's trace row, which is not the game's work
+  double rowGameSeconds = 0;  // the game's share so far when the row was begun
   std::string lastState;
   bool prefsOpen = false;
   unsigned seed = 1;  // of the game's random source and the autopilot's
@@ -141,6 +148,10 @@ struct GameApp::Parts {
   void openGamepads();
   PadDriver* padDriver() const;
   void addAppTraceColumns();
+  // The GL calls of the frame drawn in this step, in seconds (0 without a window).
+  double glSeconds() const;
+  // The step so far less its GL calls, its swap and its trace row, in seconds.
+  double gameSeconds() const;
   void followFrameRate();
   void takeWindowEvents();
   void handleAppKeys();
@@ -243,9 +254,37 @@ void GameApp::Parts::addAppTraceColumns() {
   addSecondChanceTraceColumn(trace);
   addDrawnTraceColumn(trace);
   addInputTraceColumns(trace);
-  if (cl.wallClock)
+  if (cl.wallClock) {
     trace.addColumn("wallTime",
                     [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });
+    // What this frame's step took of the game's own work up to the row (all of it but the row
+    // itself and the swap, which come after), and of the GL calls.
+    trace.addColumn("gameMs", [this](std::string& o) { number(o, 1000.0 * rowGameSeconds); });
+    trace.addColumn("glMs", [this](std::string& o) { number(o, 1000.0 * glSeconds()); });
+    // The frame overlay's lines while it is shown (F3), ' / ' between them.
+    trace.addColumn("overlay", [this](std::string& o) {
+#ifdef STAMPEDE_WITH_GRAPHICS
+      if (!renderer || !renderer->overlay().shown()) return;
+      for (char ch : renderer->overlay().text()) o += ch == '\n' ? " / " : std::string(1, ch);
+#else
+      (void)this;
+      (void)o;
+#endif
+    });
+  }
+}
+
+double GameApp::Parts::glSeconds() const {
+#ifdef STAMPEDE_WITH_GRAPHICS
+  if (renderer) return renderer->stats().glSeconds;
+#endif
+  return 0.0;
+}
+
+double GameApp::Parts::gameSeconds() const {
+  const double step =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
+  return std::max(0.0, step - glSeconds() - swapSeconds - traceSeconds);
 }
 
 void GameApp::Parts::followFrameRate() {
@@ -332,7 +371,12 @@ bool GameApp::Parts::endOfFrame(bool timeUp) {
     std::printf("screenshot %s: %d draw calls, %lld triangles\n", cl.screenshot.c_str(),
                 st.drawCalls, static_cast<long long>(st.triangles));
   }
-  if (window) window->swap();
+  if (window) {
+    const auto swapStart = std::chrono::steady_clock::now();
+    window->swap();
+    swapSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - swapStart).count();
+  }
 #endif
   return true;
 }
@@ -431,6 +475,9 @@ int GameApp::start() {
 bool GameApp::step() {
   Parts& p = *p_;
   if (p.over) return false;
+  p.stepStart = std::chrono::steady_clock::now();
+  p.swapSeconds = 0;
+  p.traceSeconds = 0;
   p.followFrameRate();
   const double dt = p.fixedSteps ? 1.0 / p.cl.frameRate : p.clock.tick();
   p.events.clear();
@@ -466,7 +513,12 @@ bool GameApp::step() {
     p.over = true;
     return false;
   }
-  if (!p.trace.writeRow()) {
+  p.rowGameSeconds = p.gameSeconds();
+  const auto rowStart = std::chrono::steady_clock::now();
+  const bool written = p.trace.writeRow();
+  p.traceSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - rowStart).count();
+  if (!written) {
     p.status = fail(p.trace.error());
     p.over = true;
     return false;
@@ -482,6 +534,9 @@ bool GameApp::step() {
   }
   const bool timeUp = p.cl.seconds >= 0 && p.engine.timeState().time + 1e-9 >= p.cl.seconds;
   if (!p.endOfFrame(timeUp) || timeUp || p.engine.quitRequested()) p.over = true;
+#ifdef STAMPEDE_WITH_GRAPHICS
+  if (p.renderer) p.renderer->overlay().gameTimed(p.gameSeconds());
+#endif
   return !p.over;
 }
 

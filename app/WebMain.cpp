@@ -9,7 +9,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/FrameOverlay.h"
 
 namespace {
 
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
     ended(0);
     return 0;
   }
+  // The frame overlay (F3) reports the heap allocations this program counts, as on the desktop.
+  eng::FrameOverlay::setAllocationSource(&eng::heapAllocations);
   try {
     game = std::make_unique<GameApp>(*options);
     if (int status = game->start()) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
 
 namespace {
 
@@ -30,6 +31,22 @@ void ColourPalette::collect() {
         meshes_.push_back({m, m->color, to});
         break;
       }
+  std::vector<eng::Model*> models;
+  for (const auto& r : roots)
+    if (eng::GameObject* root = r.get()) root->getComponentsInChildren(models, true);
+  for (eng::Model* m : models) {
+    SwappedModel swapped{m, {}, {}};
+    for (size_t i = 0; i < m->parts.size(); ++i)
+      for (const ColourSwap& s : swaps)
+        if (same(m->parts[i].color, s.from)) {
+          eng::Color to = s.to;
+          to.a = m->parts[i].color.a;
+          swapped.own.emplace_back(i, m->parts[i].color);
+          swapped.replaced.emplace_back(i, to);
+          break;
+        }
+    if (!swapped.own.empty()) models_.push_back(std::move(swapped));
+  }
 }
 
 void ColourPalette::setAccessible(bool on) {
@@ -38,6 +55,9 @@ void ColourPalette::setAccessible(bool on) {
   on_ = on;
   for (Swapped& s : meshes_)
     if (eng::MeshRenderer* m = s.mesh.get()) m->color = on ? s.replaced : s.own;
+  // A model is baked again once for all of its parts.
+  for (SwappedModel& s : models_)
+    if (eng::Model* m = s.model.get()) m->setPartColors(on ? s.replaced : s.own);
 }
 
 int ColourPalette::swappedCount() const {
@@ -45,6 +65,8 @@ int ColourPalette::swappedCount() const {
   int n = 0;
   for (const Swapped& s : meshes_)
     if (s.mesh.get()) ++n;
+  for (const SwappedModel& s : models_)
+    if (s.model.get()) n += static_cast<int>(s.own.size());
   return n;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // A second palette for the objects that matter in a run (pickups and obstacles): each authored
-// swap turns one colour of the meshes under `roots` into one that colour-blind players tell
-// apart (reds and greens into blues and oranges); switched off, every mesh gets its own colour
-// back.
+// swap turns one colour of the meshes and model parts under `roots` into one that colour-blind
+// players tell apart (reds and greens into blues and oranges); switched off, every mesh and part
+// gets its own colour back.
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Color.h"
@@ -12,7 +14,8 @@
 
 namespace eng {
 class MeshRenderer;
-}
+class Model;
+}  // namespace eng
 
 struct ColourSwap {
   eng::Color from;
@@ -34,7 +37,7 @@ class ColourPalette : public eng::Component {
   // Turns the swaps on or off (the meshes are found the first time).
   void setAccessible(bool on);
   bool accessible() const { return on_; }
-  // How many meshes carry a swapped colour now.
+  // How many meshes and model parts carry a swapped colour now.
   int swappedCount() const;
 
   static void describe(eng::TypeBuilder<ColourPalette>& b);
@@ -45,8 +48,13 @@ class ColourPalette : public eng::Component {
     eng::Color own;
     eng::Color replaced;
   };
+  struct SwappedModel {
+    eng::Ref<eng::Model> model;
+    std::vector<std::pair<size_t, eng::Color>> own, replaced;  // by part
+  };
   void collect();
   bool collected_ = false;
   bool on_ = false;
   std::vector<Swapped> meshes_;
+  std::vector<SwappedModel> models_;
 };

@@ -33,7 +33,7 @@ foreach(face DejaVuSans DejaVuSans-Bold)
 endforeach()
 add_custom_target(stampede_fonts DEPENDS ${_font_files})
 add_executable(stampede_page WebMain.cpp)
-target_link_libraries(stampede_page PRIVATE stampede_app)
+target_link_libraries(stampede_page PRIVATE stampede_app alloc_counter)
 add_dependencies(stampede_page sounds stampede_fonts)
 set_target_properties(stampede_page PROPERTIES OUTPUT_NAME stampede SUFFIX .html
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -29,9 +29,17 @@ void FrameOverlay::frameDrawn(int drawCalls, int64_t triangles) {
     // Frames a second over the window; the frame time is what each took on average.
     fps_ = (windowFrames_ - 1) / span;
     frameMs_ = windowFrames_ > 1 ? 1000.0 * span / (windowFrames_ - 1) : 0.0;
+    if (gameSteps_ > 0) gameMs_ = 1000.0 * gameSum_ / gameSteps_;
+    gameSum_ = 0;
+    gameSteps_ = 0;
     windowStart_ = t;
     windowFrames_ = 1;
   }
+}
+
+void FrameOverlay::gameTimed(double seconds) {
+  gameSum_ += seconds;
+  ++gameSteps_;
 }
 
 void FrameOverlay::append(FrameDrawList& list, int width, int height) {
@@ -44,9 +52,14 @@ void FrameOverlay::append(FrameDrawList& list, int width, int height) {
     std::snprintf(alloc, sizeof alloc, "-");
   else
     std::snprintf(alloc, sizeof alloc, "%lld", allocations_);
+  char game[32];
+  if (gameMs_ < 0)
+    std::snprintf(game, sizeof game, "-");
+  else
+    std::snprintf(game, sizeof game, "%.1f ms", gameMs_);
   std::snprintf(buf, sizeof buf,
-                "%.0f fps  %.1f ms  draw calls %d\ntriangles %lld  heap allocations %s", fps_,
-                frameMs_, drawCalls_, static_cast<long long>(triangles_), alloc);
+                "%.0f fps  %.1f ms  game %s  draw calls %d\ntriangles %lld  heap allocations %s",
+                fps_, frameMs_, game, drawCalls_, static_cast<long long>(triangles_), alloc);
   text_ = buf;
 
   // In the interface's own units, which may be scaled to the window: two small lines in the
@@ -57,7 +70,7 @@ void FrameOverlay::append(FrameDrawList& list, int width, int height) {
   const float pad = 0.4f * size;
   const float panelHeight = 2 * 1.25f * size + 2 * pad;
   UiRect back;
-  back.rect = {pad * 0.5f, h - panelHeight - pad * 0.5f, 19.5f * size, panelHeight};
+  back.rect = {pad * 0.5f, h - panelHeight - pad * 0.5f, 27.f * size, panelHeight};
   back.color = {0.f, 0.f, 0.f, 0.6f};
   back.shape = UiShape::RoundedRect;
   back.cornerRadius = pad;

@@ -1,7 +1,8 @@
 #pragma once
-// The frame overlay that F3 shows in the window: frames a second and frame time (averaged over
-// the last half second, so that they can be read), with the draw calls, triangles and heap
-// allocations of the last frame, on two lines in the bottom-left corner over everything else.
+// The frame overlay that F3 shows in the window: frames a second, frame time and the game's own
+// share of a frame (the step less the GL driver's calls and the swap; averaged over the last half
+// second, so that they can be read), with the draw calls, triangles and heap allocations of the
+// last frame, on two lines in the bottom-left corner over everything else.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,8 @@ class FrameOverlay {
 
   // Notes a frame drawn now with what the renderer counted for it.
   void frameDrawn(int drawCalls, int64_t triangles);
+  // Notes what the last whole step took of the game's own work, in seconds.
+  void gameTimed(double seconds);
   // Adds the overlay after the interface items of `list` (a framebuffer of `width` x `height`).
   void append(FrameDrawList& list, int width, int height);
   // The lines last appended, '\n' between them (for tests and logs).
@@ -45,6 +48,9 @@ class FrameOverlay {
   int windowFrames_ = 0;
   double fps_ = 0;
   double frameMs_ = 0;
+  double gameSum_ = 0;  // the steps timed in the window
+  int gameSteps_ = 0;
+  double gameMs_ = -1;  // -1: not timed yet
   std::string text_;
 };
 

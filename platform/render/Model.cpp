@@ -33,7 +33,8 @@ void StructFields<ModelPart>::describe(StructBuilder<ModelPart>& b) {
       .field<&ModelPart::segments>("segments")
       .field<&ModelPart::lengthSegments>("lengthSegments")
       .field<&ModelPart::repeat>("repeat")
-      .field<&ModelPart::step>("step");
+      .field<&ModelPart::step>("step")
+      .field<&ModelPart::occludes>("occludes");
 }
 
 void Model::describe(TypeBuilder<Model>& b) {
@@ -80,7 +81,9 @@ Mesh Model::build(const std::vector<ModelPart>& parts, const ModelOcclusion& occ
           glm::translate(glm::mat4(1.0f), p.position + static_cast<float>(k) * p.step) * turn;
       const size_t first = merged.positions.size();
       merged.append(primitive, place);
-      const int box = baker.addBox(place, primitive.bounds, roundShape(key.shape) ? 0.8f : 1.0f);
+      const int box =
+          p.occludes ? baker.addBox(place, primitive.bounds, roundShape(key.shape) ? 0.8f : 1.0f)
+                     : -1;
       spans.push_back({first, merged.positions.size(), box});
     }
   }
@@ -91,10 +94,14 @@ Mesh Model::build(const std::vector<ModelPart>& parts, const ModelOcclusion& occ
   return merged;
 }
 
-void Model::setPartColor(size_t index, const Color& color) {
-  if (index >= parts.size()) return;
-  parts[index].color = color;
-  if (mesh_) rebuild();
+void Model::setPartColors(const std::vector<std::pair<size_t, Color>>& colors) {
+  bool changed = false;
+  for (const auto& [index, color] : colors) {
+    if (index >= parts.size() || parts[index].color == color) continue;
+    parts[index].color = color;
+    changed = true;
+  }
+  if (changed && mesh_) rebuild();
 }
 
 void Model::awake() { rebuild(); }

@@ -6,15 +6,19 @@
 //   {"type": "Model", "occlusion": 0.55, "occlusionRadius": 2.5, "standsOnGround": true,
 //    "parts": [{"shape": "Box", "size": [x, y, z], "color": "#RRGGBB", "position": [x, y, z],
 //               "rotation": [x, y, z], "segments": 8, "lengthSegments": 1,
-//               "repeat": 1, "step": [x, y, z]}, ...]}
+//               "repeat": 1, "step": [x, y, z], "occludes": true}, ...]}
 // Parts follow the MeshRenderer's shapes and sizes; `rotation` is in degrees like an object's;
-// `repeat` lays that many copies of the part, each `step` further on. Copies of one model (the
+// `repeat` lays that many copies of the part, each `step` further on; a part with `occludes`
+// false (straw, cords, studs: detail flush on a bigger part) is shaded but shades nothing, which
+// keeps the bake of a detailed model short. Copies of one model (the
 // pools' copies of a template) share the one mesh the first of them baked, so they are drawn
 // instanced, and the bake is paid once per distinct model. One mesh and one object in place of
 // an object per part: a detailed obstacle costs a draw call and a transform.
 #include <cstddef>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Color.h"
@@ -36,6 +40,7 @@ struct ModelPart {
   int lengthSegments = 1;
   int repeat = 1;
   glm::vec3 step{0.0f};
+  bool occludes = true;
 
   bool operator==(const ModelPart& o) const = default;
 };
@@ -63,9 +68,10 @@ class Model : public Component {
 
   // The mesh drawn now (null until the model is first enabled, or when it has no parts).
   const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
-  // Gives part `index` (as listed, before repeats) a new colour and bakes the model again
-  // (the colour-blind palette swaps obstacle colours this way). Out of range does nothing.
-  void setPartColor(size_t index, const Color& color);
+  // Gives each listed part (its index as listed, before repeats) a new colour and bakes the
+  // model once again (the colour-blind palette swaps obstacle colours this way). Indices out of
+  // range are skipped; nothing changed, nothing is baked.
+  void setPartColors(const std::vector<std::pair<size_t, Color>>& colors);
 
   // Builds the mesh `parts` describe: each part's primitive placed in the model's frame, the
   // occlusion baked in. Problems with a part (an unknown shape, a negative size, a segment count

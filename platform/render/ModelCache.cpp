@@ -41,6 +41,7 @@ size_t ModelCache::hash(const std::vector<ModelPart>& parts, const ModelOcclusio
     mix(seed, static_cast<size_t>(p.lengthSegments));
     mix(seed, static_cast<size_t>(p.repeat));
     mixVec(seed, p.step);
+    mix(seed, p.occludes ? 1 : 0);
   }
   return seed;
 }

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -18,6 +19,10 @@
 
 namespace eng {
 namespace {
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // Frames a GPU mesh copy may go undrawn before it is freed (about five seconds at 60 Hz).
 constexpr uint64_t kMeshMaxIdleFrames = 300;
@@ -83,6 +88,7 @@ struct Renderer::Impl {
   std::vector<glm::vec4> shadowData;
 
   RenderStats stats;
+  double batchSeconds = 0;  // this frame's sorting and batching, between the GL calls
   uint64_t frame = 0;
   int width = 0, height = 0;
 
@@ -263,7 +269,9 @@ void Renderer::Impl::drawShadows(const FrameDrawList& list) {
 void Renderer::Impl::drawUi(const FrameDrawList& list) {
   if (atlas.overflowed()) atlas.clear();  // too many sizes in use: start the atlas again
   const size_t split = list.overlay.active ? list.overlay.uiIndex : static_cast<size_t>(-1);
+  const Clock::time_point batching = Clock::now();
   uiBatch.build(list.ui, regular.get(), bold.get(), atlas, split);
+  batchSeconds += secondsSince(batching);
   if (uiBatch.indices().empty()) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
   if (atlas.dirtyEnd() > atlas.dirtyBegin()) {
@@ -324,7 +332,9 @@ void Renderer::Impl::drawOverlay(const FrameDrawList& list) {
   if (!list.overlay.active || list.overlay.meshes.empty()) return;
   const glm::mat4 vp = list.overlay.camera.projection * list.overlay.camera.view;
   const glm::vec3 cameraPos = glm::vec3(glm::inverse(list.overlay.camera.view)[3]);
+  const Clock::time_point batching = Clock::now();
   batcher.build(list.overlay.meshes, cameraPos);
+  batchSeconds += secondsSince(batching);
   const auto& instances = batcher.instances();
   streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, &instanceCapacity, instances.data(),
                static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)));
@@ -360,7 +370,9 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
 
 void Renderer::render(const FrameDrawList& list, int width, int height) {
   Impl& r = *impl_;
+  const Clock::time_point start = Clock::now();
   r.stats = RenderStats{};
+  r.batchSeconds = 0;
   ++r.frame;
   r.width = std::max(width, 1);
   r.height = std::max(height, 1);
@@ -375,7 +387,9 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
 
   // Opaque meshes, nearest first. Faces wind so that cross(b - a, c - a) points out; in a
   // left-handed world seen through a left-handed projection those appear clockwise on screen.
+  const Clock::time_point batching = Clock::now();
   r.batcher.build(list.meshes, cameraPos);
+  r.batchSeconds += secondsSince(batching);
   const auto& instances = r.batcher.instances();
   streamBuffer(GL_ARRAY_BUFFER, r.instanceBuffer, &r.instanceCapacity, instances.data(),
                static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)));
@@ -408,6 +422,7 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
   glBindVertexArray(0);
 
   if (r.frame % 60 == 0) r.meshes.evictUnused(r.frame, kMeshMaxIdleFrames);
+  r.stats.glSeconds = std::max(0.0, secondsSince(start) - r.batchSeconds);
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }

@@ -20,6 +20,9 @@ struct RenderStats {
   int64_t triangles = 0;  // triangles submitted, all instances and passes counted
   int instances = 0;      // mesh draws drawn
   int meshUploads = 0;    // meshes uploaded to the GPU this frame
+  // Time spent in render() on the GL calls, the driver's share of the frame: render() less the
+  // sorting and batching between the calls, which is the game's own work.
+  double glSeconds = 0;
 };
 
 class Renderer {

@@ -180,6 +180,16 @@ TEST(AppLoading, TheMenuIsUpWithin06SecondsInTheSameFramesEveryLaunch) {
   for (size_t i = 1; i < w.rows(); ++i) ASSERT_GE(w.num(i, "wallTime"), w.num(i - 1, "wallTime"));
   EXPECT_GT(w.num(0, "wallTime"), 0.0);
   EXPECT_LT(w.num(0, "wallTime"), 30.0);
+  // And each frame's own work (headless: no GL, so all of it is the game's), no overlay shown.
+  ASSERT_FALSE(t.has("gameMs"));
+  double game = 0;
+  for (size_t i = 0; i < w.rows(); ++i) {
+    ASSERT_EQ(w.num(i, "glMs"), 0.0) << "row " << i;
+    ASSERT_GE(w.num(i, "gameMs"), 0.0) << "row " << i;
+    ASSERT_EQ(w.text(i, "overlay"), "") << "row " << i;
+    game += w.num(i, "gameMs");
+  }
+  EXPECT_GT(game, 0.0) << "the frames took no time at all";
 }
 
 // ---------------------------------------------------------------------------------------

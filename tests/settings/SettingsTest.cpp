@@ -14,7 +14,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Vibration.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -49,6 +51,13 @@ struct Settings : ::testing::Test {
     for (eng::Transform* t : w.world.find("TrackObjectsRoot")->transform().children())
       if (t->gameObject()->name().rfind("barrier_up", 0) == 0)
         return t->gameObject()->findChild("bar0")->getComponent<eng::MeshRenderer>();
+    return nullptr;
+  }
+  // A green bale of the pool: a model whose body is its first part.
+  eng::Model* greenBale() {
+    for (eng::Transform* t : w.world.find("TrackObjectsRoot")->transform().children())
+      if (t->gameObject()->name().rfind("bale_green_3", 0) == 0)
+        return t->gameObject()->findChild("model")->getComponent<eng::Model>();
     return nullptr;
   }
   void openSettings() {
@@ -135,6 +144,9 @@ TEST_F(Settings, TheSwitchesCalmTheCameraRecolourThePoolAndKeepTheOverlayChoice)
   eng::MeshRenderer* scenery =
       w.world.find("StartGround/edge_l")->getComponent<eng::MeshRenderer>();
   const eng::Color ground = scenery->color;
+  eng::Model* bale = greenBale();
+  ASSERT_NE(bale, nullptr);
+  const eng::Color baleOwn = bale->parts[0].color;
   openSettings();
   w.press("UI/SettingsPanel/ReducedShake/Switch");
   w.press("UI/SettingsPanel/ColourBlind/Switch");
@@ -146,6 +158,11 @@ TEST_F(Settings, TheSwitchesCalmTheCameraRecolourThePoolAndKeepTheOverlayChoice)
   eng::Color::parse("#0072B2", blue);
   EXPECT_EQ(stripe->color, blue) << "the barrier's red stripes turn blue";
   EXPECT_EQ(scenery->color, ground) << "the scenery keeps its colours";
+  eng::Color sky;
+  eng::Color::parse("#56B4E9", sky);
+  EXPECT_EQ(bale->parts[0].color, sky) << "a green bale turns sky blue";
+  const glm::vec4 body = bale->mesh()->colors.front();  // the body's vertices come first
+  EXPECT_GT(body.b, body.g) << "and is baked again in its new colours";
   EXPECT_GT(w.world.find("Extras")->getComponent<ColourPalette>()->swappedCount(), 100);
   EXPECT_TRUE(settings().isFrameOverlayShown());
   EXPECT_EQ(Prefs::getInt("showFrameOverlay", 0), 1);
@@ -153,6 +170,8 @@ TEST_F(Settings, TheSwitchesCalmTheCameraRecolourThePoolAndKeepTheOverlayChoice)
   w.press("UI/SettingsPanel/ReducedShake/Switch");
   w.world.step();
   EXPECT_EQ(stripe->color, own);
+  EXPECT_EQ(bale->parts[0].color, baleOwn);
+  EXPECT_GT(bale->mesh()->colors.front().g, bale->mesh()->colors.front().b);
   EXPECT_FLOAT_EQ(CameraController::Instance()->shakeScale, 1.f);
   EXPECT_EQ(Prefs::getInt("colourBlindPalette", -1), 0);
 }

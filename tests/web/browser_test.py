@@ -9,6 +9,9 @@ lane, jumped and rolled; checks that the first touch unlocked sound, that the sa
 the browser's storage (the newest generation, its checksum right) and are read back after a
 reload, that an earlier version's single prefs.json there is carried over, and that a screenshot
 of the run shows a drawn scene. It prints the load time to the menu and the frames a second of the run.
+Then the frames of a run the autopilot plays at the phone's pixels: frames a second, the game's
+own share of a frame against the native build's (--native) in a window of the same size, the
+page's memory, and the frame overlay that F3 shows.
 
 Chromium is driven through the DevTools protocol over a pipe (--remote-debugging-pipe), with no
 other package. Exit status 0 when everything holds, 1 otherwise; 77 (skipped) when the page or
@@ -593,6 +596,152 @@ def measure_touch(page):
                           % what)
 
 
+# A run the game plays itself (the autopilot, through the same input as a player), a fixed 1/60 s
+# of game time a frame as native timed runs step, so that a frame holds the same work in both;
+# the trace every tenth frame with the clock's columns.
+FRAMES_RUN = "autostart&autopilot&seed=7&seconds=%d&trace&trace-every=10&wall-clock"
+FRAMES_SECONDS = 40
+# The native build's share of a frame the page's may take.
+GAME_SHARE_LIMIT = 1.3
+
+MEMORY = """(() => [wasmMemory.buffer.byteLength, performance.memory ?
+    performance.memory.usedJSHeapSize : 0])()"""
+
+
+def tab_processes_pss(root):
+    """The proportional set size (bytes) of the browser's renderer and GPU processes under
+    `root`, what a tab takes of the machine's memory, with the page's textures and decoded
+    sounds; None where /proc does not tell."""
+    children = {}
+    try:
+        for pid in os.listdir("/proc"):
+            if pid.isdigit():
+                try:
+                    with open("/proc/%s/stat" % pid) as f:
+                        ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                except (OSError, ValueError, IndexError):
+                    continue
+                children.setdefault(ppid, []).append(int(pid))
+    except OSError:
+        return None
+    total, todo = 0, list(children.get(root, []))
+    while todo:
+        pid = todo.pop()
+        todo.extend(children.get(pid, []))
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                cmd = f.read()
+            if b"--type=renderer" not in cmd and b"--type=gpu-process" not in cmd:
+                continue
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                total += next(int(l.split()[1]) * 1024 for l in f if l.startswith("Pss:"))
+        except (OSError, StopIteration):
+            continue
+    return total or None
+
+
+def frame_figures(rows, wall):
+    """Frames a second and the mean game and GL shares (ms) over the rows of the run;
+    `wall(row)` is the row's time in seconds."""
+    run = [r for r in rows if r.get("state") == "OnGameRunning"]
+    run = run[len(run) // 5:]  # the start's own loading and settling left out
+    if len(run) < 10:
+        raise Failure("too few frames of a run to time: %d rows" % len(run))
+    span = wall(run[-1]) - wall(run[0])
+    fps = (int(run[-1]["frame"]) - int(run[0]["frame"])) / span
+    game = sorted(float(r["gameMs"]) for r in run)
+    gl = [float(r["glMs"]) for r in run]
+    return {"fps": fps, "seconds": span, "frames": int(run[-1]["frame"]) - int(run[0]["frame"]),
+            "game": sum(game) / len(game), "game_median": game[len(game) // 2],
+            "gl": sum(gl) / len(gl), "rows": len(run)}
+
+
+def native_frames(native, width, height, tmp):
+    """The same run in the native build, in a window of the same pixels under xvfb-run."""
+    xvfb = shutil.which("xvfb-run")
+    if not native or not xvfb:
+        return None
+    work = tempfile.mkdtemp(prefix="native-frames-", dir=tmp)
+    trace = os.path.join(work, "t.csv")
+    subprocess.run([xvfb, "-a", "-s", "-screen 0 %dx%dx24" % (width + 20, height + 20), native,
+                    "--windowed", "%dx%d" % (width, height), "--autostart", "--autopilot",
+                    "--seed", "7", "--seconds", str(FRAMES_SECONDS // 2), "--audio", "silent",
+                    "--data-dir", os.path.join(work, "d"), "--trace", trace, "--trace-every", "10",
+                    "--wall-clock"], check=True, stdout=subprocess.DEVNULL, timeout=300)
+    with open(trace) as f:
+        lines = f.read().splitlines()
+    header = lines[0].split(",")
+    rows = [dict(zip(header, line.split(","))) for line in lines[1:]]
+    shutil.rmtree(work, ignore_errors=True)
+    return frame_figures(rows, lambda r: float(r["wallTime"]))
+
+
+def measure_frames(page, base, out_dir, native):
+    """Frames a second of a run at the phone's pixels under SwiftShader, the game's own share of
+    a frame against the native build's, the page's memory, and the frame overlay (F3)."""
+    b = page.b
+    b.call("Performance.enable")
+    # The same processes with a blank page, for what the game adds to them.
+    page.open("about:blank")
+    page.pump(1)
+    blank_pss = tab_processes_pss(b.proc.pid)
+    page.open(base + "/?" + FRAMES_RUN % FRAMES_SECONDS)
+    page.wait_for("the autopilot's run", lambda: page.last().get("state") == "OnGameRunning", 120)
+    peak_js, peak_wasm, peak_pss = 0, 0, 0
+    deadline = time.monotonic() + FRAMES_SECONDS / 2
+    while time.monotonic() < deadline and page.last().get("state") == "OnGameRunning":
+        page.pump(1)
+        metrics = {m["name"]: m["value"] for m in b.call("Performance.getMetrics")["metrics"]}
+        wasm, _ = b.evaluate(MEMORY)
+        peak_js = max(peak_js, metrics.get("JSHeapUsedSize", 0))
+        peak_wasm = max(peak_wasm, wasm)
+        peak_pss = max(peak_pss, tab_processes_pss(b.proc.pid) or 0)
+    rows = [r for _, r in page.rows]
+    pixels = (int(rows[-1]["screenWidth"]) * PHONE["deviceScaleFactor"],
+              int(rows[-1]["screenHeight"]) * PHONE["deviceScaleFactor"])
+    web = frame_figures(rows, lambda r: float(r["wallTime"]))
+    held = max(int(r["heapBytes"]) for r in rows)
+    print("frames: %.1f frames a second over %.1f s of a run (%d frames, SwiftShader, %dx%d "
+          "pixels); a frame's game share %.2f ms (median %.2f), its GL calls %.2f ms" % (
+              web["fps"], web["seconds"], web["frames"], pixels[0], pixels[1], web["game"],
+              web["game_median"], web["gl"]))
+    print("memory: the wasm heap %.1f MB (the game's allocator holding at most %.1f MB), the JS "
+          "heap at most %.1f MB; %.1f MB in all; the renderer and GPU processes at most %s" % (
+              peak_wasm / 1e6, held / 1e6, peak_js / 1e6, (peak_wasm + peak_js) / 1e6,
+              "%.1f MB (proportional set size; %.1f MB with a blank page)" % (
+                  peak_pss / 1e6, (blank_pss or 0) / 1e6) if peak_pss else "not known"))
+    if peak_wasm + peak_js > 150e6:
+        raise Failure("the page took %.1f MB, more than a phone's browser gives a tab (150 MB)"
+                      % ((peak_wasm + peak_js) / 1e6))
+
+    # F3 shows the overlay in the page as in a window: its lines in the trace, its panel drawn.
+    for kind in ("keyDown", "keyUp"):
+        b.call("Input.dispatchKeyEvent", {"type": kind, "key": "F3", "code": "F3",
+                                          "windowsVirtualKeyCode": 114, "nativeVirtualKeyCode": 114})
+    shown = page.wait_for("the frame overlay after F3", lambda: re.search(
+        r"\d+ fps .* game [\d.]+ ms", page.last().get("overlay", "")) and page.last()["overlay"], 10)
+    page.pump(1)
+    shot = b.call("Page.captureScreenshot", {"format": "png"})
+    path = os.path.join(out_dir, "web-overlay.png")
+    check_screenshot(base64.b64decode(shot["data"]), path)
+    print("F3: \"%s\" (%s)" % (page.last().get("overlay") or shown, path))
+
+    # Medians: a moment the machine's other work takes the game's thread away lands in a few
+    # frames' figures, on either side.
+    ours = native_frames(native, int(pixels[0]), int(pixels[1]), out_dir)
+    if ours is None:
+        print("native: no optimised native build (--native) or no xvfb-run to compare with")
+        return
+    ratio = web["game_median"] / max(ours["game_median"], 1e-6)
+    print("native, the same run at %dx%d: %.1f frames a second, a frame's game share %.2f ms "
+          "(median %.2f), its GL calls and swap %.2f ms; the page's game share (median) %.2f "
+          "times the native's" % (pixels[0], pixels[1], ours["fps"], ours["game"],
+                                  ours["game_median"], ours["gl"], ratio))
+    if ratio > GAME_SHARE_LIMIT:
+        raise Failure("the page's game share of a frame is %.2f times the native build's (at "
+                      "most %.1f)" % (ratio, GAME_SHARE_LIMIT))
+
+
 def check_bad_flag(page, base):
     """A bad flag in the query stops the game with the reason, as on the command line."""
     page.open(base + "/?seed=seven")
@@ -910,6 +1059,9 @@ def main():
     ap.add_argument("--out", required=True, help="where the screenshot goes")
     ap.add_argument("--dpr", type=float, default=PHONE["deviceScaleFactor"],
                     help="the phone's device pixel ratio (default %(default)s)")
+    ap.add_argument("--native", help="the native build (build/release/stampede) to compare the "
+                    "game's share of a frame with")
+    ap.add_argument("--only", choices=["frames"], help="only this measurement")
     ap.add_argument("--chromium", default=os.environ.get("STAMPEDE_CHROMIUM"),
                     help="the browser (default: chromium or chromium-browser on PATH)")
     args = ap.parse_args()
@@ -944,11 +1096,15 @@ def main():
         browser.call("Page.enable")
         browser.call("Emulation.setDeviceMetricsOverride", PHONE)
         browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        if args.only == "frames":
+            measure_frames(page, base, args.out, args.native)
+            return 0
         play(page, base, args.out)
         check_saves(page, base)
         check_bad_flag(page, base)
         check_loading(page, base, args.out)
         check_single_file_carried_over(page, base)
+        measure_frames(page, base, args.out, args.native)
         check_offline(page, args.site, args.out, server.server_address[1])
     except Failure as e:
         print("FAILED: %s" % e)

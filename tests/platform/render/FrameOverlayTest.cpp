@@ -1,7 +1,10 @@
 // The frame overlay's figures and where it goes in the draw list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "platform/render/FrameOverlay.h"
@@ -60,3 +63,22 @@ TEST(FrameOverlay, SaysSoWhenTheProgramDoesNotCountAllocations) {
 }
 
 }  // namespace
+
+// The game's share of a frame is the mean of the steps timed over the last half second; until a
+// half second has gone by there is none to show.
+TEST(FrameOverlay, ShowsTheGamesShareOfAFrameAveragedOverHalfASecond) {
+  eng::FrameOverlay overlay;
+  eng::FrameDrawList list;
+  overlay.frameDrawn(1, 2);
+  overlay.gameTimed(0.002);
+  overlay.append(list, 540, 960);
+  EXPECT_NE(overlay.text().find("game -  draw calls 1\n"), std::string::npos) << overlay.text();
+
+  overlay.gameTimed(0.004);
+  std::this_thread::sleep_for(std::chrono::milliseconds(550));
+  overlay.frameDrawn(1, 2);
+  overlay.append(list, 540, 960);
+  EXPECT_NE(overlay.text().find("game 3.0 ms  draw calls 1\n"), std::string::npos)
+      << overlay.text();
+  EXPECT_EQ(std::count(overlay.text().begin(), overlay.text().end(), '\n'), 1) << "two lines";
+}
