@@ -575,7 +575,8 @@ def measure_touch(page):
         second = touched[-1]
         ys = [float(r["y"]) for r in rows]
         low = min(range(second, len(rows)), key=lambda i: ys[i])
-        if disturbed(rows, len(rows) - 1):
+        # A run that met a ramp, a roof or the sky bonus is not on the ground to jump from.
+        if disturbed(rows, len(rows) - 1) or ys[0] > 1.0:
             return None
         if ys[low] > 1.0 or not any(ys[i] > ys[low] + 2 for i in range(low, len(rows))):
             raise Failure("an up swipe in the air did not jump at the landing: heights %s"
