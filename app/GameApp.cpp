@@ -423,7 +423,11 @@ int GameApp::start() {
     if (int status = p.prepareRace()) return p.status = status;
   }
   if (cl.autopilot) p.autopilot.emplace(p.seed, cl.roam);
-  if (cl.check) p.checker.emplace(p.engine);
+  if (cl.check) {
+    std::string error;
+    p.checker.emplace(p.engine, p.services.ui());
+    if (!p.checker->open(error)) return p.status = fail(error);
+  }
   // OpenAL with a window, silent headless, unless --audio says otherwise; a missing
   // device is reported once and the game goes on silently.
   const bool wantSound = cl.audio.empty() ? !cl.headless : cl.audio == "openal";

@@ -16,7 +16,9 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Font.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLayoutCheck.h"
 #include "presentation/deyterolepta.h"
 #include "runner/Controller.h"
 #include "scoring/Achievements.h"
@@ -34,7 +36,7 @@ constexpr float kBelow = 0.3f;
 // The speed curve: 40 to 65 over 200 s of running, on game time (a frame without a physics
 // step no longer holds it). The slack allows for a stall of up to the 5% the stretch may hold.
 constexpr double kSpeedRise = 25.0 / 200.0;
-constexpr double kSpeedSlack = 0.06;
+constexpr double kSpeedSlack = 0.05;
 // Distance points: the score gains 12.5 a second of running (one every fourth step); fewer than
 // this is a score that stands still or runs on another clock.
 constexpr double kLeastPointsPerSecond = 8.0;
@@ -96,6 +98,21 @@ std::string vec(const glm::vec3& v) {
 }
 
 }  // namespace
+
+SeamChecker::SeamChecker(eng::Engine& engine, eng::UiSystem& ui) : engine_(engine), ui_(ui) {}
+
+SeamChecker::~SeamChecker() = default;
+
+bool SeamChecker::open(std::string& error) {
+  regular_ = eng::Font::loadDefault(false, &error);
+  if (regular_) bold_ = eng::Font::loadDefault(true, &error);
+  if (!regular_ || !bold_) {
+    error = "the check mode measures the interface's texts with its fonts: " + error;
+    return false;
+  }
+  layout_ = std::make_unique<eng::UiLayoutCheck>(*regular_, *bold_);
+  return true;
+}
 
 bool SeamChecker::frame(std::string& report) {
   Look now;
@@ -175,6 +192,9 @@ bool SeamChecker::frame(std::string& report) {
     ok = false;
   } else if ((newRun || now.state == "OnOpeningScene") && !nothingLeftOver(now, newRun, why)) {
     rule = "nothing is left of a power-up after its run ends";
+    ok = false;
+  } else if (!interfaceClear(why)) {
+    rule = "no two shown interface elements overlap";
     ok = false;
   }
   if (!ok) return fail(rule, why, now, report);
@@ -369,6 +389,14 @@ bool SeamChecker::nothingLeftOver(const Look& now, bool atRunStart, std::string&
       why = "the villains still chase";
   }
   return why.empty();
+}
+
+bool SeamChecker::interfaceClear(std::string& why) {
+  if (!layout_) return true;
+  layout_->collect(ui_);
+  const std::vector<std::string> problems = layout_->problems();
+  for (const std::string& p : problems) why += (why.empty() ? "" : "\n  ") + p;
+  return problems.empty();
 }
 
 bool SeamChecker::fail(const char* rule, const std::string& why, const Look& now,

@@ -11,18 +11,30 @@
 //     3-2-1 after the sky, a coin bonus, the chase);
 //   - the speed and the score follow game time: the speed rises 0.125 a second of running,
 //     the score a point every 0.05 s or so, and neither moves while the game is paused;
-//   - what a run earned is saved exactly as its count-down shows it.
+//   - what a run earned is saved exactly as its count-down shows it;
+//   - no two shown interface elements overlap, none is cut by the window's edge and no label
+//     spills out of its button (a panel meant to cover others, a dialog or the pause screen,
+//     excepted by its backdrop): the layout test's check, on every frame the game plays.
 // It reads the game as it is and changes nothing.
 #include <array>
+#include <memory>
 #include <string>
 
 namespace eng {
 class Engine;
-}
+class Font;
+class UiLayoutCheck;
+class UiSystem;
+}  // namespace eng
 
 class SeamChecker {
  public:
-  explicit SeamChecker(eng::Engine& engine) : engine_(engine) {}
+  SeamChecker(eng::Engine& engine, eng::UiSystem& ui);
+  ~SeamChecker();
+
+  // Loads what the interface rule measures text with (the interface's fonts); false, with
+  // `error` saying which is missing, when it cannot.
+  bool open(std::string& error);
 
   // Looks at the frame just played; false, with `report` saying what broke, when a rule did.
   bool frame(std::string& report);
@@ -35,6 +47,7 @@ class SeamChecker {
   bool runStartsClean(const Look& now, std::string& why) const;
   bool cameraBehind(const Look& now, std::string& why) const;
   bool nothingLeftOver(const Look& now, bool atRunStart, std::string& why) const;
+  bool interfaceClear(std::string& why);
 
   // One line a frame for the last second and a half, printed with a broken rule.
   void remember(const Look& now);
@@ -43,6 +56,9 @@ class SeamChecker {
   size_t historyNext_ = 0;
 
   eng::Engine& engine_;
+  eng::UiSystem& ui_;
+  std::unique_ptr<eng::Font> regular_, bold_;
+  std::unique_ptr<eng::UiLayoutCheck> layout_;
   bool seen_ = false;
   const void* scene_ = nullptr;  // the main scene's power-up manager, to see a reload
   // The last frame's figures.

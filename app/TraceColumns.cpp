@@ -1,6 +1,7 @@
 #include "app/TraceColumns.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "audio/AudioController.h"
@@ -209,6 +210,20 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     deyterolepta* d = deyterolepta::Instance();
     if (!d || !d->gameObject()->activeInHierarchy()) return;
     if (auto* t = d->gameObject()->getComponent<eng::Text>()) o += t->text;
+  });
+  // The 3-2-1 before the runner sets off after the sky bonus, as it stands on the screen, with
+  // its scale when that is not the rest size ("2@1.70"); empty when not shown.
+  trace.addColumn("startCount", [](std::string& o) {
+    Controller* c = Controller::Instance();
+    eng::GameObject* label = c ? c->tex.get() : nullptr;
+    eng::Text* t = label ? label->getComponent<eng::Text>() : nullptr;
+    if (!t || !label->activeInHierarchy() || t->text.empty()) return;
+    o += t->text;
+    const float scale = label->transform().localScale().x;
+    if (std::abs(scale - 1.f) > 1e-3f) {
+      o += "@";
+      number(o, scale);
+    }
   });
   // The height of the runner's mover: 3.5 standing, 1.4 rolling.
   trace.addColumn("moverHeight", [](std::string& o) {

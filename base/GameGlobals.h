@@ -66,6 +66,9 @@ class GameGlobals : public eng::Component {
   void onApplicationQuit() override;
 
   bool isInGamePlay() const;
+  // Whether the tutorial's board is on the screen (sliding in, shown or sliding out): it holds
+  // the band of the HUD's banners.
+  bool tutorialBoardShown() const;
   bool isInCriticalMode() const { return false; }
   void onGameStart() {}
   // Executes mainMenuState when the scene sets one.

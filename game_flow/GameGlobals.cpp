@@ -28,6 +28,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenFOV.h"
+#include "platform/tween/TweenPosition.h"
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
@@ -155,6 +156,14 @@ void GameGlobals::actOnBack() {
 }
 
 bool GameGlobals::isInGamePlay() const { return currentGameState == "OnGameRunning"; }
+
+bool GameGlobals::tutorialBoardShown() const {
+  const eng::GameObject* board = messageBoxPanel.get();
+  if (!board || !board->activeInHierarchy()) return false;
+  const eng::TweenPosition* slide = board->getComponent<eng::TweenPosition>();
+  // Sent on its way this frame, it may not have moved yet.
+  return slide && (slide->tweenFactor() > 0.f || (slide->enabled() && slide->playingForward()));
+}
 
 void GameGlobals::goToMainMenu() {
   if (auto* s = mainMenuState.get()) s->ExecuteAll();

@@ -29,9 +29,10 @@ eng::Routine PulseCountdown::scaleTo(eng::Ref<eng::GameObject> label, float to, 
   float played = 0.f;
   while (played < seconds - kSlack) {
     co_await eng::NextFrame{};
-    if (clockRuns()) played += eng::Time::deltaTime();
+    const bool runs = clockRuns();
+    if (runs) played += eng::Time::deltaTime();
     if (eng::GameObject* g = label.get())
-      setScaleXY(g, from + (to - from) * std::min(played / seconds, 1.f));
+      setScaleXY(g, runs ? from + (to - from) * std::min(played / seconds, 1.f) : 1.f);
   }
   if (eng::GameObject* g = label.get()) setScaleXY(g, to);
 }

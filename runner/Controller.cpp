@@ -85,6 +85,7 @@ void Controller::describe(eng::TypeBuilder<Controller>& b) {
       .op<&Controller::doAnEffect>("doAnEffect")
       .op<&Controller::doAnCameraEffect>("doAnCameraEffect")
       .op<&Controller::xronome>("xronome")
+      .op<&Controller::stopCountdown>("stopCountdown")
       .op<&Controller::scaleup1>("scaleup1")
       .op<&Controller::scaleup>("scaleup")
       .op<&Controller::cageopen>("cageopen")

@@ -215,7 +215,8 @@ class Controller : public eng::Component {
   void xronome();
   // Countdown: the next number, or the release when it reached 0.
   void scaleup1();
-  // Ends a countdown under way at once, the runner released (a new run starts free).
+  // Ends a countdown under way at once, the runner released: a new run starts free, a crash
+  // ends it (CONTINUE has a 3-2-1 of its own).
   void stopCountdown();
   // Restores the runner's and the villains' scale, then isrollling.
   void scaleup();
@@ -247,6 +248,11 @@ class Controller : public eng::Component {
   void setStandingCapsule();
   eng::Routine endRollTimer();
   eng::Routine activateLater(eng::Ref<eng::GameObject> status, float delayTime);
+  // Switches the obstacle a shield knocked away back on after the delay, once the runner is
+  // past `endZ` (the obstacle's far end).
+  eng::Routine activateWhenPassed(eng::Ref<eng::GameObject> obstacle, float delayTime, float endZ);
+  // How far past an obstacle's end the runner's capsule is clear of it.
+  static constexpr float kPassedMargin = 5.f;
   eng::Routine tutorialRestart();
   void invokeGameOver();
   void invokeStumble();

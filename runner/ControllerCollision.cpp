@@ -99,8 +99,14 @@ void Controller::OnCharacterColliderEnterTrigger(eng::Collider* collider) {
     runner_sounds::randomOuch();
     doAnEffect(EffetcType::StumplePuff);
     CharacterObstacle::makeKarateMove();
+    // Back 2 s later, but never around the runner: a tunnel switched on again while the runner
+    // is inside its wall would push it down through the ground.
+    float endZ = obstacle->transform().position().z;
+    std::vector<eng::Collider*> parts;
+    obstacle->getComponentsInChildren(parts);
+    for (eng::Collider* c : parts) endZ = std::max(endZ, c->bounds().max.z);
     obstacle->setActive(false);
-    MyFunction(obstacle, 2.f);
+    startRoutine(activateWhenPassed(obstacle, 2.f, endZ));
     return;
   }
 
@@ -314,6 +320,23 @@ void Controller::MyFunction(eng::GameObject* status, float delayTime) {
 eng::Routine Controller::activateLater(eng::Ref<eng::GameObject> status, float delayTime) {
   co_await eng::WaitForSeconds{delayTime};
   if (eng::GameObject* s = status.get()) s->setActive(true);
+}
+
+eng::Routine Controller::activateWhenPassed(eng::Ref<eng::GameObject> obstacle, float delayTime,
+                                            float endZ) {
+  const glm::vec3 placed = obstacle ? obstacle->transform().position() : glm::vec3(0.f);
+  co_await eng::WaitForSeconds{delayTime};
+  for (;;) {
+    eng::GameObject* o = obstacle.get();
+    // Taken back by its pool meanwhile (its piece recycled, the run reset): the pool has it.
+    if (!o || o->transform().position() != placed) co_return;
+    eng::GameObject* p = player.get();
+    const float z = p ? p->transform().position().z : 0.f;
+    // Past it, or gone back to a new run's start far behind it.
+    if (z > endZ + kPassedMargin || z < placed.z - kPassedMargin * 20.f) break;
+    co_await eng::NextFrame{};
+  }
+  if (eng::GameObject* o = obstacle.get()) o->setActive(true);
 }
 
 void Controller::tora() { ForceChangeTrack(-trackMovementLast, 0.5f); }

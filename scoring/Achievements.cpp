@@ -104,7 +104,10 @@ void Achievements::hudUpdate(float stepSeconds) {
     const int score = finalScore();
     const long long toBeat = static_cast<long long>(highScore) - score;
     if (toBeat < 450) {
-      if (!highScoreOpenPanelTrig) {
+      // The tutorial's last board ("ready to play") holds the banner's band as the run begins
+      // to score: the banner comes once it has gone.
+      const GameGlobals* g = GameGlobals::Instance();
+      if (!highScoreOpenPanelTrig && !(g && g->tutorialBoardShown())) {
         highScoreOpenPanelTrig = true;
         if (eng::GameObject* panel = highScoreHudPanel.get()) panel->setActive(true);
         if (eng::TweenPosition* tween = highScoreHudTween.get()) tween->PlayForward();

@@ -7,8 +7,6 @@
 #include "platform/ui/Text.h"
 
 namespace {
-constexpr float kHideDelay = 0.3f;  // seconds: the pop-out plays before the panel goes
-
 void play(const char* sound) {
   if (AudioController* audio = AudioController::Instance()) audio->playSound(sound, false);
 }
@@ -27,6 +25,15 @@ void DialogWindow::awake() {
   }
   instance = this;
   show(dialogPanel, false);
+}
+
+void DialogWindow::lateUpdate() {
+  // The pop-out has shrunk the box to a dot: the panel (and its backdrop) goes in that frame.
+  // A question opened meanwhile (by the answer's callback) keeps it.
+  eng::GameObject* panel = dialogPanel.get();
+  const eng::TweenScale* t = scaleTween.get();
+  if (!asking_ && panel && panel->activeSelf() && t && !t->enabled() && !t->playingForward())
+    hideDialogPanel();
 }
 
 void DialogWindow::onDestroy() {
@@ -51,8 +58,11 @@ void DialogWindow::showDialog(DialogType dialogType, const std::string& message,
 void DialogWindow::closeDialog(const std::string& buttonID) {
   play("UITap");
   asking_ = false;
-  if (eng::TweenScale* t = scaleTween.get()) t->PlayReverse();
-  invoke("hideDialogPanel", kHideDelay);
+  if (eng::TweenScale* t = scaleTween.get()) {
+    t->PlayReverse();
+  } else {
+    hideDialogPanel();
+  }
   if (!callback) return;
   DialogResult result;
   if (buttonID == "yes")

@@ -27,13 +27,14 @@ class DialogWindow : public eng::Component {
   DialogCallback callback;  // the pending caller's
 
   void awake() override;
+  void lateUpdate() override;
   void onDestroy() override;
 
   // Opens the dialog with the buttons of `dialogType`; a second call replaces the first.
   void showDialog(DialogType dialogType, const std::string& message, DialogCallback onResult);
   // The buttons' operation ("yes", "no" or "ok"): closes the dialog and tells the caller at once.
   void closeDialog(const std::string& buttonID);
-  // Hides the panel (called by name once the pop-out has played).
+  // Hides the panel (done in the frame the pop-out ends; also an operation).
   void hideDialogPanel();
   // True while a question is open (shown and not yet answered).
   bool isAsking() const { return asking_; }

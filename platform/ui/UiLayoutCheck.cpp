@@ -133,7 +133,11 @@ PixelRect UiLayoutCheck::inkOf(const UiText& text) const {
 }
 
 void UiLayoutCheck::collect(UiSystem& ui) {
-  elements_.clear();
+  std::map<const GameObject*, const Element*> last;
+  std::vector<Element> before;
+  before.swap(elements_);
+  for (const Element& e : before)
+    if (e.object) last[e.object] = &e;
   screen_ = ui.screenSize();
   const GameObject* current = nullptr;
   int layer = 0;
@@ -162,6 +166,17 @@ void UiLayoutCheck::collect(UiSystem& ui) {
     current = &o;
     elements_.push_back(Element{&o, pathOf(o), r, layer, image, widgetOf(drawn)});
   });
+  for (Element& e : elements_) {
+    const auto was = last.find(e.object);
+    const PixelRect& r = e.rect;
+    if (was != last.end()) {
+      const PixelRect& p = was->second->rect;
+      if (p.x == r.x && p.y == r.y && p.width == r.width && p.height == r.height)
+        e.still = was->second->still + 1;
+    }
+    e.moving = e.object && collects_ > 0 && e.still < kSettled;
+  }
+  ++collects_;
 }
 
 void UiLayoutCheck::add(const std::string& name, const PixelRect& rect, int layer) {
@@ -190,7 +205,7 @@ std::vector<std::string> UiLayoutCheck::problems(float gap) const {
            r.x + r.width > 0 && r.y + r.height > 0;
   };
   for (const Element& e : elements_) {
-    if (!shown(e)) continue;
+    if (!shown(e) || e.moving) continue;
     if (e.rect.x < -1 || e.rect.y < -1 || e.rect.x + e.rect.width > screen_.x + 1 ||
         e.rect.y + e.rect.height > screen_.y + 1)
       out.push_back(e.name + " " + describe(e.rect) + " is cut by the window's edge");
@@ -198,10 +213,11 @@ std::vector<std::string> UiLayoutCheck::problems(float gap) const {
   // A text keeps to the nearest image it lies on among its ancestors (a label in its button).
   for (size_t j = 0; j < elements_.size(); ++j) {
     const Element& t = elements_[j];
-    if (t.image || !t.object || !shown(t)) continue;
+    if (t.image || !t.object || !shown(t) || t.moving) continue;
     for (size_t i = j; i-- > 0;) {
       const Element& plate = elements_[i];
       if (!plate.image || !ancestorOf(plate.object, t.object)) continue;
+      if (plate.moving) break;
       // Wholly beside it, it is a caption of it (a switch's name above the switch).
       const bool beside =
           t.rect.x >= plate.rect.x + plate.rect.width || plate.rect.x >= t.rect.x + t.rect.width ||
@@ -214,10 +230,10 @@ std::vector<std::string> UiLayoutCheck::problems(float gap) const {
   }
   for (size_t i = 0; i < elements_.size(); ++i) {
     const Element& a = elements_[i];
-    if (!shown(a)) continue;
+    if (!shown(a) || a.moving) continue;
     for (size_t j = i + 1; j < elements_.size(); ++j) {
       const Element& b = elements_[j];
-      if (!shown(b)) continue;
+      if (!shown(b) || b.moving) continue;
       if (placedOn(a, b)) continue;
       const float h = gap * 0.5f;
       const bool apart = a.rect.x + a.rect.width + h <= b.rect.x - h ||

@@ -10,7 +10,10 @@
 // picture (an object drawing nothing itself with only shapes below it: a hand) taken as one. A
 // panel meant to cover what lies below it (a dialog, the pause screen) has a backdrop over the
 // whole window: what lies under the last backdrop is covered and not checked. An element wholly off
-// the window (parked for a slide-in) is not shown.
+// the window (parked for a slide-in) is not shown. Collected frame after frame, an element is
+// judged where it comes to rest: one that has not kept its rect over the last kSettled collects
+// (just shown, sliding in, popping up, pulsing, or turning back, which holds it for one frame)
+// is on its way.
 #include <map>
 #include <string>
 #include <vector>
@@ -32,12 +35,16 @@ class UiLayoutCheck {
     int layer = 0;  // backdrops drawn before it; kOverAll: checked against every layer
     bool image = false;
     const GameObject* widget = nullptr;  // the button or slider it is part of
+    int still = 0;        // collects in a row before this one that it kept its rect over
+    bool moving = false;  // still fewer than kSettled collects, and collected before
   };
   static constexpr int kOverAll = -1;
+  static constexpr int kSettled = 2;
 
   UiLayoutCheck(const Font& regular, const Font& bold);
 
-  // Takes what `ui` shows now on its window (and forgets what was added before).
+  // Takes what `ui` shows now on its window (and forgets what was added before); what it took
+  // the time before tells what moves.
   void collect(UiSystem& ui);
   // Adds something else on the screen: a model of the scene that the interface must leave in
   // view (layer 0, under every backdrop), or what is drawn over everything (kOverAll).
@@ -60,6 +67,7 @@ class UiLayoutCheck {
   const Font& bold_;
   mutable std::map<std::pair<const Font*, uint32_t>, Ink> inks_;
   std::vector<Element> elements_;
+  int collects_ = 0;
   glm::vec2 screen_{0.0f};
 };
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/SeamChecker.h"
 #include "base/GameGlobals.h"
@@ -23,7 +24,9 @@ namespace {
 struct Checked {
   Checked() {
     GameOptions::get() = GameOptions{};
-    loaded = world.loadScene("Main");
+    std::string error;
+    loaded = checker.open(error) && world.loadScene("Main");
+    EXPECT_TRUE(loaded) << error;
     if (!loaded) return;
     step(5);
     execute("StartRun");
@@ -41,7 +44,7 @@ struct Checked {
     world.find(std::string("States/") + state)->getComponent<GameState>()->ExecuteAll();
   }
   TestWorld world{"seam-checker", 3};
-  SeamChecker checker{world.engine()};
+  SeamChecker checker{world.engine(), world.ui()};
   std::string report;
   bool loaded = false;
 };
@@ -63,6 +66,7 @@ TEST(SeamChecker, EachKindOfFaultIsNamedWithItsRuleFrameAndState) {
     const char* fault;
     std::function<void(Checked&)> make;
     const char* rule;
+    std::vector<std::string> said;  // in what broke it
   };
   const Case cases[] = {
       {"the runner dropped below the track",
@@ -70,16 +74,20 @@ TEST(SeamChecker, EachKindOfFaultIsNamedWithItsRuleFrameAndState) {
          eng::GameObject* p = Controller::Instance()->player.get();
          p->transform().setPosition(p->transform().position() + glm::vec3(0, -3, 0));
        },
-       "the runner stands on a laid piece or is in the air above one"},
-      {"coins from nowhere", [](Checked&) { Achievements::Instance()->currentCoins += 3; },
-       "coins picked up are counted"},
+       "the runner stands on a laid piece or is in the air above one",
+       {"is over none of the surfaces"}},
+      {"coins from nowhere",
+       [](Checked&) { Achievements::Instance()->currentCoins += 3; },
+       "coins picked up are counted",
+       {"with 0 picked up"}},
       {"the camera left in front",
        [](Checked& t) {
          eng::GameObject* cam = t.world.find("Main Camera");
          Controller::Instance()->player->transform().setPosition(cam->transform().position() +
                                                                  glm::vec3(0, 0, -10));
        },
-       "the camera is behind the runner"},
+       "the camera is behind the runner",
+       {"behind the runner"}},
       {"the magnet's zone left on after the run",
        [](Checked& t) {
          t.execute("onPauseGame");
@@ -88,7 +96,16 @@ TEST(SeamChecker, EachKindOfFaultIsNamedWithItsRuleFrameAndState) {
          t.step(2);
          PowerupController::Instance()->PowerupVacuumCollider->setActive(true);
        },
-       "nothing is left of a power-up after its run ends"},
+       "nothing is left of a power-up after its run ends",
+       {"the magnet's zone is still on"}},
+      {"the coin counter moved onto the score",
+       [](Checked& t) {
+         eng::GameObject* coins = t.world.find("UI/HUD/Coins");
+         coins->transform().setLocalPosition(coins->transform().localPosition() +
+                                             glm::vec3(0, 60, 0));
+       },
+       "no two shown interface elements overlap",
+       {"UI/HUD/Score (", "overlaps UI/HUD/Coins/"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -98,6 +115,7 @@ TEST(SeamChecker, EachKindOfFaultIsNamedWithItsRuleFrameAndState) {
     c.make(t);
     EXPECT_FALSE(t.step(30)) << "not seen";
     EXPECT_NE(t.report.find(std::string("broken rule: ") + c.rule), std::string::npos) << t.report;
+    for (const std::string& s : c.said) EXPECT_NE(t.report.find(s), std::string::npos) << t.report;
     EXPECT_NE(t.report.find("at frame "), std::string::npos) << t.report;
     EXPECT_NE(t.report.find("  state "), std::string::npos) << t.report;
     EXPECT_NE(t.report.find("runner at ("), std::string::npos) << t.report;

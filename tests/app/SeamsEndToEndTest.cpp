@@ -169,6 +169,45 @@ TEST(AppSeams, ANewRunStartsStandingOnTheGroundAndRunning) {
   }
 }
 
+// The 3-2-1 after the sky bonus: a crash in it (caught after two stumbles into a bale beside the
+// runner, who stands still) ends it, so CONTINUE's own 3-2-1 counts alone and the run goes on,
+// and PLAY AGAIN starts free; a pause holds its digit at rest size (a pulse held at its height
+// lay over the pause's 3-2-1).
+TEST(AppSeams, TheThreeTwoOneAfterTheSkyEndsWithACrashAndRestsInAPause) {
+  const std::string sky =
+      "1 press PLAY\n1.3 swipe left\n1.5 pickup BaleYellow5\n1.7 swipe right\n"
+      "2 pickup PowerupBomb1\n";
+  const std::string crash = "14.5 swipe left\n15 swipe left\n";
+  struct Case {
+    const char* name;
+    std::string then;
+    bool crashes;
+  };
+  for (const Case& c : {Case{"crash-continue", crash + "15.8 press CONTINUE\n", true},
+                        Case{"crash-play-again", crash + "15.8 press PLAY AGAIN\n", true},
+                        Case{"paused", "14.9 back\n16.5 press RESUME\n", false}}) {
+    SCOPED_TRACE(c.name);
+    const TraceTable t = play(c.name, sky + c.then, 24);
+    const size_t over =
+        firstRow(t, 1, [&](size_t i) { return t.text(i, "state") == "onGameOver"; });
+    ASSERT_EQ(over < t.rows(), c.crashes);
+    const size_t from = firstRow(t, 1, [&](size_t i) { return t.num(i, "time") >= 14.0; });
+    ASSERT_FALSE(t.text(c.crashes ? over - 1 : from, "startCount").empty()) << "in the 3-2-1";
+    for (size_t i = from; i < t.rows(); ++i) {
+      SCOPED_TRACE("at " + t.text(i, "time"));
+      const std::string shown = t.text(i, "startCount");
+      if (i >= over) {
+        EXPECT_EQ(shown, "") << "the 3-2-1 ended with the crash";
+      }
+      if (t.text(i, "state") == "onPauseGame") {
+        EXPECT_EQ(shown.find('@'), std::string::npos) << "at rest while paused";
+      }
+      if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(t.num(t.rows() - 1, "z"), 80.0) << "running again";
+  }
+}
+
 // A pause in the sky bonus, the 3-2-1 of the resume included, takes nothing off its 11 s.
 TEST(AppSeams, APauseTakesNothingOffTheSkyBonus) {
   const TraceTable t =

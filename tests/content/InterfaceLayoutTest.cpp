@@ -253,6 +253,7 @@ TEST_P(InterfaceLayout, NothingOverlapsInARunItsPauseAndItsEnd) {
   check("the count back after CONTINUE");
   w.world.run(3.2);
   Prefs::setInt("totalCoins", 10);
+  Achievements::Instance()->currentCoins += 600;  // a margin of four digits on NEW BEST
   runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
   w.world.run(1.0);
   check("the game over with a new best and too few coins");
@@ -261,7 +262,14 @@ TEST_P(InterfaceLayout, NothingOverlapsInARunItsPauseAndItsEnd) {
   w.press("UI/GameOverPanel/Tally");
   w.world.step(2);
   check("the count-down finished");
-  EXPECT_GE(states, 14);
+  // The next run's second chance: the last run's NEW BEST is not on its panel.
+  Prefs::setInt("totalCoins", 5000);
+  w.press("UI/GameOverPanel/PlayAgainButton");
+  w.world.run(2.0);
+  runner().DoStumble(nullptr, Controller::StumbleLocation::FrontMiddle);
+  w.world.run(0.6);
+  check("the game over with CONTINUE after a run with a new best");
+  EXPECT_GE(states, 15);
   EXPECT_TRUE(problems.empty()) << lines(problems);
 }
 

@@ -145,6 +145,33 @@ TEST_F(PowerupsInPlay, TheShieldTakesOneObstacleAndTheNextCountsAgain) {
   EXPECT_TRUE(runner().isGameOver) << "the next one counts again";
 }
 
+// A tunnel the shield knocked away comes back only once the runner is past it: after a pause
+// taken inside it (its 2 s spent paused) it came back around the runner, whose mover was then
+// pushed down through the ground out of the wall (found by the check mode, seed 14).
+TEST_F(PowerupsInPlay, AnObstacleTheShieldTookComesBackOnlyBehindTheRunner) {
+  collect(Type::PowerupBomb);
+  eng::GameObject* tunnel = TrackGenerator::Instance()->placeAhead(Type::TunnelCenter, 25.f);
+  ASSERT_NE(tunnel, nullptr);
+  // The runner in the middle lane, the tunnel's left wall in front of it.
+  tunnel->transform().setPosition(tunnel->transform().position() + glm::vec3(6.f, 0.f, 0.f));
+  for (int i = 0; i < 90 && tunnel->activeSelf(); ++i) world.step();
+  ASSERT_FALSE(tunnel->activeSelf()) << "the shield took the wall";
+  world.step(6);
+  ASSERT_LT(pos().z, tunnel->transform().position().z + 30.f) << "inside the wall's length";
+  world.find("States/onPauseGame")->getComponent<GameState>()->ExecuteAll();
+  world.run(3.0);
+  EXPECT_FALSE(tunnel->activeSelf()) << "not around the paused runner";
+  world.find("States/ResumeGame")->getComponent<GameState>()->ExecuteAll();
+  float lowest = 1e9f;
+  for (int i = 0; i < 90; ++i) {
+    world.step();
+    lowest = std::min(lowest, pos().y);
+  }
+  EXPECT_GT(lowest, -0.1f) << "on the ground all through";
+  EXPECT_TRUE(tunnel->activeSelf()) << "back behind the runner";
+  EXPECT_FALSE(runner().isGameOver);
+}
+
 TEST_F(PowerupsInPlay,
        TheSkyBonusLiftsTheRunnerToACoinFieldAndBringsItBackToStandUntilTheCountdown) {
   collect(Type::PowerupBomb1);

@@ -87,11 +87,11 @@ TEST_F(DialogWindowTest, EachButtonReportsItsAnswerAtOnceThenThePanelGoes) {
     ASSERT_EQ(answers, std::vector<DialogResult>{c.expected});
     EXPECT_TRUE(shown("Panel")) << "the answer comes before the panel hides";
     EXPECT_TRUE(playing("UITap"));
-    world.run(0.25);
+    world.run(0.2);
     EXPECT_TRUE(shown("Panel")) << "the pop-out plays first";
-    EXPECT_LT(world.find("UI/Dialog/Panel/Box")->transform().localScale().x, 0.05f);
-    world.run(0.1);
-    EXPECT_FALSE(shown("Panel")) << "hidden 0.3 s after the press";
+    EXPECT_LT(world.find("UI/Dialog/Panel/Box")->transform().localScale().x, 1.f);
+    world.run(0.06);
+    EXPECT_FALSE(shown("Panel")) << "hidden as the pop-out ends, 0.25 s after the press";
     EXPECT_EQ(answers.size(), 1u);
   }
   EXPECT_EQ(static_cast<int>(DialogResult::Yes), 0);
@@ -122,6 +122,8 @@ TEST_F(DialogWindowTest, ACallbackMayOpenTheNextDialog) {
   world.run(0.3);
   tap(world, "UI/Dialog/Panel/Box/YesButton");
   EXPECT_EQ(world.find("UI/Dialog/Panel/Box/Message")->getComponent<eng::Text>()->text, "Second");
+  world.run(0.35);
+  EXPECT_TRUE(shown("Panel")) << "the first answer's pop-out does not take the next question away";
   dialog->closeDialog("ok");
   EXPECT_EQ(second, DialogResult::Ok);
 }

@@ -1,6 +1,7 @@
 // The tutorial's rules on the real main scene: start-up with the score lock, each zone's step
 // with its text, sound and hand, the trigger lock, the message hider, the hand gestures in
-// unscaled time, the "ready" zone, and a controller that finds the tutorial done.
+// unscaled time, the "ready" zone (and the HUD's banner after it), and a controller that finds the
+// tutorial done.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -144,6 +145,23 @@ TEST(TutorialZones, ReadyMarksTheTutorialDoneOpensTheScoreAndTheNextStartHasNoTu
     EXPECT_EQ(TutorialController::Instance(), nullptr);
     EXPECT_EQ(TrackGenerator::Instance()->tutorialTrackInstance.get(), nullptr);
   }
+}
+
+TEST(TutorialZones, TheNewBestBannerWaitsForTheReadyBoardToGo) {
+  // Its band is the board's: from "ready" the run scores, 100 to beat is within the banner's
+  // reach at once, and the banner comes once the board has slid away.
+  MainScene m;
+  m.startRun();
+  m.pass("ready");
+  eng::GameObject* banner = m.world.find("UI/HUD/HighScoreAlert");
+  for (int i = 0; i < 60 * 4 && !banner->activeSelf(); ++i) {
+    m.world.step();
+    if (banner->activeSelf()) {
+      EXPECT_FALSE(GameGlobals::Instance()->tutorialBoardShown()) << "at " << i << " frames";
+    }
+  }
+  EXPECT_TRUE(banner->activeSelf());
+  EXPECT_LT(m.score().currentScore, 100);
 }
 
 TEST(TutorialZones, ANameNotInTheTableOnlyLocksAndThePraiseHidesTheHand) {

@@ -1,12 +1,13 @@
 // The layout check on small interfaces: what counts as two elements in each other's way, what is
-// placed on purpose, what a covering panel hides, what the window's edge cuts; and a panel's
-// content kept to a centred strip on a wide window.
+// placed on purpose, what a covering panel hides, what the window's edge cuts, what is still on its
+// way; and a panel's content kept to a centred strip on a wide window.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/render/Font.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayoutCheck.h"
@@ -116,6 +117,36 @@ TEST(UiLayoutCheck, TellsElementsInEachOthersWayFromPartsPlacedOnPurpose) {
     ASSERT_EQ(got.size(), c.found.size()) << ::testing::PrintToString(got);
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].rfind(c.found[i], 0), 0u) << got[i];
   }
+}
+
+TEST(UiLayoutCheck, CollectedFrameAfterFrameAnElementIsJudgedWhereItComesToRest) {
+  // A banner that slides down across a counter, turns back for a frame, and comes to rest on it;
+  // then one shown at once over the counter.
+  TestWorld world("ui-layout-motion");
+  world.setScreenSize(540, 960);
+  ASSERT_TRUE(world.loadSceneText(
+      "{\"scene\": \"t\", \"objects\": [{\"name\": \"UI\", \"components\": [{\"type\": "
+      "\"Canvas\"}], \"children\": [" +
+      node("Counter", 0.05f, 0.8f, 0.3f, 0.85f, "text:12") + "," +
+      node("Banner", 0.0f, 0.78f, 1.0f, 0.9f, "image") + "]}]}"));
+  eng::GameObject* banner = world.find("UI/Banner");
+  eng::UiLayoutCheck check(font(false), font(true));
+  auto frameAt = [&](float y) {
+    banner->transform().setLocalPosition({0, y, 0});
+    world.step();
+    check.collect(world.ui());
+    return check.problems().size();
+  };
+  EXPECT_EQ(frameAt(600), 0u) << "the first collect judges what it sees: the banner is clear";
+  for (float y : {400.f, 200.f, 100.f, 100.f, 50.f, 0.f})
+    EXPECT_EQ(frameAt(y), 0u) << "on its way at " << y;
+  for (int i = 1; i < eng::UiLayoutCheck::kSettled; ++i) EXPECT_EQ(frameAt(0), 0u);
+  EXPECT_EQ(frameAt(0), 1u) << "at rest on the counter";
+  banner->setActive(false);
+  EXPECT_EQ(frameAt(0), 0u);
+  banner->setActive(true);
+  for (int i = 0; i < eng::UiLayoutCheck::kSettled; ++i) EXPECT_EQ(frameAt(0), 0u) << "just shown";
+  EXPECT_EQ(frameAt(0), 1u);
 }
 
 TEST(UiLayoutCheck, APanelsContentKeepsToACentredStripOnAWideWindow) {
