@@ -10,6 +10,7 @@
 #include "obstacles/MovingObstacle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
@@ -29,20 +30,24 @@ bool isPickup(const TrackObject& t) {
          t.objectType == Type::PointsCurve || t.objectType == Type::PointsMovingLine;
 }
 
-// Collects the solid colliders under `o` (active, enabled): obstacles and floors.
+// Every collider under `o` (itself included), in the order of a depth-first walk.
 void collectColliders(eng::GameObject& o, std::vector<eng::Collider*>& out) {
-  if (!o.activeInHierarchy()) return;
   for (const auto& c : o.components())
-    if (auto* col = dynamic_cast<eng::Collider*>(c.get());
-        col && col->enabled() && !col->isTrigger())
-      if (o.tag() == "obstacle" || o.tag() == "ground") out.push_back(col);
+    if (auto* col = dynamic_cast<eng::Collider*>(c.get())) out.push_back(col);
   for (eng::Transform* t : o.transform().children()) collectColliders(*t->gameObject(), out);
+}
+
+// The colliders the view counts: solid ones (enabled, not triggers) on active objects tagged
+// "obstacle" or "ground".
+bool counts(const eng::Collider& col) {
+  const eng::GameObject& o = *col.gameObject();
+  return o.activeInHierarchy() && col.enabled() && !col.isTrigger() &&
+         (o.tag() == "obstacle" || o.tag() == "ground");
 }
 
 struct Looker {
   AutopilotView& view;
   float runnerZ, ahead;
-  std::vector<eng::Collider*> colliders;
 
   void addFloor(eng::Collider& col) {
     auto* box = dynamic_cast<eng::BoxCollider*>(&col);
@@ -81,25 +86,24 @@ struct Looker {
     view.hazards.push_back(h);
   }
 
-  void placedObject(eng::GameObject& o) {
-    TrackObject* to = o.getComponent<TrackObject>();
+  void placedObject(const PieceShape& shape, const PieceShape::Entry& e) {
+    eng::GameObject& o = *e.object;
+    TrackObject* to = e.trackObject;
     if (!to || to->placeHolder || !o.activeInHierarchy() || isPickup(*to)) return;
     float closing = 0.f;
-    if (auto* mo = o.getComponent<MovingObstacle>(); mo && mo->enabled())
-      closing = std::max(0.f, mo->speed);
+    if (MovingObstacle* mo = e.mover; mo && mo->enabled()) closing = std::max(0.f, mo->speed);
     int enemy = -1;
-    if (o.getComponent<CharacterObstacle>()) {
-      EnemySeen e;
-      e.position = o.transform().position();
-      e.lane = CharacterObstacle::laneOf(e.position.x);
-      if (eng::GameObject* zone = o.findChild("trigger"))
-        if (auto* zc = zone->getComponent<eng::Collider>()) e.zone = zc->bounds();
+    if (e.enemy) {
+      EnemySeen seen;
+      seen.position = o.transform().position();
+      seen.lane = CharacterObstacle::laneOf(seen.position.x);
+      if (e.zone) seen.zone = e.zone->bounds();
       enemy = static_cast<int>(view.enemies.size());
-      view.enemies.push_back(e);
+      view.enemies.push_back(seen);
     }
-    colliders.clear();
-    collectColliders(o, colliders);
-    for (eng::Collider* c : colliders) {
+    for (uint32_t i = e.first; i < e.first + e.count; ++i) {
+      eng::Collider* c = shape.colliders[i];
+      if (!counts(*c)) continue;
       if (c->gameObject()->tag() == "ground") {
         if (closing == 0.f) addFloor(*c);
       } else {
@@ -116,23 +120,69 @@ struct Looker {
     // Moving obstacles start up to twice their distance beyond their anchor; the anchors are
     // what lie on the piece.
     if (z + length < runnerZ - 60.f || z > runnerZ + ahead) return;
-    for (eng::Transform* c : p.transform().children()) {
-      eng::GameObject& child = *c->gameObject();
-      if (child.name() == "trackObjects") {
-        for (eng::Transform* placed : child.transform().children())
-          placedObject(*placed->gameObject());
-      } else {
-        // The piece's own ground and anything solid built into it.
-        colliders.clear();
-        collectColliders(child, colliders);
-        for (eng::Collider* col : colliders)
-          col->gameObject()->tag() == "ground" ? addFloor(*col) : addHazard(*col, 0.f, -1);
+    const PieceShape& shape = view.shapeOf(p);
+    for (const PieceShape::Entry& e : shape.entries) {
+      if (e.object) {
+        placedObject(shape, e);
+        continue;
+      }
+      // The piece's own ground and anything solid built into it.
+      for (uint32_t i = e.first; i < e.first + e.count; ++i) {
+        eng::Collider* col = shape.colliders[i];
+        if (!counts(*col)) continue;
+        col->gameObject()->tag() == "ground" ? addFloor(*col) : addHazard(*col, 0.f, -1);
       }
     }
   }
 };
 
 }  // namespace
+
+const PieceShape& AutopilotView::shapeOf(eng::GameObject& piece) {
+  const uint32_t slot = piece.handleSlot(), generation = piece.handleGeneration();
+  const uint32_t stamp = piece.transform().structureStamp();
+  PieceShape* shape = nullptr;
+  PieceShape* spare = nullptr;  // the entry of a piece that is gone
+  for (PieceShape& s : shapes_) {
+    if (s.slot == slot && s.generation == generation) {
+      if (s.stamp == stamp) return s;
+      shape = &s;
+      break;
+    }
+    if (!spare && !eng::ObjectTable::lookup(s.slot, s.generation)) spare = &s;
+  }
+  if (!shape) shape = spare ? spare : &shapes_.emplace_back();
+  shape->slot = slot;
+  shape->generation = generation;
+  shape->stamp = stamp;
+  shape->entries.clear();
+  shape->colliders.clear();
+  auto add = [&](eng::GameObject& o, bool placed) {
+    PieceShape::Entry e;
+    e.first = static_cast<uint32_t>(shape->colliders.size());
+    collectColliders(o, shape->colliders);
+    e.count = static_cast<uint32_t>(shape->colliders.size()) - e.first;
+    if (placed) {
+      e.object = &o;
+      e.trackObject = o.getComponent<TrackObject>();
+      e.mover = o.getComponent<MovingObstacle>();
+      e.enemy = o.getComponent<CharacterObstacle>();
+      if (e.enemy)
+        if (eng::GameObject* zone = o.findChild("trigger"))
+          e.zone = zone->getComponent<eng::Collider>();
+    }
+    shape->entries.push_back(e);
+  };
+  for (eng::Transform* c : piece.transform().children()) {
+    eng::GameObject& child = *c->gameObject();
+    if (child.name() == "trackObjects") {
+      for (eng::Transform* placed : child.transform().children()) add(*placed->gameObject(), true);
+    } else {
+      add(child, false);
+    }
+  }
+  return *shape;
+}
 
 bool Floor::heightAt(float x, float z, float& y) const {
   if (z < zMin || z > zMax) return false;
@@ -180,7 +230,7 @@ void AutopilotView::look(eng::Engine& engine, float ahead) {
 
   eng::GameObject* root = engine.find("TracksRoot");
   if (!root) return;
-  Looker looker{*this, runner.position.z, ahead, {}};
+  Looker looker{*this, runner.position.z, ahead};
   for (eng::Transform* t : root->transform().children()) looker.piece(*t->gameObject());
   std::sort(hazards.begin(), hazards.end(),
             [](const Hazard& a, const Hazard& b) { return a.z0 < b.z0; });

@@ -8,6 +8,7 @@
 // Obstacles are kept in the runner's own terms: for each one, the span of runner z over which
 // the runner's trigger capsule would overlap it. A moving obstacle comes towards the runner at
 // `speed` times its pace, so that span is where the two would meet, shrunk by 1 + speed.
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -62,6 +63,35 @@ struct Floor {
   bool heightAt(float x, float z, float& y) const;
 };
 
+class TrackObject;
+class MovingObstacle;
+class CharacterObstacle;
+namespace eng {
+class Collider;
+class GameObject;
+}  // namespace eng
+
+// What a laid piece holds that the view reads, found by walking the piece once and kept while
+// the piece's structure stamp stands still (pieces are laid, then pooled and laid again): the
+// placed objects with their parts, and the colliders under each in the order of a walk. What
+// changes from frame to frame (active flags, tags, poses, enabled states) is read each frame.
+struct PieceShape {
+  uint32_t slot = 0, generation = 0;  // the piece's handle
+  uint32_t stamp = 0;                 // its structure stamp when walked
+  // A child of the piece in order: one of the objects placed on it (object set), or a part of
+  // the piece's own (object null); `first`, `count`: its colliders.
+  struct Entry {
+    eng::GameObject* object = nullptr;
+    TrackObject* trackObject = nullptr;
+    MovingObstacle* mover = nullptr;
+    CharacterObstacle* enemy = nullptr;
+    eng::Collider* zone = nullptr;  // the enemy's "trigger" child's collider
+    uint32_t first = 0, count = 0;
+  };
+  std::vector<Entry> entries;
+  std::vector<eng::Collider*> colliders;
+};
+
 struct AutopilotView {
   RunnerSeen runner;
   std::vector<Hazard> hazards;  // sorted by z0
@@ -69,4 +99,9 @@ struct AutopilotView {
   std::vector<Floor> floors;
   // Looks at the scene as it stands: obstacles between the runner and `ahead` units in front.
   void look(eng::Engine& engine, float ahead);
+  // The shape of `piece`, walked again when it changed since it was last walked.
+  const PieceShape& shapeOf(eng::GameObject& piece);
+
+ private:
+  std::vector<PieceShape> shapes_;
 };

@@ -45,8 +45,10 @@ const char* CommandLine::usage() {
          "  --trace-every N     with --trace: a row every N frames (long runs)\n"
          "  --wall-clock        the trace also gets the clock's columns: wallTime (real seconds "
          "since\n"
-         "                      launch), gameMs and glMs (the frame's own work and its GL calls)\n"
-         "                      and overlay (the frame overlay's lines while shown)\n"
+         "                      launch), cpuTime (the process's CPU seconds), allocations (the\n"
+         "                      program's heap allocations so far), gameMs and glMs (the frame's\n"
+         "                      own work and its GL calls) and overlay (the frame overlay's lines\n"
+         "                      while shown)\n"
          "  --verbose           echo the game's diagnostic lines\n"
          "  --help              show this text\n";
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -249,7 +250,20 @@ void GameApp::Parts::addAppTraceColumns() {
                   [input](std::string& o) { o += std::to_string(input->screenHeight()); });
   // Runs ended so far, and the bytes the program holds: a soak reads memory per run from them.
   trace.addColumn("runs", [this](std::string& o) { o += std::to_string(runsEnded); });
-  trace.addColumn("heapBytes", [](std::string& o) { o += std::to_string(heapBytesInUse()); });
+  // Reading what the allocator holds walks its lists: it is read afresh at most once every
+  // kHeapSampleFrames frames, and on the row after a run ends, which is where a soak reads it.
+  trace.addColumn("heapBytes",
+                  [this, bytes = size_t{0}, frameAt = -1LL, runsAt = -1](std::string& o) mutable {
+                    constexpr long long kHeapSampleFrames = 60;
+                    const long long frame = engine.timeState().frameCount;
+                    if (frameAt < 0 || frame - frameAt >= kHeapSampleFrames || frame < frameAt ||
+                        runsAt != runsEnded) {
+                      bytes = heapBytesInUse();
+                      frameAt = frame;
+                      runsAt = runsEnded;
+                    }
+                    o += std::to_string(bytes);
+                  });
   addMessageTraceColumn(trace);
   addSecondChanceTraceColumn(trace);
   addDrawnTraceColumn(trace);
@@ -257,6 +271,17 @@ void GameApp::Parts::addAppTraceColumns() {
   if (cl.wallClock) {
     trace.addColumn("wallTime",
                     [](std::string& o) { number(o, eng::Time::realtimeSinceStartup()); });
+    // The process's CPU seconds so far over all its threads (a software GL driver draws on
+    // many): what a stretch of frames cost, read from the trace of one run.
+    trace.addColumn("cpuTime", [](std::string& o) {
+      timespec t{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+      number(o, static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+    });
+    // Heap allocations of the program's own code so far (operator new; the GL driver's and the
+    // libraries' own malloc calls are not counted): a steady frame adds none.
+    if (const HeapAllocationCount count = heapAllocationSource())
+      trace.addColumn("allocations", [count](std::string& o) { o += std::to_string(count()); });
     // What this frame's step took of the game's own work up to the row (all of it but the row
     // itself and the swap, which come after), and of the GL calls.
     trace.addColumn("gameMs", [this](std::string& o) { number(o, 1000.0 * rowGameSeconds); });

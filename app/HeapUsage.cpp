@@ -28,3 +28,10 @@ size_t heapBytesInUse() {
   return static_cast<size_t>(m.uordblks) + static_cast<size_t>(m.hblkhd);
 #endif
 }
+
+namespace {
+HeapAllocationCount g_allocationSource = nullptr;
+}  // namespace
+
+void setHeapAllocationSource(HeapAllocationCount count) { g_allocationSource = count; }
+HeapAllocationCount heapAllocationSource() { return g_allocationSource; }

@@ -5,3 +5,9 @@
 #include <cstddef>
 
 size_t heapBytesInUse();
+
+// The heap allocations the program's own code has made so far (its replaced operator new), for
+// a program that counts them; null until one says how to read them.
+using HeapAllocationCount = size_t (*)();
+void setHeapAllocationSource(HeapAllocationCount count);
+HeapAllocationCount heapAllocationSource();

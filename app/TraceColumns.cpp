@@ -44,10 +44,9 @@ std::string installedCharacter() {
     if (t->find("SP")) return t->gameObject()->name();
   return {};
 }
-// A saved key as it may stand in a cell: whatever would end the cell, the item or the pair
-// (and anything unprintable) as %XX.
-std::string cellText(const std::string& key) {
-  std::string out;
+// A saved key as it may stand in a cell, appended to `out`: whatever would end the cell, the
+// item or the pair (and anything unprintable) as %XX.
+void appendCellText(std::string& out, const std::string& key) {
   for (unsigned char ch : key) {
     if (ch <= ' ' || ch >= 0x7f || ch == ',' || ch == '=' || ch == '%' || ch == '"') {
       char buf[4];
@@ -57,7 +56,6 @@ std::string cellText(const std::string& key) {
       out += static_cast<char>(ch);
     }
   }
-  return out;
 }
 // Space-separated list writer: a separator before every item but the first.
 void item(std::string& out, bool& first, const std::string& text) {
@@ -116,17 +114,23 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     GameGlobals* g = GameGlobals::Instance();
     o += g ? g->currentGameState : std::string();
   });
-  trace.addColumn("pieces", [](std::string& o) {
+  // The columns keep their lists from row to row: a steady frame allocates nothing, traced or not.
+  trace.addColumn("pieces", [tracks = std::vector<eng::GameObject*>(),
+                             laid = std::vector<std::pair<float, const std::string*>>()](
+                                std::string& o) mutable {
     TrackGenerator* t = TrackGenerator::Instance();
     if (!t) return;
-    std::vector<std::pair<float, std::string>> laid;
-    for (eng::GameObject* g : t->getActiveTracks())
+    t->getActiveTracks(tracks);
+    laid.clear();
+    for (eng::GameObject* g : tracks)
       if (Track* tr = g->getComponent<Track>())
-        laid.emplace_back(g->transform().position().z, tr->ID);
-    std::sort(laid.begin(), laid.end());
+        laid.emplace_back(g->transform().position().z, &tr->ID);
+    std::sort(laid.begin(), laid.end(), [](const auto& a, const auto& b) {
+      return a.first < b.first || (a.first == b.first && *a.second < *b.second);
+    });
     for (size_t i = 0; i < laid.size(); ++i) {
       if (i) o += ' ';
-      o += laid[i].second;
+      o += *laid[i].second;
     }
   });
   trace.addColumn("stumbles", [](std::string& o) {
@@ -162,8 +166,8 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
           item(o, first, s->clipName());
   });
   // Interface panels on screen: the children of each top-level canvas that draw something.
-  trace.addColumn("panels", [e](std::string& o) {
-    std::vector<eng::Canvas*> canvases;
+  trace.addColumn("panels", [e, canvases = std::vector<eng::Canvas*>()](std::string& o) mutable {
+    canvases.clear();
     eng::Canvas::topLevel(e, canvases);
     bool first = true;
     for (eng::Canvas* c : canvases)
@@ -202,8 +206,13 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
       return;
     }
     bool first = true;
-    for (const auto& [key, value] : eng::Prefs::values())
-      item(o, first, cellText(key) + "=" + std::to_string(value));
+    for (const auto& [key, value] : eng::Prefs::values()) {
+      if (!first) o += ' ';
+      first = false;
+      appendCellText(o, key);
+      o += '=';
+      o += std::to_string(value);
+    }
   });
   // The sky bonus's countdown as it stands on the screen ("10" to "0"), empty when not shown.
   trace.addColumn("skyCount", [](std::string& o) {

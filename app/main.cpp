@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/HeapUsage.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/render/FrameOverlay.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   }
   // The frame overlay (F3) reports the heap allocations this program counts.
   eng::FrameOverlay::setAllocationSource(&eng::heapAllocations);
+  setHeapAllocationSource(&eng::heapAllocations);  // and the trace's allocations column
   try {
     return runGame(*options);
   } catch (const std::exception& e) {

@@ -226,8 +226,10 @@ void CharacterObstacle::makeKarateMove() {
 }
 
 void CharacterObstacle::onClick(const glm::vec3& position) {
-  const std::vector<eng::RaycastHit> hits = eng::Physics::raycastAll(
-      position + glm::vec3(0.f, kTapRayHeight, 0.f), glm::vec3(0.f, -1.f, 0.f), kTapRayHeight);
+  // Kept from tap to tap: a tap in play allocates nothing once the list has grown.
+  static std::vector<eng::RaycastHit> hits;
+  eng::Physics::raycastAll(position + glm::vec3(0.f, kTapRayHeight, 0.f), glm::vec3(0.f, -1.f, 0.f),
+                           kTapRayHeight, hits);
   for (const eng::RaycastHit& h : hits) {
     eng::GameObject* o = h.collider ? h.collider->gameObject() : nullptr;
     eng::Transform* parent = o ? o->transform().parent() : nullptr;

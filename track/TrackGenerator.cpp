@@ -362,10 +362,15 @@ void TrackGenerator::Reset() {
 
 std::vector<GameObject*> TrackGenerator::getActiveTracks() const {
   std::vector<GameObject*> out;
+  getActiveTracks(out);
+  return out;
+}
+
+void TrackGenerator::getActiveTracks(std::vector<GameObject*>& out) const {
+  out.clear();
   if (GameObject* root = tracksRoot.get())
     for (eng::Transform* c : root->transform().children())
       if (c->gameObject()->activeSelf()) out.push_back(c->gameObject());
-  return out;
 }
 
 void TrackGenerator::injectTrack(const std::string& ID, glm::vec3 spawnPosition) {

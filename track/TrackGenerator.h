@@ -57,6 +57,8 @@ class TrackGenerator : public eng::Component {
 
   void Reset();
   std::vector<eng::GameObject*> getActiveTracks() const;
+  // The same into `out` (cleared first), so that a caller each frame can keep its storage.
+  void getActiveTracks(std::vector<eng::GameObject*>& out) const;
   eng::GameObject* getRandomTrackObjectByType(TrackObject::ObjectType objectType);
   eng::GameObject* getRandomTrackObjectByGroup(TrackObject::ObjectGroup objectGroup);
   int getMaxCountPerTrackObject(const TrackObject& trackObject) const;

@@ -63,6 +63,7 @@ GameObject* Engine::newObject(std::string name, GameObject* parent, int residenc
   if (parent) {
     o->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&o->transform_);
+    parent->transform_.noteStructureChange();
   } else if (residence == kScene) {
     roots_.push_back(o);
   }
@@ -156,6 +157,7 @@ GameObject* Engine::instantiate(const GameObject& source, const glm::vec3& posit
   if (parent) {
     copy->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&copy->transform_);
+    parent->transform_.noteStructureChange();
     // Instantiating under a parent keeps the given world pose.
     copy->transform_.setPosition(position);
     copy->transform_.setRotation(rotation);
@@ -193,12 +195,14 @@ GameObject* Engine::instantiateTemplate(const GameObject& source, GameObject* pa
 void Engine::destroy(GameObject* object) {
   if (!object || object->destroyQueued_) return;
   object->destroyQueued_ = true;
+  object->transform_.noteStructureChange();
   destroyQueue_.push_back(object);
 }
 
 void Engine::destroy(Component* component) {
   if (!component || component->destroyQueued_) return;
   component->destroyQueued_ = true;
+  if (component->object_) component->object_->transform_.noteStructureChange();
   componentDestroyQueue_.push_back(component);
 }
 
@@ -253,6 +257,7 @@ void Engine::flushDestroyQueue() {
     auto& list = o->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    o->transform_.noteStructureChange();
   }
   componentDestroyQueue_.clear();
   // Objects queued by onDestroy hooks are handled in the same flush.

@@ -23,6 +23,7 @@ Component* GameObject::addComponent(const TypeInfo& type) {
 
 void GameObject::attachComponent(Component* c) {
   c->object_ = this;
+  transform_.noteStructureChange();
   if (activeInHierarchy_) activateComponent(c);
 }
 
@@ -110,6 +111,7 @@ void GameObject::reparent(Transform* parent, bool keepWorld) {
   if (parent) {
     transform_.parent_ = parent;
     parent->children_.push_back(&transform_);
+    parent->noteStructureChange();
   } else if (inScene_) {
     engine_->roots_.push_back(this);
   }

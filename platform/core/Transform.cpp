@@ -142,8 +142,13 @@ bool Transform::isChildOf(const Transform* ancestor) const {
   return false;
 }
 
+void Transform::noteStructureChange() {
+  for (Transform* t = this; t; t = t->parent_) ++t->structureStamp_;
+}
+
 void Transform::detachFromParent() {
   if (!parent_) return;
+  parent_->noteStructureChange();
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;

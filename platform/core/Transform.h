@@ -58,6 +58,11 @@ class Transform {
   // world poses (physics, rendering) compare it with what they saw last, and read the
   // world pose before they record it.
   uint32_t changeStamp() const { return changeStamp_; }
+  // Grows every time an object or a component joins or leaves this transform's subtree (an
+  // object made, copied, moved, queued for destruction or destroyed; a component added or
+  // removed): what is read from the subtree's shape (its objects and components) can be kept
+  // while it stands still. Poses, names, tags and active flags do not move it.
+  uint32_t structureStamp() const { return structureStamp_; }
 
   // Where this object is drawn in the current frame: between its poses before and after the
   // last fixed step when that step moved it or an ancestor, else where it is (DrawnPoses).
@@ -74,6 +79,8 @@ class Transform {
   friend class DrawnPoses;
   void invalidate();
   void detachFromParent();
+  // Moves the structure stamp of this transform and of each of its ancestors.
+  void noteStructureChange();
   // The engine's drawn poses when a write must be noted there (a fixed step is running, or
   // the last one moved this transform); null otherwise, which is nearly always.
   DrawnPoses* drawnPoses() const;
@@ -85,6 +92,7 @@ class Transform {
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  uint32_t structureStamp_ = 0;
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};

@@ -93,20 +93,26 @@ bool Font::hasGlyph(uint32_t codepoint) const { return impl_->glyph(codepoint) !
 
 GlyphBitmap Font::rasterize(uint32_t codepoint, float size) const {
   GlyphBitmap out;
+  rasterize(codepoint, size, out);
+  return out;
+}
+
+void Font::rasterize(uint32_t codepoint, float size, GlyphBitmap& out) const {
+  out.width = out.height = out.left = out.top = 0;
+  out.coverage.clear();
   const int g = impl_->glyph(codepoint);
-  if (stbtt_IsGlyphEmpty(&impl_->info, g)) return out;
+  if (stbtt_IsGlyphEmpty(&impl_->info, g)) return;
   const float s = impl_->scale(size);
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   stbtt_GetGlyphBitmapBox(&impl_->info, g, s, s, &x0, &y0, &x1, &y1);
+  if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
   out.width = x1 - x0;
   out.height = y1 - y0;
   out.left = x0;
   out.top = y0;
-  if (out.width <= 0 || out.height <= 0) return GlyphBitmap{};
   out.coverage.resize(static_cast<size_t>(out.width) * out.height);
   stbtt_MakeGlyphBitmap(&impl_->info, out.coverage.data(), out.width, out.height, out.width, s, s,
                         g);
-  return out;
 }
 
 uint32_t decodeUtf8(const std::string& text, size_t* at) {

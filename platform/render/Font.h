@@ -38,6 +38,8 @@ class Font {
   bool hasGlyph(uint32_t codepoint) const;
   // Rasterises `codepoint` at `size`; an empty bitmap for blanks and missing glyphs.
   GlyphBitmap rasterize(uint32_t codepoint, float size) const;
+  // The same into `out`, whose coverage keeps its storage from glyph to glyph.
+  void rasterize(uint32_t codepoint, float size, GlyphBitmap& out) const;
 
  private:
   struct Impl;

@@ -8,7 +8,9 @@ GlyphAtlas::GlyphAtlas(int size) : size_(std::max(size, 64)) { clear(); }
 
 void GlyphAtlas::clear() {
   pixels_.assign(static_cast<size_t>(size_) * size_, 0);
-  glyphs_.clear();
+  if (slots_.empty()) slots_.resize(1024);
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  glyphCount_ = 0;
   shelfX_ = 1;
   shelfY_ = 1;
   shelfHeight_ = 0;
@@ -23,10 +25,10 @@ const AtlasGlyph* GlyphAtlas::glyph(const Font& font, int fontId, uint32_t codep
                                     int pixelSize) {
   const uint64_t key = (static_cast<uint64_t>(fontId & 0xFF) << 56) |
                        (static_cast<uint64_t>(pixelSize & 0xFFFF) << 40) | codepoint;
-  auto found = glyphs_.find(key);
-  if (found != glyphs_.end()) return &found->second;
+  if (Slot* found = findSlot(key); found->key == key) return &found->glyph;
 
-  const GlyphBitmap bitmap = font.rasterize(codepoint, static_cast<float>(pixelSize));
+  font.rasterize(codepoint, static_cast<float>(pixelSize), bitmap_);
+  const GlyphBitmap& bitmap = bitmap_;
   AtlasGlyph g;
   g.offset = {static_cast<float>(bitmap.left), static_cast<float>(bitmap.top)};
   g.size = {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
@@ -58,7 +60,27 @@ const AtlasGlyph* GlyphAtlas::glyph(const Font& font, int fontId, uint32_t codep
     shelfX_ += bitmap.width + 1;
     shelfHeight_ = std::max(shelfHeight_, bitmap.height);
   }
-  return &glyphs_.emplace(key, g).first->second;
+  if ((glyphCount_ + 1) * 2 > slots_.size()) grow();
+  Slot* slot = findSlot(key);
+  slot->key = key;
+  slot->glyph = g;
+  ++glyphCount_;
+  return &slot->glyph;
+}
+
+GlyphAtlas::Slot* GlyphAtlas::findSlot(uint64_t key) {
+  // The slot holding `key`, or the free slot where it would go (the table is never full).
+  const size_t mask = slots_.size() - 1;
+  size_t i = static_cast<size_t>((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+  while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask;
+  return &slots_[i];
+}
+
+void GlyphAtlas::grow() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  for (const Slot& s : old)
+    if (s.key != 0) *findSlot(s.key) = s;
 }
 
 }  // namespace eng

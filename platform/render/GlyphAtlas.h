@@ -3,7 +3,6 @@
 // pixels and the rows changed since the last upload; the renderer copies them to the GPU.
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/render/Font.h"
@@ -22,7 +21,8 @@ class GlyphAtlas {
   explicit GlyphAtlas(int size = 1024);
 
   // The glyph of `codepoint` from font number `fontId` at a whole pixel size, rasterised on
-  // first use. Null when the atlas is full (see overflowed()).
+  // first use. Null when the atlas is full (see overflowed()). The pointer holds until the
+  // next call.
   const AtlasGlyph* glyph(const Font& font, int fontId, uint32_t codepoint, int pixelSize);
   // Forgets every glyph (e.g. when it overflowed last frame).
   void clear();
@@ -39,7 +39,18 @@ class GlyphAtlas {
  private:
   int size_;
   std::vector<uint8_t> pixels_;
-  std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
+  // The glyphs by key, open addressing (key 0 marks a free slot: a key always holds a pixel
+  // size of at least 1): once it has grown to the most glyphs the atlas has held, making a
+  // glyph allocates nothing (animated text asks for new sizes frame after frame).
+  struct Slot {
+    uint64_t key = 0;
+    AtlasGlyph glyph;
+  };
+  Slot* findSlot(uint64_t key);
+  void grow();
+  std::vector<Slot> slots_;
+  size_t glyphCount_ = 0;
+  GlyphBitmap bitmap_;  // scratch for the glyph being rasterised
   int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
   bool overflowed_ = false;
   int dirtyBegin_ = 0, dirtyEnd_ = 0;

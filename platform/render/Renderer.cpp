@@ -67,7 +67,7 @@ struct Renderer::Impl {
     GLint size = -1;
     glm::vec2 sizeSet{0.0f};
   };
-  UiProgram ui[3];
+  UiProgram ui[4];
   WorldUniforms worldU{}, shadowU{};
   GLint atlasFilter = GL_LINEAR;
 
@@ -121,13 +121,15 @@ bool Renderer::Impl::init(std::string* error) {
       !ui[1].program.build("interface shapes", shaders::kUiVertex, shaders::kUiShapeFragment,
                            error) ||
       !ui[2].program.build("interface filled shapes", shaders::kUiVertex,
-                           shaders::kUiFilledShapeFragment, error)) {
+                           shaders::kUiFilledShapeFragment, error) ||
+      !ui[3].program.build("interface plain colour", shaders::kUiVertex, shaders::kUiSolidFragment,
+                           error)) {
     return false;
   }
   worldU.resolve(world);
   shadowU.resolve(shadow);
   static_assert(static_cast<int>(UiPass::Glyph) == 0 && static_cast<int>(UiPass::Shape) == 1 &&
-                static_cast<int>(UiPass::FilledShape) == 2);
+                static_cast<int>(UiPass::FilledShape) == 2 && static_cast<int>(UiPass::Solid) == 3);
   for (UiProgram& p : ui) p.size = p.program.uniform("uUiSize");
   ui[0].program.use();
   glUniform1i(ui[0].program.uniform("uAtlas"), 0);
@@ -270,7 +272,9 @@ void Renderer::Impl::drawUi(const FrameDrawList& list) {
   if (atlas.overflowed()) atlas.clear();  // too many sizes in use: start the atlas again
   const size_t split = list.overlay.active ? list.overlay.uiIndex : static_cast<size_t>(-1);
   const Clock::time_point batching = Clock::now();
-  uiBatch.build(list.ui, regular.get(), bold.get(), atlas, split);
+  const glm::vec2 screen = uiScreen(list);
+  uiBatch.build(list.ui, regular.get(), bold.get(), atlas, split,
+                screen.x / static_cast<float>(width));
   batchSeconds += secondsSince(batching);
   if (uiBatch.indices().empty()) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
@@ -403,8 +407,10 @@ void Renderer::render(const FrameDrawList& list, int width, int height) {
   // The sky behind them, only where they left the far plane; nothing later in the world writes
   // depth.
   glDepthMask(GL_FALSE);
-  r.stats.triangles += r.sky.draw(list, vp, cameraPos);
-  ++r.stats.drawCalls;
+  if (const int skyTriangles = r.sky.draw(list, vp, cameraPos)) {
+    r.stats.triangles += skyTriangles;
+    ++r.stats.drawCalls;
+  }
 
   // Shadows over the ground, then translucent meshes, both blended.
   glEnable(GL_BLEND);

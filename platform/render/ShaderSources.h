@@ -168,6 +168,16 @@ inline constexpr const char* kUiGlyphFragment =
     "  fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);\n"
     "}\n";
 
+// The inside of a large shape, wholly covered: its colour and nothing else.
+inline constexpr const char* kUiSolidFragment =
+    "#version 300 es\n"
+    "precision mediump float;\n"
+    "in vec4 vColor;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  fragColor = vColor;\n"
+    "}\n";
+
 // The edge of a shape from its signed distance (anti-aliased), then, for a partly filled one,
 // the edge of the fill: left to right, or clockwise from the top.
 #define STAMPEDE_UI_SHAPE_GLSL                                       \

@@ -1,7 +1,9 @@
 #pragma once
 // Draws the sky: a grid over the screen at the far plane, coloured at its corners from the view
 // ray (see kSkyVertex). Drawn after the opaque meshes with the depth test on, it fills only what
-// they left uncovered. Needs the GL ES context current.
+// they left uncovered, and only the rows of the grid whose colour is not the haze the frame was
+// cleared to (everything below the horizon): a software rasteriser pays for every fragment the
+// grid covers, hidden or not. Needs the GL ES context current.
 #include <GLES3/gl3.h>
 
 #include <glm/glm.hpp>
@@ -29,6 +31,17 @@ class SkyPass {
   bool init(std::string* error);
   // Draws the sky of `list` seen through `viewProj` from `cameraPos`; returns the triangles drawn.
   int draw(const FrameDrawList& list, const glm::mat4& viewProj, const glm::vec3& cameraPos);
+
+  // The rows of cells, [first, end) counted up from the bottom of the screen, that hold a corner
+  // whose colour differs from the haze by half a step of 8-bit colour or more; the rest would
+  // draw the clear colour again. Empty (first == end) when the whole view is haze.
+  struct Rows {
+    int first = 0, end = 0;
+  };
+  static Rows rowsToDraw(const FrameDrawList& list, const glm::mat4& viewProj,
+                         const glm::vec3& cameraPos);
+  // The sky's colour along `dir` (unit length), as the vertex stage works it out.
+  static glm::vec3 colorAlong(const FrameDrawList& list, const glm::vec3& dir);
 
  private:
   GlProgram program_;

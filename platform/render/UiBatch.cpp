@@ -7,7 +7,8 @@
 namespace eng {
 
 void UiBatch::build(const std::vector<UiItem>& items, const Font* regular, const Font* bold,
-                    GlyphAtlas& atlas, size_t splitItem) {
+                    GlyphAtlas& atlas, size_t splitItem, float pixel) {
+  pixel_ = pixel > 0.0f ? pixel : 1.0f;
   vertices_.clear();
   indices_.clear();
   runs_.clear();
@@ -56,8 +57,33 @@ void UiBatch::addRect(const UiRect& r) {
   const float method = r.fillMethod == FillMethod::Radial ? 1.0f : 0.0f;
   const glm::vec2 min(r.rect.x, r.rect.y);
   const glm::vec2 max = min + glm::vec2(r.rect.width, r.rect.height);
-  addQuad(fill < 1.0f ? UiPass::FilledShape : UiPass::Shape, min, max, glm::vec2(0.0f),
-          glm::vec2(0.0f), r.color, glm::vec4(std::max(r.cornerRadius, 0.0f), kind, fill, method));
+  const glm::vec4 params(std::max(r.cornerRadius, 0.0f), kind, fill, method);
+  const glm::vec2 zero(0.0f);
+  // A wholly filled rectangle or rounded rectangle: within its corner radius (and a pixel and a
+  // half, past any anti-aliased edge) of its rim the shape's shader gives full cover, so that
+  // core is drawn as a plain colour and only the rim around it by the shader, in four strips
+  // that do not overlap the core or each other. Small shapes stay one quad: the extra edges cost
+  // a rasteriser more than the shading they save.
+  if (fill >= 1.0f && r.shape != UiShape::Circle) {
+    const glm::vec2 half = (max - min) * 0.5f;
+    const float radius =
+        r.shape == UiShape::RoundedRect ? std::min(params.x, std::min(half.x, half.y)) : 0.0f;
+    const float inset = std::max(radius, 1.5f * pixel_);
+    const glm::vec2 coreMin = min + inset, coreMax = max - inset;
+    const glm::vec2 core = (coreMax - coreMin) / pixel_;
+    constexpr float kSmallestCore = 64.0f * 64.0f;  // pixels
+    if (core.x > 0.0f && core.y > 0.0f && core.x * core.y >= kSmallestCore) {
+      addQuad(UiPass::Solid, coreMin, coreMax, zero, zero, r.color, params, min, max);
+      addQuad(UiPass::Shape, min, {max.x, coreMin.y}, zero, zero, r.color, params, min, max);
+      addQuad(UiPass::Shape, {min.x, coreMax.y}, max, zero, zero, r.color, params, min, max);
+      addQuad(UiPass::Shape, {min.x, coreMin.y}, {coreMin.x, coreMax.y}, zero, zero, r.color,
+              params, min, max);
+      addQuad(UiPass::Shape, {coreMax.x, coreMin.y}, {max.x, coreMax.y}, zero, zero, r.color,
+              params, min, max);
+      return;
+    }
+  }
+  addQuad(fill < 1.0f ? UiPass::FilledShape : UiPass::Shape, min, max, zero, zero, r.color, params);
 }
 
 void UiBatch::addText(const UiText& text, const Font& font, int fontId, GlyphAtlas& atlas) {
@@ -83,6 +109,12 @@ void UiBatch::addText(const UiText& text, const Font& font, int fontId, GlyphAtl
 
 void UiBatch::addQuad(UiPass pass, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
                       const glm::vec4& color, const glm::vec4& params) {
+  addQuad(pass, min, max, uvMin, uvMax, color, params, min, max);
+}
+
+void UiBatch::addQuad(UiPass pass, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+                      const glm::vec4& color, const glm::vec4& params, glm::vec2 shapeMin,
+                      glm::vec2 shapeMax) {
   // The last open run of this program, unless a later run has something under the quad.
   size_t target = SIZE_MAX;
   for (size_t r = runs_.size(); r-- > firstOpenRun_;) {
@@ -103,14 +135,15 @@ void UiBatch::addQuad(UiPass pass, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin
   }
   runs_[target].indexCount += 6;
   quadRun_.push_back(static_cast<uint32_t>(target));
-  const glm::vec2 half = (max - min) * 0.5f;
+  const glm::vec2 half = (shapeMax - shapeMin) * 0.5f;
+  const glm::vec2 centre = (shapeMax + shapeMin) * 0.5f;
   const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const glm::vec2& c : corners) {
     UiVertex v;
     v.position = glm::mix(min, max, c);
     v.uv = glm::mix(uvMin, uvMax, c);
     v.color = color;
-    v.local = glm::vec4((c * 2.0f - 1.0f) * half, half);
+    v.local = glm::vec4(v.position - centre, half);
     v.params = params;
     vertices_.push_back(v);
   }

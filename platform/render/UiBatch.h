@@ -25,9 +25,10 @@ struct UiVertex {
 enum class UiVertexKind { Rect = 0, RoundedRect = 1, Circle = 2, Glyph = 3 };
 
 // The program that draws a quad: glyphs only sample the atlas, shapes only work out their edge,
-// and only partly filled shapes pay for the fill's edge (a software rasteriser runs every branch
-// of a shader, so one program for all three would make each pixel pay for all three).
-enum class UiPass { Glyph, Shape, FilledShape };
+// only partly filled shapes pay for the fill's edge, and the inside of a large shape, wholly
+// covered, is a plain colour (a software rasteriser runs every branch of a shader, so one
+// program for all would make each pixel pay for all).
+enum class UiPass { Glyph, Shape, FilledShape, Solid };
 
 // Quads drawn by one program in one call: `indexCount` indices from `firstIndex`.
 struct UiRun {
@@ -40,8 +41,10 @@ class UiBatch {
  public:
   // Rebuilds the quads for `items`; text uses `regular` or `bold` (null fonts draw no text).
   // `splitItem` marks where something else is drawn between the items (see splitIndex).
+  // `pixel` is the size of a framebuffer pixel in interface units: the inside of a large shape
+  // that lies this far within its edge is drawn as a plain colour, its rim by its edge's shader.
   void build(const std::vector<UiItem>& items, const Font* regular, const Font* bold,
-             GlyphAtlas& atlas, size_t splitItem = static_cast<size_t>(-1));
+             GlyphAtlas& atlas, size_t splitItem = static_cast<size_t>(-1), float pixel = 1.0f);
   // The number of indices that belong to the items before `splitItem` (all when past the end).
   size_t splitIndex() const { return splitIndex_; }
 
@@ -56,8 +59,13 @@ class UiBatch {
  private:
   void addRect(const UiRect& rect);
   void addText(const UiText& text, const Font& font, int fontId, GlyphAtlas& atlas);
+  // A quad from `min` to `max`; its shape-local position is measured from the shape that spans
+  // `shapeMin` to `shapeMax` (the quad itself unless it is part of a larger shape).
   void addQuad(UiPass pass, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
                const glm::vec4& color, const glm::vec4& params);
+  void addQuad(UiPass pass, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+               const glm::vec4& color, const glm::vec4& params, glm::vec2 shapeMin,
+               glm::vec2 shapeMax);
 
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
@@ -67,6 +75,7 @@ class UiBatch {
   std::vector<uint32_t> cursor_;      // scratch for laying the indices out by run
   std::vector<PlacedGlyph> placed_;
   size_t splitIndex_ = 0;
+  float pixel_ = 1.0f;
   size_t firstOpenRun_ = 0;  // runs before this one are closed (they lie before the split)
 };
 

@@ -67,12 +67,19 @@ std::optional<Tag> readTag(std::string_view rest) {
   return tag;
 }
 
-void appendText(std::vector<TextSpan>& spans, std::string_view text, const glm::vec4& color) {
+// Spans are written over the first `used` of `spans`, whose strings keep their storage.
+void appendText(std::vector<TextSpan>& spans, size_t& used, std::string_view text,
+                const glm::vec4& color) {
   if (text.empty()) return;
-  if (!spans.empty() && spans.back().color == color) {
-    spans.back().text.append(text);
+  if (used > 0 && spans[used - 1].color == color) {
+    spans[used - 1].text.append(text);
+  } else if (used < spans.size()) {
+    spans[used].text.assign(text);
+    spans[used].color = color;
+    ++used;
   } else {
     spans.push_back(TextSpan{std::string(text), color});
+    ++used;
   }
 }
 
@@ -100,7 +107,17 @@ std::optional<glm::vec4> RichText::parseColor(std::string_view value) {
 
 std::vector<TextSpan> RichText::parse(std::string_view markup, const glm::vec4& baseColor) {
   std::vector<TextSpan> spans;
-  std::vector<glm::vec4> stack;
+  parse(markup, baseColor, spans);
+  return spans;
+}
+
+void RichText::parse(std::string_view markup, const glm::vec4& baseColor,
+                     std::vector<TextSpan>& spans) {
+  // The open colours; kept between calls (the interface runs on one thread), so that a text
+  // that changes every frame (a score) is parsed without touching the heap.
+  static std::vector<glm::vec4> stack;
+  stack.clear();
+  size_t used = 0;
   size_t literalStart = 0;
   size_t i = 0;
   auto current = [&] { return stack.empty() ? baseColor : stack.back(); };
@@ -115,7 +132,7 @@ std::vector<TextSpan> RichText::parse(std::string_view markup, const glm::vec4& 
       ++i;
       continue;
     }
-    appendText(spans, markup.substr(literalStart, i - literalStart), current());
+    appendText(spans, used, markup.substr(literalStart, i - literalStart), current());
     if (tag->closing) {
       stack.pop_back();
     } else {
@@ -124,8 +141,8 @@ std::vector<TextSpan> RichText::parse(std::string_view markup, const glm::vec4& 
     i += tag->length;
     literalStart = i;
   }
-  appendText(spans, markup.substr(literalStart), current());
-  return spans;
+  appendText(spans, used, markup.substr(literalStart), current());
+  spans.resize(used);
 }
 
 std::string RichText::plainText(std::string_view markup) {

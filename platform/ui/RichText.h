@@ -18,6 +18,9 @@ class RichText {
   // Splits `markup` into spans of one colour each; text outside any tag gets `baseColor`.
   // Neighbouring spans of the same colour are merged and empty spans are dropped.
   static std::vector<TextSpan> parse(std::string_view markup, const glm::vec4& baseColor);
+  // The same into `spans`, overwriting it; its spans' strings keep their storage.
+  static void parse(std::string_view markup, const glm::vec4& baseColor,
+                    std::vector<TextSpan>& spans);
   // The text with the markup removed.
   static std::string plainText(std::string_view markup);
   // A colour by name ("red", case-insensitive) or "#RRGGBB" / "#RRGGBBAA"; empty if neither.

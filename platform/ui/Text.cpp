@@ -14,11 +14,15 @@ const std::vector<TextSpan>& Text::spans() const {
   spansSource_ = text;
   spansColor_ = color;
   spansMarkup_ = markup;
-  spans_.clear();
+  // Written over the last spans, whose strings keep their storage (a score changes each frame).
   if (markup) {
-    spans_ = RichText::parse(text, toVec4(color));
-  } else if (!text.empty()) {
-    spans_.push_back(TextSpan{text, toVec4(color)});
+    RichText::parse(text, toVec4(color), spans_);
+  } else if (text.empty()) {
+    spans_.clear();
+  } else {
+    spans_.resize(1);
+    spans_[0].text.assign(text);
+    spans_[0].color = toVec4(color);
   }
   return spans_;
 }

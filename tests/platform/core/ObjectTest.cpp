@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <string>
 
@@ -139,6 +140,52 @@ TEST_F(ObjectTest, HandlesReadNullAfterDeferredDestruction) {
   eng::GameObject* n = e().createObject("n");
   (void)n;
   EXPECT_FALSE(ho);
+}
+
+// What reads a subtree's objects and components once and keeps them (the autopilot's view of a
+// laid piece) relies on the structure stamp moving for every change of shape below, and only
+// for those.
+TEST_F(ObjectTest, TheStructureStampMovesWhenTheSubtreesShapeChanges) {
+  eng::GameObject* root = e().createObject("root");
+  eng::GameObject* part = e().createObject("part", root);
+  eng::GameObject* leaf = e().createObject("leaf", part);
+  eng::GameObject* elsewhere = e().createObject("elsewhere");
+  eng::GameObject* held = e().createObject("held", elsewhere);
+  world.step();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool moves;
+  };
+  Recorder* added = nullptr;
+  const Change changes[] = {
+      {"a pose",
+       [&] {
+         leaf->transform().setLocalPosition({1, 2, 3});
+       },
+       false},
+      {"an active flag", [&] { leaf->setActive(false); }, false},
+      {"a tag", [&] { leaf->setTag("obstacle"); }, false},
+      {"a component added", [&] { added = leaf->addComponent<Recorder>(); }, true},
+      {"a component queued for destruction", [&] { e().destroy(added); }, true},
+      {"that component destroyed", [&] { world.step(); }, true},
+      {"an object made below", [&] { e().createObject("new", part); }, true},
+      {"an object moved in", [&] { held->transform().setParent(&leaf->transform()); }, true},
+      {"an object moved out", [&] { held->transform().setParent(&elsewhere->transform()); }, true},
+      {"a copy made below",
+       [&] { e().instantiate(*held, glm::vec3(0), glm::quat(1, 0, 0, 0), part); }, true},
+      {"an object queued for destruction", [&] { e().destroy(leaf); }, true},
+      {"that object destroyed", [&] { world.step(); }, true},
+  };
+  for (const Change& c : changes) {
+    const uint32_t before = root->transform().structureStamp();
+    const uint32_t other = elsewhere->transform().structureStamp();
+    c.make();
+    EXPECT_EQ(root->transform().structureStamp() != before, c.moves) << c.what;
+    if (std::string(c.what).find("moved") == std::string::npos) {
+      EXPECT_EQ(elsewhere->transform().structureStamp(), other) << c.what;
+    }
+  }
 }
 
 TEST_F(ObjectTest, ParkedObjectsAreNotInAnyHookList) {

@@ -144,6 +144,33 @@ TEST_F(RendererTest, FogAndBlobShadowChangeWhatTheyCover) {
   }
 }
 
+TEST_F(RendererTest, TheSkyIsDrawnOnlyWhereItIsNotTheHaze) {
+  // Looking level, the lower half of the view is below the horizon: haze, which the clear
+  // already wrote, so the sky's grid leaves those rows out and the picture is the same.
+  FrameDrawList l;
+  l.camera.projection = makePerspective(60, kWidth / float(kHeight), 0.3f, 400);
+  l.camera.view = makeView(glm::vec3(0, 5, 0), glm::vec3(0, 5, 10));
+  renderer().render(l, kWidth, kHeight);
+  const int level = renderer().stats().triangles;
+  const PixelImage shot = renderer().readPixels();
+  EXPECT_GT(level, 0);
+  EXPECT_LT(level, 2 * 4 * 32 * 3 / 4);
+  const glm::vec3 haze = rgbAt(shot, {kWidth / 2.0f, kHeight - 20.0f});
+  EXPECT_LT(glm::distance(haze, l.fog.color), 0.01f);
+  EXPECT_LT(glm::distance(rgbAt(shot, {kWidth / 2.0f, 20.0f}), l.skyColor), 0.25f);
+  // Every row the grid left out is the haze to the step of colour.
+  for (int y = kHeight / 2 + 60; y < kHeight; y += 29)
+    for (int x = 0; x < kWidth; x += 53) ASSERT_EQ(shot.pixel(x, y), shot.pixel(0, kHeight - 1));
+
+  // Looking up, all of it is sky; looking down from above, none of it.
+  l.camera.view = makeView(glm::vec3(0, 5, 0), glm::vec3(0, 15, 1));
+  renderer().render(l, kWidth, kHeight);
+  EXPECT_EQ(renderer().stats().triangles, 2 * 4 * 32);
+  l.camera.view = makeView(glm::vec3(0, 5, 0), glm::vec3(0, -15, 1));
+  renderer().render(l, kWidth, kHeight);
+  EXPECT_EQ(renderer().stats().triangles, 0);
+}
+
 TEST_F(RendererTest, IdenticalMeshesDrawInOneCallAndUploadOnce) {
   FrameDrawList l;
   l.camera.view = makeView(glm::vec3(0, 20, -30), glm::vec3(0, 0, 20));

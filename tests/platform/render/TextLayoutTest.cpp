@@ -190,6 +190,54 @@ TEST_F(TextLayoutTest, UiBatchDrawsShapesAndGlyphsInListOrder) {
   EXPECT_EQ(batch.runs()[4].pass, UiPass::Shape);
 }
 
+// A large wholly filled panel is drawn as a plain core and its rim by the edge shader; the
+// pieces tile the panel exactly and every piece measures its edge from the whole panel. Small
+// or partly filled shapes stay one quad.
+TEST_F(TextLayoutTest, UiBatchDrawsALargePanelsCoreAsPlainColour) {
+  GlyphAtlas atlas(256);
+  UiRect panel;
+  panel.rect = {20, 30, 400, 300};
+  panel.shape = UiShape::RoundedRect;
+  panel.cornerRadius = 24;
+  UiBatch batch;
+  batch.build({panel}, font_.get(), nullptr, atlas, static_cast<size_t>(-1), 2.0f);
+  ASSERT_EQ(batch.quadCount(), 5u);
+  ASSERT_EQ(batch.runs().size(), 2u);
+  EXPECT_EQ(batch.runs()[0].pass, UiPass::Solid);
+  EXPECT_EQ(batch.runs()[0].indexCount, 6u);
+  EXPECT_EQ(batch.runs()[1].pass, UiPass::Shape);
+  float area = 0.0f;
+  for (size_t q = 0; q < batch.quadCount(); ++q) {
+    const UiVertex& a = batch.vertices()[q * 4];
+    const UiVertex& c = batch.vertices()[q * 4 + 2];
+    area += (c.position.x - a.position.x) * (c.position.y - a.position.y);
+    // Shape-local positions are from the panel's centre (220, 180), half size (200, 150).
+    EXPECT_EQ(glm::vec2(a.local), a.position - glm::vec2(220, 180)) << q;
+    EXPECT_EQ(glm::vec2(a.local.z, a.local.w), glm::vec2(200, 150)) << q;
+  }
+  EXPECT_FLOAT_EQ(area, 400.0f * 300.0f);
+  const UiVertex& core = batch.vertices()[0];  // the core lies inside the corner radius
+  EXPECT_EQ(core.position, glm::vec2(44, 54));
+
+  struct Case {
+    const char* what;
+    PixelRect rect;
+    float fill;
+    UiShape shape;
+  };
+  const Case single[] = {{"small", {0, 0, 60, 60}, 1.0f, UiShape::Rect},
+                         {"partly filled", {0, 0, 400, 300}, 0.5f, UiShape::Rect},
+                         {"circle", {0, 0, 400, 400}, 1.0f, UiShape::Circle}};
+  for (const Case& c : single) {
+    UiRect r;
+    r.rect = c.rect;
+    r.fillAmount = c.fill;
+    r.shape = c.shape;
+    batch.build({r}, font_.get(), nullptr, atlas);
+    EXPECT_EQ(batch.quadCount(), 1u) << c.what;
+  }
+}
+
 TEST_F(TextLayoutTest, AtlasReportsOverflowInsteadOfOverwriting) {
   GlyphAtlas atlas(64);
   int placed = 0;
