@@ -4,6 +4,7 @@
 
 #include "base/GameGlobals.h"
 #include "base/GameState.h"
+#include "base/GameStateNames.h"
 #include "base/RunInput.h"
 #include "game_flow/GameOptions.h"
 #include "platform/core/Engine.h"
@@ -85,7 +86,7 @@ RunProofResult proveRun(const RunRecord& run) {
       for (int i = 0; i < kLoadFrames && !begun && !scenes.failed(); ++i) {
         if (run.start == RunRecord::Start::Pressed && !presses.startAsked) {
           const GameGlobals* g = GameGlobals::Instance();
-          if (g && g->currentGameState == "OnOpeningScene" && RaceDirector::Instance())
+          if (g && g->currentGameState == game_states::kOpeningScene && RaceDirector::Instance())
             presses.startAsked = true;
         }
         engine.frame(1.0 / 60);

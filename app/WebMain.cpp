@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "base/GameGlobals.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/FrameOverlay.h"
@@ -43,6 +44,14 @@ void frame() {
       EM_ASM({
         if (Module.stampedeDrawing) Module.stampedeDrawing();
       });
+    }
+    // And the menu's first frame is marked on the page's clock: the load time as a player
+    // meets it, which a trace (a console line a frame) would slow.
+    static bool menu = false;
+    const GameGlobals* globals = GameGlobals::Instance();
+    if (!menu && globals && globals->currentGameState == "OnOpeningScene") {
+      menu = true;
+      EM_ASM({ performance.mark('menu'); });
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "stampede: internal error: %s\n", e.what());

@@ -1,6 +1,7 @@
 #include "audio/AudioController.h"
 
 #include "base/GameGlobals.h"
+#include "base/GameStateNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -183,9 +184,9 @@ void AudioController::returnToMainTheme() { playSound("MusicGameLoop", true); }
 void AudioController::muteGame(bool muted) {
   GameGlobals* globals = GameGlobals::Instance();
   const std::string state = globals ? globals->currentGameState : std::string();
-  const char* music = state == "OnOpeningScene" ? "MusicStart"
-                      : state == "onPauseGame"  ? "MusicPause"
-                                                : nullptr;
+  const char* music = state == game_states::kOpeningScene ? "MusicStart"
+                      : state == game_states::kPaused     ? "MusicPause"
+                                                          : nullptr;
   if (muted) {
     stopSound("AmbianceJungle", true);
     if (music) stopSound(music, true);

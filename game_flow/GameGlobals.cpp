@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "audio/AudioController.h"
+#include "base/GameStateNames.h"
 #include "base/RunInput.h"
 #include "game_flow/GameOptions.h"
 #include "obstacles/CharacterObstacle.h"
@@ -140,12 +141,12 @@ void GameGlobals::actOnBack() {
   }
   // An open panel (settings, missions, best runs) takes it next: it closes.
   if (MenuPanel::handleBack()) return;
-  if (currentGameState == "OnGameRunning") {
+  if (currentGameState == game_states::kRunning) {
     if (auto* s = pauseGameState.get()) s->ExecuteAll();
-  } else if (currentGameState == "onPauseGame") {
+  } else if (currentGameState == game_states::kPaused) {
     if (auto* s = resumeGameState.get()) s->ExecuteAll();
     playPlayerAnimaiton("run");
-  } else if (currentGameState == "OnOpeningScene") {
+  } else if (currentGameState == game_states::kOpeningScene) {
     showQuitDialog();
   } else if (SecondChance* s = SecondChance::Instance(); s && s->isOffering()) {
     // The back key turns a second chance down: the run ends as it would without one.
@@ -155,7 +156,7 @@ void GameGlobals::actOnBack() {
   }
 }
 
-bool GameGlobals::isInGamePlay() const { return currentGameState == "OnGameRunning"; }
+bool GameGlobals::isInGamePlay() const { return currentGameState == game_states::kRunning; }
 
 bool GameGlobals::tutorialBoardShown() const {
   const eng::GameObject* board = messageBoxPanel.get();

@@ -6,6 +6,7 @@
 #include "base/ColliderTrigger.h"
 #include "base/EffetcType.h"
 #include "base/GameGlobals.h"
+#include "base/GameStateNames.h"
 #include "pickups/Coin.h"
 #include "pickups/PowerupController.h"
 #include "platform/core/Engine.h"
@@ -116,12 +117,12 @@ eng::Routine PowerupController::hadleVacuumPowerUp() {
   double due = eng::Time::time();
   for (;;) {
     const std::string s = state();
-    if (s != "OnGameRunning" && s != "onPauseGame" && s != "onGameOver") {
+    if (s != game_states::kRunning && s != game_states::kPaused && s != game_states::kGameOver) {
       stopMagnet();
       stop("PowerupVacuumLoop");
       co_return;
     }
-    if (s == "onGameOver") {
+    if (s == game_states::kGameOver) {
       stopMagnet();
       stop("PowerupVacuumLoop");
       play("PowerupPoof");
@@ -129,7 +130,7 @@ eng::Routine PowerupController::hadleVacuumPowerUp() {
       effect();
       co_return;
     }
-    while (state() == "onPauseGame") {
+    while (state() == game_states::kPaused) {
       if (!pauseTrig) {
         show(PowerupVacuumCollider, false);
         stop("PowerupVacuumLoop");
@@ -217,7 +218,7 @@ eng::Routine PowerupController::Vacuum(Coin* coin) {
   // A coin that arrives after its run ended (over, or left for a new one) is not counted: the
   // run has been saved as it was shown.
   const std::string s = state();
-  if (run == runSerial_ && (s == "OnGameRunning" || s == "onPauseGame"))
+  if (run == runSerial_ && (s == game_states::kRunning || s == game_states::kPaused))
     c->pickUp();
   else
     c->putAway();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/GameGlobals.h"
+#include "base/GameStateNames.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -20,7 +21,8 @@ void setScaleXY(eng::GameObject* label, float s) {
 bool PulseCountdown::clockRuns() {
   GameGlobals* g = GameGlobals::Instance();
   if (!g) return true;
-  return g->currentGameState != "onPauseGame" && g->currentGameState != "onGameOver";
+  return g->currentGameState != game_states::kPaused &&
+         g->currentGameState != game_states::kGameOver;
 }
 
 eng::Routine PulseCountdown::scaleTo(eng::Ref<eng::GameObject> label, float to, float seconds) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/GameGlobals.h"
+#include "base/GameStateNames.h"
 #include "obstacles/CriticalModeController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -44,7 +45,7 @@ float Controller::runClock() const {
 
 bool Controller::pausedNow() const {
   GameGlobals* g = GameGlobals::Instance();
-  return held_ && g && g->currentGameState == "onPauseGame";
+  return held_ && g && g->currentGameState == game_states::kPaused;
 }
 
 float Controller::Accelerate(float t) const {

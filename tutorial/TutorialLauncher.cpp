@@ -1,6 +1,7 @@
 #include "tutorial/TutorialLauncher.h"
 
 #include "base/GameGlobals.h"
+#include "base/GameStateNames.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene_file/SceneManager.h"
@@ -18,7 +19,7 @@ eng::Routine TutorialLauncher::startRun() {
   int frames = 0;
   co_await eng::WaitUntil{[&frames] {
     GameGlobals* g = GameGlobals::Instance();
-    const bool menu = g && g->currentGameState == "OnOpeningScene";
+    const bool menu = g && g->currentGameState == game_states::kOpeningScene;
     return (menu && TutorialController::Instance()) || (menu && ++frames > kMenuFrames);
   }};
   if (GameGlobals* g = GameGlobals::Instance()) {

@@ -20,7 +20,9 @@ using app_test::GameRun;
 using app_test::loadTrace;
 using app_test::readFile;
 using app_test::runGame;
+using app_test::runStartTime;
 using app_test::savedFile;
+using app_test::timeText;
 using app_test::TraceTable;
 using app_test::writeFile;
 using nlohmann::json;
@@ -28,28 +30,6 @@ using nlohmann::json;
 namespace {
 
 constexpr double kFrame = 1.0 / 60, kStep = 0.02;
-
-std::string seconds(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4f", s);
-  return buf;
-}
-
-// The run starts once the loading screen has brought the main scene in, which takes a number
-// of frames that grows with the content. A short autostarted run tells when.
-double runStartTime() {
-  static double start = -1;
-  if (start >= 0) return start;
-  const fs::path dir = testing_support::freshDir("app-probe");
-  GameRun r = runGame(dir, {"--headless", "--autostart", "--seed", "7", "--data-dir", "data",
-                            "--seconds", "20", "--trace", "probe.csv"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  TraceTable t = loadTrace(dir / "probe.csv");
-  for (size_t i = 0; i < t.rows(); ++i)
-    if (t.text(i, "state") == "OnGameRunning") return start = t.num(i, "time");
-  ADD_FAILURE() << "the probe run never started running";
-  return start = 0;
-}
 
 // ---------------------------------------------------------------------------------------
 // A replayed run: a jump, a lane change to the right and a roll, all within the opening
@@ -64,8 +44,8 @@ struct AppReplayedRun : ::testing::Test {
     rightAt = start + 2.0;
     downAt = start + 3.0;
     const fs::path dir = testing_support::freshDir("app-replay");
-    writeFile(dir / "moves.replay", seconds(upAt) + " swipe up\n" + seconds(rightAt) +
-                                        " swipe right\n" + seconds(downAt) + " swipe down\n");
+    writeFile(dir / "moves.replay", timeText(upAt) + " swipe up\n" + timeText(rightAt) +
+                                        " swipe right\n" + timeText(downAt) + " swipe down\n");
     GameRun r = runGame(dir, {"--headless", "--autostart", "--seed", "7", "--data-dir", "data",
                               "--seconds", "8", "--replay", "moves.replay", "--trace", "run.csv"});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -36,29 +36,14 @@ Played play(const std::string& name, const std::string& replay, double seconds,
             const std::vector<std::string>& extra = {}, const std::vector<std::string>& env = {},
             const std::string& savedBefore = "") {
   const fs::path dir = testing_support::freshDir(name);
-  writeFile(dir / "r.replay", replay);
   if (!savedBefore.empty()) {
     fs::create_directories(dir / "data");
     writeFile(dir / "data/prefs.json", savedBefore);
   }
-  std::vector<std::string> args = {"--headless",
-                                   "--seed",
-                                   "5",
-                                   "--data-dir",
-                                   "data",
-                                   "--seconds",
-                                   std::to_string(seconds),
-                                   "--replay",
-                                   "r.replay",
-                                   "--trace",
-                                   "t.csv"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  GameRun r = runGame(dir, args, env);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const GameRun r = app_test::playReplay(dir, replay, seconds, 5, extra, env);
   Played p;
   p.err = r.err;
-  std::string error;
-  EXPECT_TRUE(p.trace.load(dir / "t.csv", error)) << error;
+  p.trace = app_test::loadTrace(dir / "t.csv");
   p.saved = nlohmann::json::parse(readFile(savedFile(dir / "data")), nullptr, false);
   EXPECT_TRUE(p.saved.is_object()) << "no saved values";
   return p;

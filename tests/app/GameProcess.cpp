@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/TestDirs.h"
+
 namespace app_test {
 
 namespace {
@@ -162,6 +164,39 @@ bool listHas(const std::string& list, const std::string& word) {
     at += word.size();
   }
   return false;
+}
+
+GameRun playReplay(const std::filesystem::path& dir, const std::string& replay, double seconds,
+                   int seed, const std::vector<std::string>& extra,
+                   const std::vector<std::string>& env) {
+  writeFile(dir / "r.replay", replay);
+  std::vector<std::string> args = {
+      "--headless",      "--seed",   std::to_string(seed), "--data-dir", "data", "--seconds",
+      timeText(seconds), "--replay", "r.replay",           "--trace",    "t.csv"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  GameRun r = runGame(dir, args, env);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return r;
+}
+
+std::string timeText(double seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", seconds);
+  return buf;
+}
+
+double runStartTime() {
+  static double start = -1;
+  if (start >= 0) return start;
+  const std::filesystem::path dir = testing_support::freshDir("app-run-start-probe");
+  GameRun r = runGame(dir, {"--headless", "--autostart", "--seed", "7", "--data-dir", "data",
+                            "--seconds", "20", "--trace", "probe.csv"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  TraceTable t = loadTrace(dir / "probe.csv");
+  for (size_t i = 0; i < t.rows(); ++i)
+    if (t.text(i, "state") == "OnGameRunning") return start = t.num(i, "time");
+  ADD_FAILURE() << "the probe run never started running";
+  return start = 0;
 }
 
 TraceTable loadTrace(const std::filesystem::path& file) {

@@ -57,6 +57,21 @@ class TraceTable {
 // `word` whole.
 bool listHas(const std::string& list, const std::string& word);
 
+// A headless launch in `dir` fed `replay` (written to dir/r.replay) for `seconds` of game time
+// with the random seed `seed`, its saved values in dir/data and its trace in dir/t.csv; `extra`
+// flags follow those. A test failure when the game does not end with status 0.
+GameRun playReplay(const std::filesystem::path& dir, const std::string& replay, double seconds,
+                   int seed, const std::vector<std::string>& extra = {},
+                   const std::vector<std::string>& env = {});
+
+// A time as replay lines and flags take it: seconds with four decimals ("12.3400").
+std::string timeText(double seconds);
+
+// The game time at which a headless autostarted run of seed 7 starts running. The loading
+// screen brings the main scene in first, which takes a number of frames that grows with the
+// content: a short probe run (once a process) tells when.
+double runStartTime();
+
 // The trace in `file`; a test failure (and an empty table) when it cannot be read.
 TraceTable loadTrace(const std::filesystem::path& file);
 // The first row from `from` on for which `pred` holds, or t.rows() when none does.

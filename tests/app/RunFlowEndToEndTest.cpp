@@ -20,27 +20,10 @@ using app_test::writeFile;
 namespace {
 
 TraceTable play(const std::string& name, const std::string& replay, double seconds,
-                std::vector<std::string> extra = {}) {
+                const std::vector<std::string>& extra = {}) {
   const fs::path dir = testing_support::freshDir(name);
-  writeFile(dir / "r.replay", replay);
-  std::vector<std::string> args = {"--headless",
-                                   "--seed",
-                                   "5",
-                                   "--data-dir",
-                                   "data",
-                                   "--seconds",
-                                   std::to_string(seconds),
-                                   "--replay",
-                                   "r.replay",
-                                   "--trace",
-                                   "t.csv"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  GameRun r = runGame(dir, args);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  TraceTable t;
-  std::string error;
-  EXPECT_TRUE(t.load(dir / "t.csv", error)) << error;
-  return t;
+  app_test::playReplay(dir, replay, seconds, 5, extra);
+  return app_test::loadTrace(dir / "t.csv");
 }
 
 struct RunSpan {

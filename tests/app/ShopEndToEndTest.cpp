@@ -21,6 +21,7 @@ using app_test::loadTrace;
 using app_test::readFile;
 using app_test::runGame;
 using app_test::savedFile;
+using app_test::timeText;
 using app_test::TraceTable;
 using app_test::writeFile;
 
@@ -28,18 +29,12 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 
-std::string number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4f", v);
-  return buf;
-}
-
 // Window-pixel centres of the buttons the tests press.
 struct Buttons {
   std::map<std::string, glm::vec2> at;
   std::string tap(double when, const std::string& name) const {
     const glm::vec2 p = at.at(name);
-    return number(when) + " tap " + number(p.x) + " " + number(p.y) + "\n";
+    return timeText(when) + " tap " + timeText(p.x) + " " + timeText(p.y) + "\n";
   }
 };
 
@@ -124,11 +119,11 @@ struct AppShop : ::testing::Test {
                                        b.tap(m + 3.4, "CloseButton") + b.tap(playAt, "PlayButton"));
     GameRun r =
         runGame(dir, {"--headless", "--seed", "5", "--data-dir", "data", "--seconds",
-                      number(playAt + 3), "--replay", "shop.replay", "--trace", "first.csv"});
+                      timeText(playAt + 3), "--replay", "shop.replay", "--trace", "first.csv"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     first = loadTrace(dir / "first.csv");
     GameRun again = runGame(dir, {"--headless", "--autostart", "--seed", "5", "--data-dir", "data",
-                                  "--seconds", number(menuTime() + 3), "--trace", "second.csv"});
+                                  "--seconds", timeText(menuTime() + 3), "--trace", "second.csv"});
     ASSERT_EQ(again.exitCode, 0) << again.err;
     second = loadTrace(dir / "second.csv");
   }
@@ -191,7 +186,7 @@ TEST(AppShopTooDear, TenCoinsBuyNothingAndSpendNothing) {
   writeFile(dir / "poor.replay", b.tap(m, "ShopButton") + b.tap(m + 0.6, "Tovo/BuySelectButton") +
                                      b.tap(m + 1.4, "OkButton") + b.tap(m + 2.0, "CloseButton"));
   GameRun r = runGame(dir, {"--headless", "--seed", "5", "--data-dir", "data", "--seconds",
-                            number(m + 3), "--replay", "poor.replay", "--trace", "poor.csv"});
+                            timeText(m + 3), "--replay", "poor.replay", "--trace", "poor.csv"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::map<std::string, int> values = saved(savedFile(dir / "data"));
   EXPECT_EQ(values.at("totalCoins"), 10);
@@ -216,10 +211,10 @@ TEST(AppShopTooDear, TenCoinsBuyNothingAndSpendNothing) {
 TEST(AppShopBack, TheBackKeyClosesTheShopAndOnlyThenAsksToQuit) {
   const double m = menuTime() + 0.5;
   const fs::path dir = testing_support::freshDir("app-shop-back");
-  writeFile(dir / "back.replay", number(m) + " press SHOP\n" + number(m + 1.0) + " back\n" +
-                                     number(m + 2.5) + " back\n");
+  writeFile(dir / "back.replay", timeText(m) + " press SHOP\n" + timeText(m + 1.0) + " back\n" +
+                                     timeText(m + 2.5) + " back\n");
   GameRun r = runGame(dir, {"--headless", "--seed", "5", "--data-dir", "data", "--seconds",
-                            number(m + 4), "--replay", "back.replay", "--trace", "back.csv"});
+                            timeText(m + 4), "--replay", "back.replay", "--trace", "back.csv"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   TraceTable t = loadTrace(dir / "back.csv");
   ASSERT_TRUE(t.has("panels"));

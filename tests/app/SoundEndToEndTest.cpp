@@ -16,38 +16,19 @@ using app_test::GameRun;
 using app_test::loadTrace;
 using app_test::readFile;
 using app_test::runGame;
+using app_test::runStartTime;
 using app_test::savedFile;
+using app_test::timeText;
 using app_test::TraceTable;
 using app_test::writeFile;
 
 namespace {
 
-std::string seconds(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4f", s);
-  return buf;
-}
-
-// The game time at which an autostarted run of this seed starts running.
-double runStartTime() {
-  static double start = -1;
-  if (start >= 0) return start;
-  const fs::path dir = testing_support::freshDir("sound-probe");
-  GameRun r = runGame(dir, {"--headless", "--autostart", "--seed", "7", "--data-dir", "data",
-                            "--seconds", "5", "--trace", "probe.csv"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  TraceTable t = loadTrace(dir / "probe.csv");
-  for (size_t i = 0; i < t.rows(); ++i)
-    if (t.text(i, "state") == "OnGameRunning") return start = t.num(i, "time");
-  ADD_FAILURE() << "the probe run never started running";
-  return start = 0;
-}
-
 // sox's "RMS amplitude" of a stretch of a WAV file, or -1 when sox cannot read it.
 double rmsOf(const fs::path& wav, double from, double length) {
   std::string out;
   const std::string cmd =
-      "sox '" + wav.string() + "' -n trim " + seconds(from) + " " + seconds(length) + " stat";
+      "sox '" + wav.string() + "' -n trim " + timeText(from) + " " + timeText(length) + " stat";
   if (app_test::runCommand(cmd, out) != 0) {
     ADD_FAILURE() << cmd << ":\n" << out;
     return -1;
@@ -77,11 +58,11 @@ SoundRun runWithSound(const std::string& name, const std::string& replay, double
   s.wav = dir / "out.wav";
   writeFile(dir / "alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + s.wav.string() + "\n");
   writeFile(dir / "moves.replay", replay);
-  GameRun r = runGame(
-      dir,
-      {"--headless", "--audio", "openal", "--autostart", "--seed", "7", "--data-dir", "data",
-       "--seconds", seconds(until), "--replay", "moves.replay", "--trace", "t.csv", "--wall-clock"},
-      {"ALSOFT_CONF=" + (dir / "alsoft.conf").string()});
+  GameRun r = runGame(dir,
+                      {"--headless", "--audio", "openal", "--autostart", "--seed", "7",
+                       "--data-dir", "data", "--seconds", timeText(until), "--replay",
+                       "moves.replay", "--trace", "t.csv", "--wall-clock"},
+                      {"ALSOFT_CONF=" + (dir / "alsoft.conf").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("running without sound"), std::string::npos) << r.err;
   TraceTable t = loadTrace(dir / "t.csv");
@@ -96,7 +77,7 @@ TEST(AppSound, AJumpIsHeardInTheWaveOutput) {
   std::string version;
   if (app_test::runCommand("sox --version", version) != 0) GTEST_SKIP() << "sox is not installed";
   const double jumpAt = runStartTime() + 1.0;
-  SoundRun run = runWithSound("app-sound", seconds(jumpAt) + " swipe up\n", jumpAt + 1.5);
+  SoundRun run = runWithSound("app-sound", timeText(jumpAt) + " swipe up\n", jumpAt + 1.5);
   ASSERT_GT(run.takeOff, 0) << "the runner did not jump";
   ASSERT_GT(run.landing, run.takeOff) << "the runner did not land";
   ASSERT_TRUE(fs::exists(run.wav));

@@ -18,16 +18,11 @@ using app_test::GameRun;
 using app_test::readFile;
 using app_test::runGame;
 using app_test::savedFile;
+using app_test::timeText;
 using app_test::TraceTable;
 using app_test::writeFile;
 
 namespace {
-
-std::string number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4f", v);
-  return buf;
-}
 
 // A returning player (the tutorial once done) who presses HOW TO PLAY half a second after the
 // menu comes up, then makes `moves` (game time, swipe direction).
@@ -38,10 +33,10 @@ TraceTable play(const std::string& name, const std::vector<std::pair<double, std
   writeFile(dir / "data/prefs.json", R"({"firstStart": 1, "tutorial": 1, "highscore": 100})");
   std::string replay = app_test::tapLine(app_test::menuTime() + 0.5,
                                          app_test::mainSceneCentre("UI/Menu/HowToPlayButton"));
-  for (const auto& [when, move] : moves) replay += number(when) + " swipe " + move + "\n";
+  for (const auto& [when, move] : moves) replay += timeText(when) + " swipe " + move + "\n";
   writeFile(dir / "moves.replay", replay);
   GameRun r = runGame(dir, {"--headless", "--seed", "7", "--data-dir", "data", "--seconds",
-                            number(seconds), "--replay", "moves.replay", "--trace", "run.csv"});
+                            timeText(seconds), "--replay", "moves.replay", "--trace", "run.csv"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   TraceTable t;
   std::string error;
@@ -244,8 +239,9 @@ TEST(AppTutorialFailure, APauseOrARestartWhileTheRunnerIsDown) {
     double pausedFor;  // game seconds the run spends off the running state
   };
   const Case cases[] = {
-      {"pause", number(failedAt + 1) + " back\n" + number(failedAt + 6) + " back\n", 5},
-      {"restart", number(failedAt + 1) + " back\n" + number(failedAt + 2) + " press RESTART\n", 0},
+      {"pause", timeText(failedAt + 1) + " back\n" + timeText(failedAt + 6) + " back\n", 5},
+      {"restart", timeText(failedAt + 1) + " back\n" + timeText(failedAt + 2) + " press RESTART\n",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,7 +253,7 @@ TEST(AppTutorialFailure, APauseOrARestartWhileTheRunnerIsDown) {
                                 app_test::mainSceneCentre("UI/Menu/HowToPlayButton")) +
                   c.replay);
     GameRun r = runGame(dir, {"--headless", "--seed", "7", "--data-dir", "data", "--seconds",
-                              number(failedAt + 14), "--replay", "r.replay", "--trace", "t.csv"});
+                              timeText(failedAt + 14), "--replay", "r.replay", "--trace", "t.csv"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     TraceTable t;
     std::string error;

@@ -29,6 +29,7 @@
 #include "platform/ui/UiSystem.h"
 #include "scoring/Achievements.h"
 #include "tests/support/MainSceneWorld.h"
+#include "tests/support/TestFonts.h"
 #include "track/TrackGenerator.h"
 
 namespace {
@@ -36,6 +37,7 @@ namespace {
 using eng::PixelRect;
 using eng::Prefs;
 using extras_test::MainSceneWorld;
+using testing_support::defaultFont;
 using Type = TrackObject::ObjectType;
 
 struct Shape {
@@ -52,17 +54,6 @@ std::string lines(const std::vector<std::string>& list) {
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 
 std::string shapeName(const ::testing::TestParamInfo<Shape>& info) { return info.param.name; }
-
-const eng::Font& font(bool bold) {
-  static std::unique_ptr<eng::Font> regular, heavy;
-  std::unique_ptr<eng::Font>& f = bold ? heavy : regular;
-  if (!f) {
-    std::string error;
-    f = eng::Font::loadDefault(bold, &error);
-    if (!f) ADD_FAILURE() << error;
-  }
-  return *f;
-}
 
 class InterfaceLayout : public ::testing::TestWithParam<Shape> {
  protected:
@@ -115,7 +106,7 @@ class InterfaceLayout : public ::testing::TestWithParam<Shape> {
 
   // Checks what is shown now; `scene` adds the runner and the score sign.
   void check(const std::string& state, bool scene = false) {
-    eng::UiLayoutCheck c(font(false), font(true));
+    eng::UiLayoutCheck c(defaultFont(false), defaultFont(true));
     c.collect(w.world.ui());
     eng::FrameOverlay overlay;
     overlay.setShown(true);

@@ -9,7 +9,10 @@
 #include <sstream>
 
 #include "base/GameGlobals.h"
+#include "base/GameState.h"
+#include "base/GameStateNames.h"
 #include "game_flow/GameOptions.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/ShaderGlobals.h"
 #include "platform/prefs/Prefs.h"
 #include "runner/Controller.h"
@@ -229,6 +232,20 @@ TEST_F(GameFlowTest, HighScoreRecordedShowsThePanelAndRunsItsState) {
   g->checkHighScoreRecorded();
   EXPECT_TRUE(world.find("HighScorePanel")->activeSelf());
   EXPECT_EQ(g->currentGameState, "HighScore");
+}
+
+// The names the code compares the current state with are states of the real main scene: a
+// renamed state object would otherwise leave those comparisons quietly false.
+TEST(GameStateNames, EachIsAStateOfTheMainScene) {
+  TestWorld world{"state-names"};
+  ASSERT_TRUE(world.loadScene("Main"));
+  world.step();
+  for (const char* name : {game_states::kOpeningScene, game_states::kRunning, game_states::kPaused,
+                           game_states::kGameOver}) {
+    eng::GameObject* state = world.find(std::string("States/") + name);
+    ASSERT_NE(state, nullptr) << name;
+    EXPECT_NE(state->getComponent<GameState>(), nullptr) << name;
+  }
 }
 
 }  // namespace

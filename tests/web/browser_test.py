@@ -62,7 +62,8 @@ class Browser:
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")
         script = 'exec "$0" "$@" 3<&%d 4>&%d' % (to_browser_r, from_browser_w)
-        self.proc = subprocess.Popen(["sh", "-c", script, chromium] + flags,
+        # bash: dash takes no file descriptor above 9 in a redirection.
+        self.proc = subprocess.Popen(["bash", "-c", script, chromium] + flags,
                                      pass_fds=(to_browser_r, from_browser_w),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
@@ -71,7 +72,8 @@ class Browser:
         self._replies = {}
         self._cond = threading.Condition()
         self.events = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
         self.session = None
 
     def _read(self):
@@ -134,6 +136,14 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
+        # The pipes go once the reader has seen their end, so that browsers started one after
+        # another do not pile up descriptors.
+        self._reader.join(10)
+        for fd in (self._to_browser, self._from_browser):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
 
 
 class Page:
@@ -289,6 +299,32 @@ def serve(site, port=0):
     return server
 
 
+MARKS = ("performance.getEntriesByType('mark').map(m => m.name + ' ' + "
+         "Math.round(m.startTime) + ' ms').join(', ')")
+
+
+def measure_load(page, base):
+    """The menu's first frame after the page is opened from this machine in a browser that has
+    nothing of it kept (its cache and the service worker's cleared), as a player meets it: no
+    trace, timed by the page's own marks from the start of the navigation. Returns the
+    seconds."""
+    b = page.b
+    b.call("Storage.clearDataForOrigin", {"origin": base,
+                                          "storageTypes": "service_workers,cache_storage"})
+    b.call("Network.clearBrowserCache")
+    page.open(base + "/")
+    menu = page.wait_for("the menu's mark", lambda: b.evaluate(
+        "(performance.getEntriesByName('menu')[0] || {}).startTime || 0"), 120)
+    print("menu up %.2f s after the page was opened, cold cache (%s)" % (
+        menu / 1000, b.evaluate(MARKS)))
+    # What the page kept goes, so that the next visit is a first one again.
+    page.open("about:blank")
+    b.call("Storage.clearDataForOrigin", {"origin": base,
+                                          "storageTypes": "service_workers,cache_storage"})
+    b.call("Network.clearBrowserCache")
+    return menu / 1000
+
+
 def play(page, base, out_dir):
     page.open(base + "/?trace")
     opened = time.monotonic()
@@ -299,10 +335,8 @@ def play(page, base, out_dir):
     # menu (the console's time of that frame's trace row).
     origin = page.b.evaluate("performance.timeOrigin") / 1000
     first = next((t, r) for t, r in page.rows if r["state"] == "OnOpeningScene")
-    marks = page.b.evaluate("performance.getEntriesByType('mark').map(m => m.name + ' ' + "
-                            "Math.round(m.startTime) + ' ms').join(', ')")
-    print("menu up %.2f s after the page was opened, cold cache (frame %s; %s)" % (
-        first[0] - origin, first[1]["frame"], marks))
+    print("traced every frame, the menu up %.2f s after the page was opened, cold cache (frame "
+          "%s; %s)" % (first[0] - origin, first[1]["frame"], page.b.evaluate(MARKS)))
     page.pump(1)  # the menu's own entrance
     # The menu's music and the ambience are long sounds: played as they are decoded, each on a
     # source with a queue of pieces (emscripten's OpenAL: 4137 streaming, 4114 playing).
@@ -578,7 +612,9 @@ def measure_touch(page):
         # A run that met a ramp, a roof or the sky bonus is not on the ground to jump from.
         if disturbed(rows, len(rows) - 1) or ys[0] > 1.0:
             return None
-        if ys[low] > 1.0 or not any(ys[i] > ys[low] + 2 for i in range(low, len(rows))):
+        # The landing may be on the ground or on top of something (the track is the run's own).
+        if not any(ys[i] > ys[low] + 2 and rows[i]["isJumping"] == "1"
+                   for i in range(low, len(rows))):
             raise Failure("an up swipe in the air did not jump at the landing: heights %s"
                           % ["%.1f" % y for y in ys[second::4]])
         if any(r["isJumping"] == "0" for r in rows[second:low + 1]):
@@ -1054,6 +1090,45 @@ def check_icon(png, path):
         raise Failure("the icon %s is nearly flat (%d colours)" % (path, len(colours)))
 
 
+def attach(browser):
+    """The browser's page as a phone's screen with touch, its console and network followed."""
+    targets = browser.call("Target.getTargets", session=False)["targetInfos"]
+    pages = [t for t in targets if t["type"] == "page"]
+    target = pages[0]["targetId"] if pages else browser.call(
+        "Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+    browser.session = browser.call("Target.attachToTarget",
+                                   {"targetId": target, "flatten": True}, session=False)["sessionId"]
+    browser.call("Runtime.enable")
+    browser.call("Page.enable")
+    browser.call("Emulation.setDeviceMetricsOverride", PHONE)
+    browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    browser.call("Network.enable")
+
+
+def measure_load_fresh(chromium, base, server, visits=5):
+    """A first visit as a player's: each in a browser of its own with a new profile (nothing of
+    the game kept, not even its compiled shaders), once the browser is up and has drawn with
+    WebGL (its GPU process started, as a browser in use has it)."""
+    try:
+        for _ in range(visits):
+            profile = tempfile.mkdtemp(prefix="stampede-chromium-")
+            browser = Browser(chromium, profile)
+            try:
+                attach(browser)
+                browser.evaluate("!!document.createElement('canvas').getContext('webgl2')")
+                Page(browser).pump(2)
+                measure_load(Page(browser), base)
+            finally:
+                browser.close()
+                shutil.rmtree(profile, ignore_errors=True)
+    except Failure as e:
+        print("FAILED: %s" % e)
+        return False
+    finally:
+        server.stop()
+    return True
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--site", required=True, help="the staged site (build/web/site)")
@@ -1062,7 +1137,8 @@ def main():
                     help="the phone's device pixel ratio (default %(default)s)")
     ap.add_argument("--native", help="the native build (build/release/stampede) to compare the "
                     "game's share of a frame with")
-    ap.add_argument("--only", choices=["frames"], help="only this measurement")
+    ap.add_argument("--only", choices=["frames", "load"], help="only this measurement (load: "
+                    "five first visits, each in a new browser)")
     ap.add_argument("--chromium", default=os.environ.get("STAMPEDE_CHROMIUM"),
                     help="the browser (default: chromium or chromium-browser on PATH)")
     args = ap.parse_args()
@@ -1082,21 +1158,14 @@ def main():
 
     server = serve(args.site)
     base = "http://127.0.0.1:%d" % server.server_address[1]
+    if args.only == "load":
+        return 0 if measure_load_fresh(chromium, base, server) else 1
     profile = tempfile.mkdtemp(prefix="stampede-chromium-")
     browser = Browser(chromium, profile)
     page = Page(browser)
     page.server = server  # the server of the moment (the offline check stops and starts them)
     try:
-        targets = browser.call("Target.getTargets", session=False)["targetInfos"]
-        pages = [t for t in targets if t["type"] == "page"]
-        target = pages[0]["targetId"] if pages else browser.call(
-            "Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
-        browser.session = browser.call("Target.attachToTarget",
-                                       {"targetId": target, "flatten": True}, session=False)["sessionId"]
-        browser.call("Runtime.enable")
-        browser.call("Page.enable")
-        browser.call("Emulation.setDeviceMetricsOverride", PHONE)
-        browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        attach(browser)
         if args.only == "frames":
             measure_frames(page, base, args.out, args.native)
             return 0
@@ -1105,6 +1174,7 @@ def main():
         check_bad_flag(page, base)
         check_loading(page, base, args.out)
         check_single_file_carried_over(page, base)
+        measure_load(page, base)
         measure_frames(page, base, args.out, args.native)
         check_offline(page, args.site, args.out, server.server_address[1])
     except Failure as e:

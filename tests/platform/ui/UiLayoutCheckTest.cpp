@@ -12,22 +12,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayoutCheck.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/TestFonts.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
 
+using testing_support::defaultFont;
 using testing_support::TestWorld;
-
-const eng::Font& font(bool bold) {
-  static std::unique_ptr<eng::Font> regular, heavy;
-  std::unique_ptr<eng::Font>& f = bold ? heavy : regular;
-  if (!f) {
-    std::string error;
-    f = eng::Font::loadDefault(bold, &error);
-    if (!f) ADD_FAILURE() << error;
-  }
-  return *f;
-}
 
 // An object of the canvas: its anchors, and what it draws ("image", "text:...", or both).
 std::string node(const std::string& name, float x0, float y0, float x1, float y1,
@@ -52,7 +43,7 @@ std::vector<std::string> problemsOf(const std::string& canvasChildren, int w = 5
       "\"Canvas\"}], \"children\": [" +
       canvasChildren + "]}]}"));
   world.step();
-  eng::UiLayoutCheck check(font(false), font(true));
+  eng::UiLayoutCheck check(defaultFont(false), defaultFont(true));
   check.collect(world.ui());
   return check.problems();
 }
@@ -130,7 +121,7 @@ TEST(UiLayoutCheck, CollectedFrameAfterFrameAnElementIsJudgedWhereItComesToRest)
       node("Counter", 0.05f, 0.8f, 0.3f, 0.85f, "text:12") + "," +
       node("Banner", 0.0f, 0.78f, 1.0f, 0.9f, "image") + "]}]}"));
   eng::GameObject* banner = world.find("UI/Banner");
-  eng::UiLayoutCheck check(font(false), font(true));
+  eng::UiLayoutCheck check(defaultFont(false), defaultFont(true));
   auto frameAt = [&](float y) {
     banner->transform().setLocalPosition({0, y, 0});
     world.step();
