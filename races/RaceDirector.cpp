@@ -99,7 +99,7 @@ void RaceDirector::refreshDailyLabel() {
   const int last = Prefs::getInt("dailyLastDay", -1);
   // A streak counts while its last day is today or yesterday.
   const int streak = last >= today - 1 ? std::max(0, Prefs::getInt("dailyStreak", 0)) : 0;
-  std::string text = streak > 0 ? "STREAK " + std::to_string(streak) : "NEW TRACK TODAY";
+  std::string text = streak > 0 ? "STREAK " + std::to_string(streak) : "TODAY";
   if (const SavedRun* best = saved_.bestOfDay(today))
     text += "  BEST " + std::to_string(best->score);
   else if (Prefs::getInt("dailyPaidDay", -1) < today)
