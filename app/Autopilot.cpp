@@ -69,7 +69,10 @@ void Autopilot::frame(eng::Engine& engine, eng::UiSystem& ui, int width, int hei
 void Autopilot::noteState(const std::string& state, double now) {
   if (state == lastState_) return;
   const bool restarted = lastState_ == "onPauseGame" && lastPressed_ == "RESTART";
-  if (state == "OnGameRunning" && (lastState_ != "onPauseGame" || restarted)) {
+  // CONTINUE goes on with the same run, after a 3-2-1 of its own.
+  const bool continued = lastState_ == "ContinueCountdown";
+  if (continued && state == "OnGameRunning") lookAwayAt_ = roam_ ? now + draw(2.0, 60.0) : 1e18;
+  if (state == "OnGameRunning" && !continued && (lastState_ != "onPauseGame" || restarted)) {
     ++runs_;
     runStart_ = now;
     sloppy_ = roam_ && chance(0.5);

@@ -4,9 +4,10 @@
 // makes: swipes and taps on the screen, presses of the buttons shown, the back key. It reacts
 // a human moment after what it saw (0.15 to 0.25 s), plays a run through the menu (PLAY, then
 // MENU at the end) and, when asked to roam, also goes to the shop (buys and selects what it
-// can afford), toggles the sound, pauses and resumes, and mixes in random swipes and taps so
-// that runs also end. It never changes the game's state itself. Its own random draws come from
-// its seed, so a seed plays the same game every time.
+// can afford, leaves by its button or the back key), toggles the sound, pauses and resumes or
+// leaves the run, takes CONTINUE or PLAY AGAIN after a crash, and mixes in random swipes and
+// taps so that runs also end. It never changes the game's state itself. Its own random draws come
+// from its seed, so a seed plays the same game every time.
 #include <deque>
 #include <random>
 #include <string>

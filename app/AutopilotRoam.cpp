@@ -11,10 +11,13 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "runner/Controller.h"
+#include "second_chance/SecondChance.h"
 
 namespace {
 // A press that has waited this long for its button is given up.
 constexpr double kGiveUp = 10.0;
+// In the list of presses planned on a screen: the back key instead of a button.
+constexpr const char* kBackKey = "<back key>";
 
 // The characters the shop shows, by the names of its items.
 std::vector<std::string> shopCharacters(eng::Engine& engine) {
@@ -42,13 +45,25 @@ void Autopilot::useScreens(eng::Engine& engine, eng::UiSystem& ui, const std::st
           const std::string& pick = names[static_cast<size_t>(draw(0, names.size() - 1e-9))];
           todo_.push_back(pick + "/BuySelectButton");
         }
-        todo_.push_back("Window/CloseButton");
+        // Out of the shop by its button or by the back key.
+        todo_.push_back(chance(0.5) ? "Window/CloseButton" : kBackKey);
       }
       // Now and then the tutorial instead of a run.
       todo_.push_back(roam_ && chance(0.12) ? "HOW TO PLAY" : "PLAY");
     } else if (state == "onGameOver") {
-      // Roaming, it sometimes waits for the count-down to bring the menu back.
-      if (!roam_ || chance(0.7)) todo_.push_back("MENU");
+      // Roaming: CONTINUE now and then while it is offered (a second chance turned down is the
+      // game over that follows), PLAY AGAIN, MENU, or the count-down left to bring the menu back.
+      if (!roam_) {
+        todo_.push_back("MENU");
+      } else {
+        const SecondChance* second = SecondChance::Instance();
+        if (second && second->isOffering() && chance(0.4)) todo_.push_back("CONTINUE");
+        const double pick = draw(0, 1);
+        if (pick < 0.45)
+          todo_.push_back("PLAY AGAIN");
+        else if (pick < 0.75)
+          todo_.push_back("MENU");
+      }
       nextScreenAct_ = now + draw(1.0, 2.5);
     } else if (state == "onPauseGame") {
       // Roaming, a pause also leaves the run: a new one at once, or the menu.
@@ -66,7 +81,11 @@ void Autopilot::useScreens(eng::Engine& engine, eng::UiSystem& ui, const std::st
   } else if (shownButton("YES", engine)) {
     press(roam_ && inShop && chance(0.75) ? "YES" : "NO", engine, ui, out);
   } else if (!todo_.empty()) {
-    if (press(todo_.front(), engine, ui, out)) {
+    if (todo_.front() == kBackKey) {
+      eng::Log::info("autopilot: back key");
+      hand_.key("Escape", out);
+      todo_.erase(todo_.begin());
+    } else if (press(todo_.front(), engine, ui, out)) {
       todo_.erase(todo_.begin());
     } else if (now - stateSince_ > kGiveUp) {
       eng::Log::info("autopilot: gave up waiting for the button \"" + todo_.front() + "\"");

@@ -1,6 +1,9 @@
 #include "missions/MissionToast.h"
 
+#include "base/GameGlobals.h"
+#include "base/GameStateNames.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/tween/TweenPosition.h"
 #include "platform/ui/Text.h"
 
@@ -8,6 +11,13 @@ namespace {
 
 void set(const eng::Ref<eng::Text>& label, const std::string& text) {
   if (eng::Text* t = label.get()) t->setText(text);
+}
+
+// The menu holds the toasts: in the bottom strip they would lie over PLAY. A toast cut short by
+// the menu is shown again in full with the next run.
+bool held() {
+  const GameGlobals* g = GameGlobals::Instance();
+  return g && g->currentGameState == game_states::kOpeningScene;
 }
 
 }  // namespace
@@ -20,6 +30,11 @@ void MissionToast::show(const std::string& titleText, const std::string& goalTex
 
 eng::Routine MissionToast::play() {
   while (!queue_.empty()) {
+    if (held()) {
+      if (eng::GameObject* b = banner.get()) b->setActive(false);
+      co_await eng::NextFrame{};
+      continue;
+    }
     const Toast& t = queue_.front();
     set(title, t.title);
     set(goal, t.goal);
@@ -29,8 +44,12 @@ eng::Routine MissionToast::play() {
       s->ResetToBeginning();
       s->PlayForward();
     }
-    co_await eng::WaitForSecondsRealtime{seconds};
-    queue_.pop_front();
+    float up = 0.f;
+    while (up < seconds && !held()) {
+      co_await eng::NextFrame{};
+      up += eng::Time::unscaledDeltaTime();
+    }
+    if (up >= seconds) queue_.pop_front();
   }
   if (eng::GameObject* b = banner.get()) b->setActive(false);
 }

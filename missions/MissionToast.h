@@ -1,6 +1,8 @@
 #pragma once
 // The banner that says a mission was reached: a title, the goal and its pay, sliding in for a
-// few seconds (real seconds, so it also finishes over a pause). Several in a row queue up.
+// few seconds (real seconds, so it also finishes over a pause). Several in a row queue up. The
+// menu holds them (they would lie over PLAY): one cut short there is shown in full in the next
+// run.
 #include <deque>
 #include <string>
 

@@ -1,8 +1,9 @@
 // The roaming autopilot under the check mode: runs played well and spoiled, pauses (also in
 // the middle of every power-up, the 3-2-1 after the sky bonus and the tutorial), RESTART and
-// MENU from the pause, the tutorial, the shop and the sound switch, for several seeds; no rule
-// of the check may break. Each seed is four minutes of game time (a few seconds here, under a
-// minute on the sanitizer build).
+// MENU from the pause, CONTINUE, PLAY AGAIN and MENU on the game-over panel, the tutorial, the
+// shop (left by its button or the back key) and the sound switch, for several seeds; no rule of
+// the check may break, the interface's layout included. Each seed is four minutes of game time
+// (one to two seconds here, under a minute on the sanitizer build).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -24,6 +24,7 @@
 #include "platform/render/FrameOverlay.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/tween/TweenPosition.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayoutCheck.h"
 #include "platform/ui/UiSystem.h"
@@ -31,6 +32,7 @@
 #include "tests/support/MainSceneWorld.h"
 #include "tests/support/TestFonts.h"
 #include "track/TrackGenerator.h"
+#include "tutorial/TutorialController.h"
 
 namespace {
 
@@ -194,7 +196,7 @@ TEST_P(InterfaceLayout, NothingOverlapsInARunItsPauseAndItsEnd) {
   Achievements::Instance()->currentScore = 123;
   CombatZone::runnerEntered();
   runner().DoStumble(nullptr, Controller::StumbleLocation::LeftSide);
-  PowerupController::Instance()->showMessage("ZEBRA COMPLETE!", 0.f);
+  PowerupController::Instance()->showMessage("Wo hoo! You collected all fruits!", 0.f);  // longest
   w.world.find("UI/MissionToast")
       ->getComponent<MissionToast>()
       ->show("MISSION DONE", "Collect 30 coins in one run", "+100");
@@ -272,6 +274,18 @@ TEST_P(InterfaceLayout, NothingOverlapsInTheTutorial) {
   check("the tutorial's first lesson");
   w.world.run(6.0);
   check("the tutorial a little later");
+  // The pause's count with the hand at the highest point of its gestures (the roll's start).
+  TutorialController* t = TutorialController::Instance();
+  ASSERT_NE(t, nullptr);
+  t->handIcon->setActive(true);
+  for (eng::TweenPosition* g : {t->handIconSwipeLRAnim.get(), t->handIconRollAnim.get(),
+                                t->handIconJumpAnim.get(), t->handIconTapAnim.get()})
+    g->setEnabled(false);
+  t->handIcon->transform().setLocalPosition(t->handIconRollAnim->from);
+  w.back();
+  w.back();
+  w.world.step(2);
+  check("the pause's count over the tutorial's hand");
   EXPECT_TRUE(problems.empty()) << lines(problems);
 }
 

@@ -124,6 +124,33 @@ TEST_F(MissionsInPlay, AGoalReachedPaysAtOnceAndGivesWayWhenTheRunEnds) {
   EXPECT_FALSE(w.shown("UI/MissionToast/Banner")) << "the toast goes after its time";
 }
 
+// In the bottom strip a toast lies over the menu's PLAY: the menu holds it, and one cut short
+// there comes in full with the next run.
+TEST_F(MissionsInPlay, TheMenuHoldsAToastAndTheNextRunShowsItInFull) {
+  ASSERT_TRUE(w.launch());
+  w.startRun();
+  w.world.step(10);
+  score().increasePoints(30);
+  w.world.step(2);
+  ASSERT_TRUE(w.shown("UI/MissionToast/Banner"));
+  w.world.run(1.0);
+  w.back();
+  w.world.run(0.3);
+  w.press("UI/PausePanel/MenuButton");
+  w.world.step(2);
+  ASSERT_EQ(w.state(), "OnOpeningScene");
+  for (int i = 0; i < 60 * 4; ++i) {
+    w.world.step();
+    ASSERT_FALSE(w.shown("UI/MissionToast/Banner")) << "on the menu, " << i << " frames in";
+  }
+  w.startRun();
+  w.world.run(2.3);
+  EXPECT_TRUE(w.shown("UI/MissionToast/Banner")) << "its whole time in the next run";
+  EXPECT_EQ(w.world.find("UI/MissionToast/Banner/Reward")->getComponent<eng::Text>()->text, "+100");
+  w.world.run(0.5);
+  EXPECT_FALSE(w.shown("UI/MissionToast/Banner"));
+}
+
 TEST_F(MissionsInPlay, PerRunProgressStartsAgainWhileCountsOverRunsGoOn) {
   ASSERT_TRUE(w.launch(
       {{"mission0Goal", 0}, {"mission1Goal", 1}, {"mission2Goal", 2}, {"mission2Progress", 4}}));
