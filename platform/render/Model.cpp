@@ -22,6 +22,40 @@ bool roundShape(MeshShape s) {
          s == MeshShape::Capsule;
 }
 
+// A part drawn as a box, which hides what lies inside it.
+struct Solid {
+  glm::mat4 toLocal;
+  glm::vec3 center, half;
+  bool holds(const glm::vec3& p, float margin) const {
+    const glm::vec3 local = glm::vec3(toLocal * glm::vec4(p, 1.0f)) - center;
+    return glm::all(glm::lessThanEqual(glm::abs(local), half + glm::vec3(margin)));
+  }
+};
+
+// Drops the triangles nobody can see: those buried in another box part of the model (the back of
+// straw laid on a bale, the ends of a cord through it) and, on a model standing on the ground,
+// those lying on it facing down. Vertices stay; only the index list shrinks.
+void dropHidden(Mesh& m, const std::vector<Solid>& solids, const std::vector<int>& owner,
+                bool ground) {
+  constexpr float kOnSurface = 1e-3f;
+  constexpr float kInFront = 0.01f;
+  std::vector<uint32_t> kept;
+  kept.reserve(m.indices.size());
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+    const glm::vec3 &pa = m.positions[a], &pb = m.positions[b], &pc = m.positions[c];
+    const glm::vec3 n = m.normals[a];
+    bool hidden = ground && n.y < -0.9f && std::max({pa.y, pb.y, pc.y}) <= kOnSurface;
+    const glm::vec3 front = (pa + pb + pc) / 3.0f + n * kInFront;
+    for (size_t k = 0; !hidden && k < solids.size(); ++k)
+      hidden = static_cast<int>(k) != owner[a] && solids[k].holds(front, 0.0f) &&
+               solids[k].holds(pa, kOnSurface) && solids[k].holds(pb, kOnSurface) &&
+               solids[k].holds(pc, kOnSurface);
+    if (!hidden) kept.insert(kept.end(), {a, b, c});
+  }
+  m.indices = std::move(kept);
+}
+
 }  // namespace
 
 void StructFields<ModelPart>::describe(StructBuilder<ModelPart>& b) {
@@ -57,6 +91,8 @@ Mesh Model::build(const std::vector<ModelPart>& parts, const ModelOcclusion& occ
   Mesh merged;
   OcclusionBaker baker(occlusion.radius, occlusion.ground);
   std::vector<Span> spans;
+  std::vector<Solid> solids;
+  std::vector<int> owner;  // by vertex: the solid it belongs to, or -1
   std::vector<std::string> partProblems;
   for (size_t i = 0; i < parts.size(); ++i) {
     const ModelPart& p = parts[i];
@@ -85,11 +121,19 @@ Mesh Model::build(const std::vector<ModelPart>& parts, const ModelOcclusion& occ
           p.occludes ? baker.addBox(place, primitive.bounds, roundShape(key.shape) ? 0.8f : 1.0f)
                      : -1;
       spans.push_back({first, merged.positions.size(), box});
+      int solid = -1;
+      if (key.shape == MeshShape::Box && !primitive.bounds.empty()) {
+        solid = static_cast<int>(solids.size());
+        solids.push_back(
+            {glm::inverse(place), primitive.bounds.center(), primitive.bounds.size() * 0.5f});
+      }
+      owner.resize(merged.positions.size(), solid);
     }
   }
   const float strength = std::clamp(occlusion.strength, 0.0f, 1.0f);
   if (strength > 0.0f)
     for (const Span& s : spans) baker.bake(merged, s.first, s.end, s.box, strength);
+  dropHidden(merged, solids, owner, occlusion.ground);
   merged.finish();
   return merged;
 }

@@ -74,8 +74,10 @@ class Model : public Component {
   void setPartColors(const std::vector<std::pair<size_t, Color>>& colors);
 
   // Builds the mesh `parts` describe: each part's primitive placed in the model's frame, the
-  // occlusion baked in. Problems with a part (an unknown shape, a negative size, a segment count
-  // out of range) are made usable and described in `problems`, one line each, when given.
+  // occlusion baked in, the faces buried in another box part or lying face down on the ground
+  // (of a model that stands on it) left out. Problems with a part (an unknown shape, a negative
+  // size, a segment count out of range) are made usable and described in `problems`, one line each,
+  // when given.
   static Mesh build(const std::vector<ModelPart>& parts, const ModelOcclusion& occlusion,
                     std::vector<std::string>* problems = nullptr);
 

@@ -49,7 +49,9 @@ inline constexpr const char* kWorldVertex =
     "  mat3 m = mat3(world);\n"
     "  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));\n"
     "  vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-12))));\n"
-    "  float diffuse = max(dot(n, -uLightDir), 0.0);\n"
+    // Wrapped: the sun's light fades out a little past the line where faces turn from it, so
+    // faces at a glancing angle keep some of it and shapes shade softly from lit to unlit.
+    "  float diffuse = clamp((dot(n, -uLightDir) + 0.35) / 1.35, 0.0, 1.0);\n"
     "  float skyward = 0.5 + 0.5 * n.y;\n"
     "  vec3 light = uAmbient * mix(0.65, 1.1, skyward) + uLightColor * diffuse;\n"
     "  vec4 c = aColor * aTint;\n"

@@ -64,8 +64,9 @@ TEST(ModelScreenshot, TheShopShowsThreeCharactersEachInItsOwnColours) {
   const Card cards[] = {
       {"Zed's blue shirt", 0.03f, 0.31f, [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 20; }},
       {"Tovo's green hoodie", 0.36f, 0.64f, [](Rgb c) { return c.g > c.r + 50 && c.g > c.b + 20; }},
+      // Red, not the orange of Tovo's cap where the sun lights it.
       {"Ferno's red jacket", 0.69f, 0.97f,
-       [](Rgb c) { return c.r > c.g + 90 && c.r > c.b + 110; }}};
+       [](Rgb c) { return c.r > c.g + 90 && c.r > c.b + 110 && c.g * 5 < c.r * 2; }}};
   for (const Card& k : cards) {
     // Each preview in its own card's stage, and not in the others'.
     for (const Card& other : cards) {

@@ -86,6 +86,22 @@ TEST(Model, OcclusionDarkensWhereThePartsAndTheGroundCloseIn) {
   }
 }
 
+TEST(Model, FacesBuriedInABoxOrFaceDownOnTheGroundAreLeftOut) {
+  // A stud half sunk into the front of a block: its back face is inside the block, and the
+  // block's underside lies on the ground. Its sides straddle the block's face and stay.
+  const std::vector<ModelPart> parts = {box({2, 2, 2}, {0, 1, 0}),
+                                        box({0.5, 0.5, 0.5}, {0, 1, -1})};
+  EXPECT_EQ(Model::build(parts, ModelOcclusion{0.0f, 1.0f, true}).triangleCount(), 20u);
+  EXPECT_EQ(Model::build(parts, ModelOcclusion{0.0f, 1.0f, false}).triangleCount(), 22u)
+      << "floating, its underside shows";
+  // A round part does not fill its box, so it hides nothing.
+  std::vector<ModelPart> round = parts;
+  round[0].shape = MeshShape::Cylinder;
+  const Mesh alone = Model::build({round[0]}, ModelOcclusion{0.0f, 1.0f, false});
+  EXPECT_EQ(Model::build(round, ModelOcclusion{0.0f, 1.0f, false}).triangleCount(),
+            alone.triangleCount() + 12);
+}
+
 TEST(Model, BadPartsAreNamedAndMadeDrawable) {
   ModelPart negative = box({-2, 1, 1}, {0, 0, 0});
   ModelPart tooMany = box({1, 1, 1}, {0, 0, 0});
