@@ -163,14 +163,18 @@ void Controller::ForceChangeTrack(int movement, float duration) {
   if (movement == -1) runner_sounds::play("PlayerLeft");
   trackIndexTarget = newIndex;
   const float tweenTime = std::fabs(static_cast<float>(newIndex) - begin) * duration;
-  laneTween_ = startRoutine(ShortTween::Play(tweenTime, [=, this](float t) {
-    trackIndexPosition = clampedLerp(begin, static_cast<float>(newIndex), t);
-    playerX = clampedLerp(startX, endX, t);
-    characterRotation =
-        Bell(t) * static_cast<float>(dir) * characterAngle + clampedLerp(startRotation, 0.f, t);
-    if (eng::GameObject* p = player.get())
-      p->transform().setLocalRotation(eng::yawDegrees(characterRotation));
-  }));
+  // The change stands still while the runner is held (paused, or the 3-2-1 after CONTINUE):
+  // on the game's clock alone it ended in the pause and the runner leapt across at the resume.
+  laneTween_ = startRoutine(ShortTween::PlayUnlessHeld(
+      tweenTime, [this] { return !enabled(); },
+      [=, this](float t) {
+        trackIndexPosition = clampedLerp(begin, static_cast<float>(newIndex), t);
+        playerX = clampedLerp(startX, endX, t);
+        characterRotation =
+            Bell(t) * static_cast<float>(dir) * characterAngle + clampedLerp(startRotation, 0.f, t);
+        if (eng::GameObject* p = player.get())
+          p->transform().setLocalRotation(eng::yawDegrees(characterRotation));
+      }));
   trackIndex = newIndex;
 }
 

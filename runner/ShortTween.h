@@ -31,4 +31,22 @@ class ShortTween {
   static eng::Routine Play(float duration, Callback callback) {
     return Play(duration, 0.f, 1.f, std::move(callback));
   }
+  // From 0 to 1 over `duration` of the frames' game time in which held() is false: a tween that
+  // stands still while its owner is held (a runner's lane change through a pause, whose game
+  // time goes on).
+  template <class Held, class Callback>
+  static eng::Routine PlayUnlessHeld(float duration, Held held, Callback callback) {
+    // A duration summed from frame lengths may fall short of it by a rounding error.
+    constexpr float kSlack = 1e-4f;
+    float played = 0.f;
+    for (;;) {
+      if (played >= duration - kSlack) {
+        callback(1.f);
+        co_return;
+      }
+      callback(played / duration);
+      co_await eng::NextFrame{};
+      if (!held()) played += eng::Time::deltaTime();
+    }
+  }
 };

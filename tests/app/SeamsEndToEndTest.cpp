@@ -3,6 +3,7 @@
 // MENU) and reads the run after it, or the run itself, back from the trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -202,10 +203,32 @@ TEST(AppSeams, TheThreeTwoOneAfterTheSkyEndsWithACrashAndRestsInAPause) {
       if (t.text(i, "state") == "onPauseGame") {
         EXPECT_EQ(shown.find('@'), std::string::npos) << "at rest while paused";
       }
+      // The lane change the crash cut short goes on after CONTINUE's 3-2-1, it does not leap.
+      if (t.num(i, "z") >= t.num(i - 1, "z")) {  // the same run (PLAY AGAIN starts at x 0)
+        EXPECT_LT(std::fabs(t.num(i, "x") - t.num(i - 1, "x")), 2.0);
+      }
       if (::testing::Test::HasFailure()) break;
     }
     EXPECT_GT(t.num(t.rows() - 1, "z"), 80.0) << "running again";
   }
+}
+
+// A pause in the middle of a lane change holds it: the runner goes on from where it stood when
+// play goes on (the change ran on the game's clock through the pause, and the runner leapt the
+// rest of the way in one frame at the resume; found by the check mode in the soak).
+TEST(AppSeams, APauseInTheMiddleOfALaneChangeHoldsIt) {
+  const TraceTable t =
+      play("lane-pause", "1 press PLAY\n3 swipe right\n3.05 back\n4 press RESUME\n", 9);
+  const size_t paused =
+      firstRow(t, 1, [&](size_t i) { return t.text(i, "state") == "onPauseGame"; });
+  ASSERT_LT(paused, t.rows());
+  EXPECT_GT(t.num(paused, "x"), 0.1);
+  EXPECT_LT(t.num(paused, "x"), 5.9) << "paused half way";
+  double widest = 0;
+  for (size_t i = paused; i < t.rows(); ++i)
+    widest = std::max(widest, std::fabs(t.num(i, "x") - t.num(i - 1, "x")));
+  EXPECT_LT(widest, 2.0) << "the runner leapt sideways";
+  EXPECT_EQ(t.num(t.rows() - 1, "x"), 6.0) << "and ends the change";
 }
 
 // A pause in the sky bonus, the 3-2-1 of the resume included, takes nothing off its 11 s.

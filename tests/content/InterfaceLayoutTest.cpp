@@ -199,7 +199,7 @@ TEST_P(InterfaceLayout, NothingOverlapsInARunItsPauseAndItsEnd) {
   PowerupController::Instance()->showMessage("Wo hoo! You collected all fruits!", 0.f);  // longest
   w.world.find("UI/MissionToast")
       ->getComponent<MissionToast>()
-      ->show("MISSION DONE", "Collect 30 coins in one run", "+100");
+      ->show("MISSION DONE", "Collect 30 coins in one run", "+12500");  // a late round's pay
   w.world.run(0.8);
   check("the HUD with every counter and banner");
   w.back();
