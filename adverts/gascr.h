@@ -8,6 +8,7 @@
 #include "platform/ads/AdvertRequest.h"
 #include "platform/ads/InterstitialAdvert.h"
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 class gascr : public eng::Component {
@@ -31,4 +32,5 @@ class gascr : public eng::Component {
 
  private:
   static inline eng::Ref<gascr> instance;
+  static inline eng::PerEngine instanceKept_{instance};
 };

@@ -6,6 +6,7 @@
 
 #include "app/DecimalNumber.h"
 #include "platform/scene_file/SafeText.h"
+#include "races/UtcDay.h"
 
 namespace {
 bool parseUnsigned(std::string_view s, unsigned& out) {
@@ -31,6 +32,10 @@ const char* CommandLine::usage() {
          "  --autostart         skip the opening scene and start a run\n"
          "  --dev-editor        development start-up values (as in the authoring editor)\n"
          "  --replay FILE       play timed input from FILE\n"
+         "  --race CODE         race the run of a run code against its ghost (it is replayed\n"
+         "                      first to prove its score; with --autostart the race starts at "
+         "once)\n"
+         "  --date YYYY-MM-DD   the day (UTC) of the daily run and its streak (default: today)\n"
          "  --autopilot         the game plays itself (through the same input as a player)\n"
          "  --roam              with --autopilot: also the shop, the sound switch, pauses and\n"
          "                      random swipes and taps\n"
@@ -146,6 +151,23 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
       if (a == "--screenshot") c.screenshot = v;
       if (a == "--replay") c.replay = v;
       if (a == "--trace") c.trace = v;
+    } else if (a == "--race") {
+      const char* v = value("--race");
+      if (!v) return std::nullopt;
+      if (!*v) {
+        error = "--race expects a run code";
+        return std::nullopt;
+      }
+      c.race = v;  // read and judged once the game starts (RunCode)
+    } else if (a == "--date") {
+      const char* v = value("--date");
+      if (!v) return std::nullopt;
+      const std::optional<int> day = UtcDay::parse(v);
+      if (!day) {
+        error = "--date expects a date YYYY-MM-DD (1970 or later), got " + eng::quotedText(v);
+        return std::nullopt;
+      }
+      c.date = *day;
     } else if (a == "--audio") {
       const char* v = value("--audio");
       if (!v) return std::nullopt;

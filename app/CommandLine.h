@@ -21,6 +21,8 @@ struct CommandLine {
   bool autostart = false;
   bool devEditor = false;
   std::string replay;
+  std::string race;        // a run code to race (--race)
+  int date = -1;           // the day the daily run is of (--date), UTC days since 1970; < 0: today
   bool autopilot = false;  // the game plays itself
   bool roam = false;       // the autopilot also visits the shop, pauses and fumbles
   bool check = false;      // every frame is held to the game's rules (SeamChecker)

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "RunVersion.h"
 #include "app/Autopilot.h"
 #include "app/HeapUsage.h"
 #include "app/Replay.h"
 #include "app/ReplayActions.h"
+#include "app/RunProver.h"
 #include "app/SeamChecker.h"
 #include "app/Trace.h"
 #include "app/TraceColumns.h"
@@ -36,8 +38,15 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
 #include "platform/scene_file/SceneManager.h"
+#include "races/RaceDirector.h"
+#include "races/RunCode.h"
+#include "races/RunShare.h"
+#include "races/UtcDay.h"
 #include "settings/GameSettings.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #ifdef STAMPEDE_WITH_GRAPHICS
 #include "platform/app/AppWindow.h"
 #include "platform/app/Gamepads.h"
@@ -148,7 +157,24 @@ struct GameApp::Parts {
   void takeWindowEvents();
   void handleAppKeys();
   bool endOfFrame(bool timeUp);
+  int prepareRace();
 };
+
+int GameApp::Parts::prepareRace() {
+  // The code is judged before the game starts: a refused one changes nothing saved.
+  std::string error;
+  std::optional<RunRecord> run = RunCode::read(cl.race, error);
+  if (!run) return fail("--race: " + error);
+  if (std::string v = RunCode::versionProblem(*run); !v.empty()) return fail("--race: " + v);
+  RunProofResult proof = RunProof::prove(*run);
+  if (!proof.ok) return fail("--race: the run could not be proven: " + proof.error);
+
+  std::printf("race: proven by replaying it: score %d, %d m, %d coins\n", proof.score,
+              proof.distance, proof.coins);
+  std::fflush(stdout);
+  RaceDirector::raceFirst(*run, std::move(proof));
+  return 0;
+}
 
 int GameApp::Parts::openWindow() {
 #ifdef STAMPEDE_WITH_GRAPHICS
@@ -167,6 +193,27 @@ int GameApp::Parts::openWindow() {
   renderer->setViewport(window->drawableWidth(), window->drawableHeight());
   engine.addSystem(renderer.get());
   services.input().setScreenSize(window->width(), window->height());
+#ifdef __EMSCRIPTEN__
+  // In the browser a run is shared as a link to this page that races it (?race=CODE).
+  RunShare::setSink([](const std::string& code) -> std::string {
+    EM_ASM(
+        {
+          var link = location.origin + location.pathname + '?race=' + UTF8ToString($0);
+          console.log('stampede: share ' + link);
+          if (navigator.clipboard) navigator.clipboard.writeText(link).catch(function(){});
+          history.replaceState(null, '', link);
+        },
+        code.c_str());
+    return "LINK COPIED (AND IN THE ADDRESS BAR)";
+  });
+#else
+  eng::AppWindow* w = window.get();
+  RunShare::setSink([w](const std::string& code) -> std::string {
+    std::printf("share: %s\n", code.c_str());
+    std::fflush(stdout);
+    return w->setClipboardText(code) ? "RUN CODE COPIED" : "THE CODE IS IN THE GAME'S OUTPUT";
+  });
+#endif
   return 0;
 #else
   return fail("this build has no window; run with --headless");
@@ -375,12 +422,16 @@ GameApp::GameApp(const CommandLine& cl) {
   if (!cl.advertUnit.empty()) eng::Advertising::setUnitId(cl.advertUnit);
   eng::registerEngineTypes();
   game::registerGameTypes();
+  RunProof::setProver(proveRun);
+  UtcDay::setToday(cl.date >= 0 ? std::optional<int>(cl.date) : std::nullopt);
   p_ = std::make_unique<Parts>(cl);
   p_->prefsOpen = prefsOpen;
   p_->seed = seed;
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+  RunShare::setSink({});  // it may hold the window, which goes with the parts
+}
 
 int GameApp::start() {
   Parts& p = *p_;
@@ -392,6 +443,9 @@ int GameApp::start() {
     p.replay = Replay::load(cl.replay, error);
     if (!p.replay) return p.status = fail(error);
     p.replay->setFrameLength(1.0 / cl.frameRate);
+  }
+  if (!cl.race.empty()) {
+    if (int status = p.prepareRace()) return p.status = status;
   }
   if (cl.autopilot) p.autopilot.emplace(p.seed, cl.roam);
   if (cl.check) {
@@ -473,6 +527,11 @@ bool GameApp::step() {
   p.handleAppKeys();
   for (const eng::AppEvent& e : p.events) input.push(e);
   p.engine.frame(dt);
+  if (RaceDirector* d = RaceDirector::Instance())
+    if (std::optional<std::string> code = d->takeNewCode()) {
+      std::printf("run code: %s\n", code->c_str());
+      std::fflush(stdout);
+    }
   if (GameGlobals* g = GameGlobals::Instance()) {
     if (g->currentGameState != p.lastState && g->currentGameState == "onGameOver") ++p.runsEnded;
     p.lastState = g->currentGameState;

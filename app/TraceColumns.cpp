@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/CameraController.h"
 #include "presentation/deyterolepta.h"
+#include "races/GhostRunner.h"
 #include "runner/Controller.h"
 #include "scoring/Achievements.h"
 #include "second_chance/SecondChance.h"
@@ -245,6 +246,12 @@ void addGameTraceColumns(Trace& trace, eng::Engine& engine) {
     if (!c) return;
     for (const auto& [state, name] : eng::EnumNames<CriticalModeState>::list())
       if (state == c->currentState) o += name;
+  });
+  // The ghost's z as the game's logic has it (empty while no ghost runs): frame for frame the z
+  // of the run it replays.
+  trace.addColumn("ghostZ", [](std::string& o) {
+    const GhostRunner* g = GhostRunner::Instance();
+    if (const std::optional<float> z = g ? g->z() : std::nullopt) number(o, *z);
   });
 }
 

@@ -9,6 +9,7 @@
 
 #include "audio/AudioItem.h"
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -80,6 +81,7 @@ class AudioController : public eng::Component {
 
  private:
   static inline eng::Ref<AudioController> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   // The item's source when the name is in the bank; logs the miss otherwise.
   AudioItem* findOrReport(const std::string& name);
   static bool soundOn();

@@ -6,6 +6,7 @@
 
 #include "base/GameState.h"
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -105,6 +106,9 @@ class GameGlobals : public eng::Component {
   float backTicks_ = 0.f;
   // A weak handle: it reads null once the component is gone, however the scene ends.
   static inline eng::Ref<GameGlobals> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   eng::Routine laneReturnGlide();
   void writeFirstStartValues();
+  // What the back key does once honoured, by what is on screen and the state.
+  void actOnBack();
 };

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 class BestRuns : public eng::Component {
@@ -36,6 +37,7 @@ class BestRuns : public eng::Component {
 
  private:
   static inline eng::Ref<BestRuns> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   void load();
   void saveFrom(size_t place) const;
   std::vector<Run> runs_;

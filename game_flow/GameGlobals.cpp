@@ -9,6 +9,7 @@
 
 #include "audio/AudioController.h"
 #include "base/GameStateNames.h"
+#include "base/RunInput.h"
 #include "game_flow/GameOptions.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/CriticalModeController.h"
@@ -109,6 +110,11 @@ void GameGlobals::onApplicationQuit() {
 }
 
 void GameGlobals::update() {
+  if (RunInput::replaying()) {
+    // A recorded run's back key acts in the frames it acted in when played.
+    if (RunInput::due(RunInput::Kind::Back)) actOnBack();
+    return;
+  }
   bool held = eng::Input::backHeld();
   // The delay counts sixtieths of a second of game time, one a frame at 60 frames a second:
   // the back key is honoured again after the same time at any frame rate.
@@ -121,6 +127,11 @@ void GameGlobals::update() {
   }
   if (!held || backButtonDelay != 0) return;
   backButtonDelay = 50;
+  RunInput::note(RunInput::Kind::Back);
+  actOnBack();
+}
+
+void GameGlobals::actOnBack() {
   // An advert on screen takes the back key before the game: it closes.
   if (eng::Advertising::closeShown()) return;
   // An open question takes the back key first: it answers No (or Ok) and closes.

@@ -1,5 +1,7 @@
 #pragma once
 // Start-up choices made outside the scene (command line, development settings).
+#include "platform/core/PerEngine.h"
+
 struct GameOptions {
   // Skip the opening scene at the next checkAutoStart (--autostart).
   bool autoStart = false;
@@ -9,6 +11,7 @@ struct GameOptions {
 
   static GameOptions& get() {
     static GameOptions o;
+    static const eng::PerEngine kept{o};
     return o;
   }
 };

@@ -39,6 +39,9 @@
 #include "presentation/RunEndCaption.h"
 #include "presentation/deyterolepta.h"
 #include "presentation/houserot.h"
+#include "races/BoardGhosts.h"
+#include "races/GhostRunner.h"
+#include "races/RaceDirector.h"
 #include "resume/ResumeCountdown.h"
 #include "run_record/RunRecorder.h"
 #include "runner/AnimatorHelper.h"
@@ -148,6 +151,10 @@ void registerGameTypes() {
   r.add<RunRecorder>("RunRecorder");
   // the second chance after a crash
   r.add<SecondChance>("SecondChance");
+  // races: recorded runs, codes, the daily run and the ghost
+  r.add<RaceDirector>("RaceDirector");
+  r.add<GhostRunner>("GhostRunner");
+  r.add<BoardGhosts>("BoardGhosts");
 }
 
 }  // namespace game

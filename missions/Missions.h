@@ -12,6 +12,7 @@
 #include "missions/MissionGoal.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 class MissionToast;
@@ -53,6 +54,7 @@ class Missions : public eng::Component {
 
  private:
   static inline eng::Ref<Missions> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   void load();
   void saveSlot(int i) const;
   void saveAll() const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 class CharacterObstacle;
@@ -41,6 +42,7 @@ class RunStats : public eng::Component {
 
  private:
   static inline eng::Ref<RunStats> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   struct Enemy {
     eng::Ref<CharacterObstacle> enemy;
     bool beaten = false;

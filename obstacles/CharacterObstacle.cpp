@@ -12,6 +12,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -163,6 +164,7 @@ void CharacterObstacle::beat() {
   playAnimation("hit");
   // Out towards the verge on its own side; from the middle lane, to each side in turn.
   static bool leftNext = true;
+  static const eng::PerEngine kept{leftNext};
   const int lane = laneOf(transform().position().x);
   float side = static_cast<float>(lane);
   if (lane == 0) {

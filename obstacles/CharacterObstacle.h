@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
@@ -32,8 +33,11 @@ class CharacterObstacle : public eng::Component {
 
   // Shared by every enemy: the runner's animator, the running karate move, the combat HUD.
   static inline eng::Ref<eng::Animator> playerAnimator;
+  static inline eng::PerEngine playerAnimatorKept_{playerAnimator};
   static inline bool inKarateMove = false;
+  static inline eng::PerEngine inKarateMoveKept_{inKarateMove};
   static inline eng::Ref<eng::TweenPosition> hudCombatZoneAnimation;
+  static inline eng::PerEngine hudCombatZoneAnimationKept_{hudCombatZoneAnimation};
 
   // The distances at which the enemy reacts to the runner.
   static constexpr float kCloseDistance = 60.f;

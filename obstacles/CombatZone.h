@@ -5,6 +5,7 @@
 // the enemies' own death and reset handling stop the music and slide the banner out.
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 class CombatZone : public eng::Component {
@@ -30,4 +31,5 @@ class CombatZone : public eng::Component {
 
  private:
   static inline eng::Ref<CombatZone> instance;
+  static inline eng::PerEngine instanceKept_{instance};
 };

@@ -6,6 +6,7 @@
 #include "obstacles/CriticalModeState.h"
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -59,6 +60,7 @@ class CriticalModeController : public eng::Component {
  private:
   // A weak handle: it reads null once the component is gone.
   static inline eng::Ref<CriticalModeController> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   void pulse(float to, const char* then);
   float runnerSpeed(bool& known) const;
 };

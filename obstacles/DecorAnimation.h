@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -25,6 +26,7 @@ class DecorAnimation : public eng::Component {
 
   // Every decor ever made (never shrinks; destroyed ones read null).
   static inline std::vector<eng::Ref<DecorAnimation>> decorAnimations;
+  static inline eng::PerEngine decorAnimationsKept_{decorAnimations};
 
   void awake() override;
   void fixedUpdate() override;

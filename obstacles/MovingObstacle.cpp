@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/TrackRandom.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -54,7 +55,7 @@ float MovingObstacle::runnerStepZ() {
 bool MovingObstacle::soundOn() { return eng::Prefs::getInt("audio", 1) == 1; }
 
 void MovingObstacle::doActive() {
-  if (!lockSpeed) speed = eng::Random::range(1.f, 2.f);
+  if (!lockSpeed) speed = TrackRandom::stream().range(1.f, 2.f);
   activeMovingObstacles.push_back(this);
   setEnabled(true);
   resumeMotion = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -36,8 +37,11 @@ class MovingObstacle : public eng::Component {
   // Shared by every moving obstacle: the runner's body, the obstacles on the track and the
   // distance ahead of the runner within which a release takes effect.
   static inline eng::Ref<eng::CharacterMover> playerController;
+  static inline eng::PerEngine playerControllerKept_{playerController};
   static inline std::vector<eng::Ref<MovingObstacle>> activeMovingObstacles;
+  static inline eng::PerEngine activeMovingObstaclesKept_{activeMovingObstacles};
   static inline float resumeMotionDistance = 190.f;
+  static inline eng::PerEngine resumeMotionDistanceKept_{resumeMotionDistance};
 
   void awake() override;
   void update() override;

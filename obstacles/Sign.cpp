@@ -1,7 +1,7 @@
 #include "obstacles/Sign.h"
 
+#include "base/TrackRandom.h"
 #include "platform/core/GameObject.h"
-#include "platform/random/Random.h"
 #include "platform/render/MeshRenderer.h"
 
 void Sign::awake() {
@@ -18,7 +18,7 @@ void Sign::ShuffleSings() {
     if (!board || board->signs.empty()) continue;
     for (const eng::Ref<eng::GameObject>& s : board->signs)
       if (eng::GameObject* o = s.get()) o->setActive(false);
-    const int pick = eng::Random::range(0, static_cast<int>(board->signs.size()));
+    const int pick = TrackRandom::stream().range(0, static_cast<int>(board->signs.size()));
     if (eng::GameObject* o = board->signs[static_cast<size_t>(pick)].get()) o->setActive(true);
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -14,6 +15,7 @@ class Sign : public eng::Component {
 
   // Every board ever made (never shrinks; destroyed ones read null).
   static inline std::vector<eng::Ref<Sign>> activeSignBoards;
+  static inline eng::PerEngine activeSignBoardsKept_{activeSignBoards};
 
   void awake() override;
 

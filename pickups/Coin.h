@@ -2,6 +2,7 @@
 // A single pooled coin: collected when the runner (or the magnet) touches its "powerup"
 // trigger. It stays borrowed by its formation until the formation hands it back.
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 class Coin : public eng::Component {
@@ -25,4 +26,5 @@ class Coin : public eng::Component {
 
  private:
   static inline int pickUps_ = 0;
+  static inline eng::PerEngine pickUps_Kept_{pickUps_};
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace eng {
@@ -23,8 +24,11 @@ class MovingCoin : public eng::Component {
   // Shared by every moving line: the runner's mover, the lines now in play and the
   // distance ahead of the runner within which they switch to constant speed.
   static inline eng::Ref<eng::CharacterMover> playerController;
+  static inline eng::PerEngine playerControllerKept_{playerController};
   static inline std::vector<eng::Ref<MovingCoin>> activeCoins;
+  static inline eng::PerEngine activeCoinsKept_{activeCoins};
   static inline float resumeMotionDistance = 190.f;
+  static inline eng::PerEngine resumeMotionDistanceKept_{resumeMotionDistance};
 
   void awake() override;
   void update() override;

@@ -1,6 +1,6 @@
 #include "pickups/PowerUpSpawnRecord.h"
 
-#include "platform/random/Random.h"
+#include "base/TrackRandom.h"
 
 void PowerUp::peak() {
   if (counter == spawnAt) {
@@ -17,7 +17,7 @@ void PowerUp::peak() {
 
 void PowerUp::redraw() {
   // An empty range (a scene record with maxSpawn <= minSpawn) gives the lower bound.
-  spawnAt = eng::Random::range(minSpawn, maxSpawn);
+  spawnAt = TrackRandom::stream().range(minSpawn, maxSpawn);
   counter = 0;
 }
 

@@ -10,6 +10,7 @@
 #include "base/TrackObject.h"
 #include "pickups/PowerUpSpawnRecord.h"
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -155,6 +156,7 @@ class PowerupController : public eng::Component {
  private:
   // A weak handle: it reads null once the component is gone, however the scene ends.
   static inline eng::Ref<PowerupController> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   eng::Routine showMessageRoutine(std::string message, float delayInSeconds);
   eng::Routine hideTweenPanelRoutine(eng::Ref<eng::TweenPosition> tween);
   // A coin bonus under way: the next tick's time and count.

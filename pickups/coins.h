@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 class coins : public eng::Component {
@@ -37,5 +38,6 @@ class coins : public eng::Component {
   eng::GameObject* layCoin(size_t index, const glm::vec3& at);
 
   static inline eng::Ref<coins> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   std::vector<eng::Ref<eng::GameObject>> field_;  // one per place of the field, in laying order
 };

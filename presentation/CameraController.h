@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 #include "presentation/LowPassages.h"
 
@@ -62,6 +63,7 @@ class CameraController : public eng::Component {
  private:
   // A weak handle: it reads null once the component is gone, however the scene ends.
   static inline eng::Ref<CameraController> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   void Apply();
   eng::Ref<eng::GameObject> target_;
   LowPassages passages_;

@@ -6,6 +6,7 @@
 // nothing off the bonus.
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -38,6 +39,7 @@ class deyterolepta : public eng::Component {
 
  private:
   static inline eng::Ref<deyterolepta> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   void endBonus();
   void showText(const std::string& text);
   eng::RoutineHandle counting_;

@@ -60,6 +60,7 @@ void RunRecorder::recordRun() {
   if (eng::GameObject* banner = newBestBanner.get()) banner->setActive(lastNewBest_);
   if (eng::Text* t = newBestLabel.get()) t->setText("NEW BEST  +" + std::to_string(lastMargin_));
   refreshLastRun();
+  recorded.invoke();
 }
 
 void RunRecorder::leaveRun() {

@@ -5,6 +5,8 @@
 // the run beat the high score. A run left from the pause screen (restart, menu) ends the same way
 // and its coins and score are saved as a game over saves them.
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace eng {
@@ -31,6 +33,9 @@ class RunRecorder : public eng::Component {
   // Shows the last run on the menu.
   void refreshLastRun();
 
+  // A run has just been recorded (the values below are its).
+  eng::Event<> recorded;
+
   // What the last recorded run made (its final score counts the coin bonus).
   int lastScore() const { return lastScore_; }
   int lastCoins() const { return lastCoins_; }
@@ -41,6 +46,7 @@ class RunRecorder : public eng::Component {
 
  private:
   static inline eng::Ref<RunRecorder> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   int recordedRun_ = -1;
   int lastScore_ = 0;
   int lastCoins_ = 0;

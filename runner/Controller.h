@@ -11,6 +11,7 @@
 #include "base/EffetcType.h"
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 #include "runner/EffectPool.h"
@@ -232,6 +233,10 @@ class Controller : public eng::Component {
  private:
   // A weak handle: it reads null once the component is gone, however the scene ends.
   static inline eng::Ref<Controller> instance;
+  static inline eng::PerEngine instanceKept_{instance};
+  // One move or kick from the input (noted for a recording of the run), carried out.
+  void swipe(TouchController::SwipeDirection d);
+  void kick();
   void UpdateAcceleration();
   void UpdateFunction();
   // End of each physics step: did the runner get anywhere (the speed clock's running time)?

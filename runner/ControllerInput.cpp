@@ -1,5 +1,6 @@
 // The runner's per-frame input: one swipe and the key equivalents.
 #include "base/GameGlobals.h"
+#include "base/RunInput.h"
 #include "obstacles/CharacterObstacle.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -11,7 +12,8 @@
 using Dir = TouchController::SwipeDirection;
 
 void Controller::UpdateControls() {
-  // A kept jump goes first: it was asked for before anything this frame brings.
+  // A kept jump goes first: it was asked for before anything this frame brings (in a replay
+  // too: it is the game's own, carried out as it was when the run was played).
   if (jumpKept()) {
     if (runClock() - keptJumpAt_ > kKeptJumpSeconds) {
       keptJumpAt_ = -1.f;
@@ -20,25 +22,52 @@ void Controller::UpdateControls() {
       HandleSwipe(Dir::Up);
     }
   }
+  if (RunInput::replaying()) {
+    // A recorded run moves as it was played; the player's own input is not read.
+    if (GameGlobals* g = GameGlobals::Instance())
+      if (TouchController* t = g->touchController.get()) {
+        t->poll();
+        t->getSwipeDirection();
+      }
+    using K = RunInput::Kind;
+    RunInput::forEachDue(RunInput::bit(K::Swipe) | RunInput::bit(K::Kick),
+                         [this](const RunInput::Event& e) {
+                           if (e.kind == K::Swipe)
+                             swipe(static_cast<Dir>(e.value));
+                           else
+                             kick();
+                         });
+    return;
+  }
   if (GameGlobals* g = GameGlobals::Instance())
     if (TouchController* t = g->touchController.get()) {
       // This frame's touches are read now, so a swipe found in them acts in this frame.
       t->poll();
       Dir d = t->getSwipeDirection();
-      if (d != Dir::Null) HandleSwipe(d);
+      if (d != Dir::Null) swipe(d);
     }
   using eng::Input;
   if (Input::keyDown("W") || Input::keyDown("Up"))
-    HandleSwipe(Dir::Up);
+    swipe(Dir::Up);
   else if (Input::keyDown("S") || Input::keyDown("Down"))
-    HandleSwipe(Dir::Down);
+    swipe(Dir::Down);
   else if (Input::keyDown("D") || Input::keyDown("Right"))
-    HandleSwipe(Dir::Right);
+    swipe(Dir::Right);
   else if (Input::keyDown("A") || Input::keyDown("Left"))
-    HandleSwipe(Dir::Left);
+    swipe(Dir::Left);
   // A tap kicks when the runner stands in an enemy's zone.
-  if (Input::buttonDown("Fire1"))
-    if (eng::GameObject* p = player.get()) CharacterObstacle::onClick(p->transform().position());
+  if (Input::buttonDown("Fire1")) kick();
+}
+
+void Controller::swipe(Dir d) {
+  if (d != Dir::Down && d != Dir::Up && d != Dir::Right && d != Dir::Left) return;
+  RunInput::note(RunInput::Kind::Swipe, static_cast<uint8_t>(d));
+  HandleSwipe(d);
+}
+
+void Controller::kick() {
+  RunInput::note(RunInput::Kind::Kick);
+  if (eng::GameObject* p = player.get()) CharacterObstacle::onClick(p->transform().position());
 }
 
 void Controller::dropWaitingSwipe() {

@@ -60,6 +60,9 @@ void Achievements::reportMissingLabels() const {
 void Achievements::Reset() {
   currentCoins = 0;
   currentScore = 0;
+  // Each run's score clock starts afresh: what the last run left over would score its first
+  // point early (and a replayed run from a fresh start one point less).
+  hudTimeEplased = 0.f;
   totalCoins = Prefs::getInt("totalCoins", 0);
   totalScore = Prefs::getInt("totalScore", 0);
   highScore = Prefs::getInt("highscore", 0);

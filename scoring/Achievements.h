@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -117,6 +118,7 @@ class Achievements : public eng::Component {
 
  private:
   static inline eng::Ref<Achievements> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   // This run's count-down has begun / has counted everything (it waits for the tune now).
   bool countStarted_ = false;
   bool countDone_ = false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of what comes from outside the game: saved values (prefs), scene and
-# template files (scene), animation files (animation) and replays (replay). Builds the libFuzzer
-# targets with clang (the `fuzz` preset, AddressSanitizer + UndefinedBehaviorSanitizer), then
+# template files (scene), animation files (animation), replays (replay) and run codes
+# (runcode). Builds the libFuzzer targets with clang (the `fuzz` preset, AddressSanitizer + UndefinedBehaviorSanitizer), then
 # runs each for a set time from its seed corpus, all at once, and prints how many inputs each
 # tried. Inputs that crash are kept in build/fuzz/artifacts/<target>/ and the script fails.
 #
@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-targets="${*:-prefs scene animation replay}"
+targets="${*:-prefs scene animation replay runcode}"
 case "$seconds" in ''|*[!0-9]*) echo "fuzz.sh: seconds must be a whole number, got \"$seconds\"" >&2; exit 2;; esac
 
 # clang and its fuzzer and sanitizer runtimes; only this script needs them.
@@ -39,7 +39,7 @@ cmake --build --preset fuzz -j "$(nproc)"
 out=build/fuzz
 pids=()
 for t in $targets; do
-  [ -x "$out/fuzz/fuzz_$t" ] || { echo "fuzz.sh: no target \"$t\" (prefs, scene, animation, replay)" >&2; exit 2; }
+  [ -x "$out/fuzz/fuzz_$t" ] || { echo "fuzz.sh: no target \"$t\" (prefs, scene, animation, replay, runcode)" >&2; exit 2; }
   mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
   cp -n fuzz/corpus/"$t"/* "$out/corpus/$t/" 2>/dev/null || true
   # Leaks count as failures too (LeakSanitizer runs after each input that allocates).

@@ -184,6 +184,9 @@ void SecondChance::standUp() {
       model->transform().setLocalPosition({0, 0, 0});
   runner->isGameOver = false;
   runner->runEnd = Controller::RunEnd::None;
+  // The time stood since the crash is no stall to end the run for, and the speed curve goes on
+  // where it stood (dropped, the speed jumped by the whole wait at the first step).
+  runner->startTime += runner->timeEplased;
   runner->timeEplased = 0.f;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -57,6 +58,7 @@ class SecondChance : public eng::Component {
 
  private:
   static inline eng::Ref<SecondChance> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   eng::Routine runOut();
   void showOffer(bool shown);
   void say(const std::string& text);

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 class ColourPalette;
@@ -76,6 +77,7 @@ class GameSettings : public eng::Component {
 
  private:
   static inline eng::Ref<GameSettings> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   struct MixedSource {
     eng::Ref<eng::AudioSource> source;
     bool music = false;

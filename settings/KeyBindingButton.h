@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace eng {
@@ -35,6 +36,7 @@ class KeyBindingButton : public eng::Component {
 
  private:
   static inline eng::Ref<KeyBindingButton> listening_;
+  static inline eng::PerEngine listening_Kept_{listening_};
   void stopListening();
   void refreshAll();
   int askedFrame_ = -1;

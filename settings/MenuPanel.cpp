@@ -5,6 +5,7 @@
 
 #include "audio/AudioController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PerEngine.h"
 #include "settings/KeyBindingButton.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 // Open panels in the order they were shown (weak handles).
 std::vector<eng::Ref<MenuPanel>>& openPanels() {
   static std::vector<eng::Ref<MenuPanel>> panels;
+  static const eng::PerEngine kept{panels};
   return panels;
 }
 

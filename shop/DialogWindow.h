@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 #include "shop/DialogTypes.h"
 
@@ -44,6 +45,7 @@ class DialogWindow : public eng::Component {
 
  private:
   static inline eng::Ref<DialogWindow> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   bool asking_ = false;
   bool yesNo_ = false;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/TypeRegistry.h"
 #include "shop/DialogTypes.h"
 
@@ -59,4 +60,5 @@ class ShopWindow : public eng::Component {
 
  private:
   static inline eng::Ref<ShopWindow> instance;
+  static inline eng::PerEngine instanceKept_{instance};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/TrackRandom.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/MovingObstacle.h"
@@ -14,7 +15,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/random/Random.h"
 
 using eng::GameObject;
 using eng::Ref;
@@ -127,6 +127,7 @@ void TrackGenerator::GenerateTracks() {
   if (trackCurrentZ >= horizon) return;
   startRoutine(recycleBehind());
   while (trackCurrentZ < horizon) {
+    TrackRandom::beginPiece(piecesLaid_++);
     GameObject* piece = testMode ? getTestTrack() : getRandomTrack();
     Track* t = trackOf(piece);
     if (!piece || !t || t->zSize <= 0.f) {
@@ -154,7 +155,9 @@ GameObject* TrackGenerator::getRandomTrack() {
     for (auto& r : startTrackPool)
       if (GameObject* g = r.get()) candidatePieces_.push_back(g);
   } else {
-    const float d = std::max(runnerZ(), 0.f);
+    // The distance at which the runner calls for this piece (the horizon's reach back from its
+    // start) rather than where the step has taken it since: the same for every run of a seed.
+    const float d = std::max(trackCurrentZ - trackRenderDistance, 0.f);
     int count = 0;
     for (auto& r : trackPool) {
       GameObject* g = r.get();
@@ -173,7 +176,7 @@ GameObject* TrackGenerator::getRandomTrack() {
   }
   if (!candidatePieces_.empty()) {
     GameObject* chosen =
-        candidatePieces_[eng::Random::range(0, static_cast<int>(candidatePieces_.size()))];
+        candidatePieces_[TrackRandom::stream().range(0, static_cast<int>(candidatePieces_.size()))];
     trackOf(chosen)->positioned = true;
     chosen->setActive(true);
     return chosen;
@@ -352,6 +355,7 @@ void TrackGenerator::Reset() {
   startTrackPlaced = false;
   tutorialTrackPlaced = eng::Prefs::getInt("tutorial", 0) != 0;
   trackCurrentZ = 0.f;
+  piecesLaid_ = 0;
   disposeAllTracks();
   reclaimFallbacks(true);
 }

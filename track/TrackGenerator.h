@@ -8,6 +8,7 @@
 
 #include "base/TrackObject.h"
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 #include "track/Track.h"
@@ -91,6 +92,7 @@ class TrackGenerator : public eng::Component {
  private:
   // A weak handle: it reads null once the component is gone, however the scene ends.
   static inline eng::Ref<TrackGenerator> instance;
+  static inline eng::PerEngine instanceKept_{instance};
   struct PoolEntry {
     eng::GameObject* object;
     TrackObject* trackObject;
@@ -123,6 +125,7 @@ class TrackGenerator : public eng::Component {
   std::vector<LooseCoin> looseCoins_;
 
   bool reportedNoPiece_ = false;
+  int piecesLaid_ = 0;  // since the last reset: the number of the next piece (TrackRandom)
   std::vector<PoolEntry> objectPool_;
   // The pool's entries of each type and of each group, in pool order, so that a request
   // looks only at copies that could answer it (types and groups never change on a copy).

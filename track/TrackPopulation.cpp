@@ -1,6 +1,7 @@
 // Population: every placeholder of a laid piece gets an idle pooled copy.
 #include <optional>
 
+#include "base/TrackRandom.h"
 #include "obstacles/CharacterObstacle.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/MovingObstacle.h"
@@ -10,7 +11,6 @@
 #include "pickups/PowerupController.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
-#include "platform/random/Random.h"
 #include "track/TrackGenerator.h"
 
 using eng::GameObject;
@@ -146,7 +146,7 @@ GameObject* TrackGenerator::takeRandom(bool byType, int value) {
   }
   if (candidates_.empty()) return nullptr;
   const PoolEntry& chosen =
-      candidates_[eng::Random::range(0, static_cast<int>(candidates_.size()))];
+      candidates_[TrackRandom::stream().range(0, static_cast<int>(candidates_.size()))];
   chosen.trackObject->positioned = true;
   chosen.object->setActive(true);
   return chosen.object;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -69,4 +70,5 @@ class TutorialController : public eng::Component {
   eng::Routine delayedMessage(std::string msg, float delay);
 
   static inline eng::Ref<TutorialController> instance;
+  static inline eng::PerEngine instanceKept_{instance};
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -28,4 +29,5 @@ class TutorialLauncher : public eng::Component {
   static constexpr int kMenuFrames = 30;
   eng::Routine startRun();
   static inline bool runPending_ = false;
+  static inline eng::PerEngine runPending_Kept_{runPending_};
 };

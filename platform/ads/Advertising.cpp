@@ -5,6 +5,7 @@
 
 #include "platform/ads/HouseAdvertProvider.h"
 #include "platform/ads/NoAdvertProvider.h"
+#include "platform/core/PerEngine.h"
 #include "platform/log/Log.h"
 
 #ifndef STAMPEDE_ADVERT_UNIT
@@ -19,9 +20,16 @@ struct State {
   uint32_t seed = 1;
   bool initialised = false;
   std::map<std::string, std::unique_ptr<AdvertProvider>> providers;
+  // Each engine starts its own anew (PerEngine): the providers cannot be copied.
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  State(State&&) = default;
+  State& operator=(State&&) = default;
 };
 State& state() {
   static State s;
+  static const PerEngine kept{s};
   return s;
 }
 }  // namespace

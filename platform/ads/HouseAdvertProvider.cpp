@@ -5,6 +5,7 @@
 #include "platform/ads/HouseAdvert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "platform/scene_file/SceneManager.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr size_t kKeptLoads = 8;
 // The global ticket count: a ticket never names a load of another provider or a later one.
 AdvertProvider::Ticket g_lastTicket = 0;
+const PerEngine g_lastTicketKept{g_lastTicket};
 }  // namespace
 
 HouseAdvertProvider::HouseAdvertProvider(uint32_t seed) : HouseAdvertProvider(seed, Settings()) {}

@@ -170,6 +170,10 @@ int AppWindow::refreshRate() const {
   return mode.refresh_rate;
 }
 
+bool AppWindow::setClipboardText(const std::string& text) {
+  return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
 bool AppWindow::setVsync(bool on) {
 #ifdef __EMSCRIPTEN__
   // A browser shows frames when its frame callback says, in step with its display, whatever is

@@ -49,6 +49,8 @@ class AppWindow {
   int refreshRate() const;
   // Turns vsync (each swap waits for the display) on or off; false when the driver refuses.
   bool setVsync(bool on);
+  // Puts `text` on the system's clipboard; false when there is none to take it.
+  bool setClipboardText(const std::string& text);
   // Renderer and GL version strings, for the log.
   std::string glDescription() const;
 

@@ -1,5 +1,6 @@
 #include "platform/app/FrameClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -29,9 +30,20 @@ double FrameClock::tick() {
     carried_ -= period_;
     return period_;
   }
-  const double seconds = carried_;
-  carried_ = 0;
+  if (period_ <= 0) {
+    const double seconds = carried_;
+    carried_ = 0;
+    return seconds;
+  }
+  const double eighth = period_ / 8;  // exact: a power of two
+  const double n = std::max(1.0, std::round(carried_ / eighth));
+  const double seconds = n * eighth;
+  carried_ -= seconds;
   return seconds;
+}
+
+double FrameClock::eighths(int eighths, double framesPerSecond) {
+  return eighths * ((1.0 / framesPerSecond) / 8);
 }
 
 }  // namespace eng

@@ -3,7 +3,10 @@
 // timer) arrive a period apart give or take some jitter; stepping the measured times would
 // make the game's fixed steps fall unevenly across frames. So a frame within a tenth of the
 // period counts as exactly one period, and what that leaves out is carried into later frames:
-// game time keeps to the clock within that tenth. Slower or late frames count what they took.
+// game time keeps to the clock within that tenth. Slower or late frames count what they took in
+// whole eighths of the period (the rest carried too): a recorded run keeps each frame's length
+// as a small whole number, and a replay steps exactly the same frames (an eighth of a period
+// is 2 ms at 60 Hz, below what the eye sees of motion drawn at the frame's time).
 #include "platform/app/PacingClock.h"
 
 namespace eng {
@@ -16,6 +19,9 @@ class FrameClock {
   // Seconds since the previous call (one period, or 0 without a rate, for the first frame:
   // the time before it was spent starting up, not playing).
   double tick();
+  // The length of `eighths` eighths of a period at `framesPerSecond`, as tick() gives it: eight
+  // make exactly 1.0 / framesPerSecond.
+  static double eighths(int eighths, double framesPerSecond);
 
  private:
   PacingClock& clock_;

@@ -5,12 +5,14 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 #include "platform/log/Log.h"
 
 namespace eng {
 
 namespace {
 AudioSystem* gCurrent = nullptr;
+const PerEngine gCurrentKept{gCurrent};
 unsigned gNextSerial = 1;
 }  // namespace
 

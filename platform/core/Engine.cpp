@@ -30,11 +30,27 @@ Engine::~Engine() {
     current_ = nullptr;
     Time::active_ = &Time::kStill;
   }
+  // What this engine leaves in the kept statics is taken up by the next engine made current
+  // when no other lives, as a run of engines one after another always has.
+  if (holder_ == this) holder_ = nullptr;
 }
 
 void Engine::makeCurrent() {
   current_ = this;
   Time::active_ = &time_;
+  if (holder_ == this) return;
+  if (holder_) {
+    holder_->kept_ = PerEngine::takeAll();
+    holder_->putAway_ = true;
+  } else if (!putAway_) {
+    holder_ = this;
+    return;
+  } else {
+    PerEngine::takeAll();  // what an engine that has ended left behind
+  }
+  PerEngine::putAll(kept_);
+  putAway_ = false;
+  holder_ = this;
 }
 
 GameObject* Engine::newObject(std::string name, GameObject* parent, int residence) {
@@ -289,6 +305,7 @@ void Engine::frame(double dt) {
   TimeState& t = time_;
   ++t.frameCount;
   if (dt < 0) dt = 0;
+  t.frameLength = dt;
   t.unscaledDeltaTime = static_cast<float>(dt);
   t.unscaledTime += dt;
   double scaled = std::min(dt, static_cast<double>(t.maximumDeltaTime)) * t.timeScale;

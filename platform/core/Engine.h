@@ -31,6 +31,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/HookList.h"
 #include "platform/core/Invoker.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Time.h"
 
@@ -46,6 +47,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine that static helpers (Time, GameObject::find) talk to: the last one made current.
+  // Making another engine current while this one lives puts this one's kept statics away
+  // with it (PerEngine) and brings the other's back.
   static Engine* current() { return current_; }
   void makeCurrent();
   // This engine's number among all made in the process (a new engine may reuse a dead one's
@@ -145,7 +148,10 @@ class Engine {
   bool quitRequested_ = false;
   bool quitNotified_ = false;
   std::uint64_t serial_;
+  PerEngine::Values kept_;  // this engine's kept statics while another holds them
+  bool putAway_ = false;    // kept_ holds this engine's values (it has been put away)
   static inline Engine* current_ = nullptr;
+  static inline Engine* holder_ = nullptr;  // whose values the kept statics hold
 };
 
 }  // namespace eng

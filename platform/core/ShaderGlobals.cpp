@@ -1,10 +1,13 @@
 #include "platform/core/ShaderGlobals.h"
 
+#include "platform/core/PerEngine.h"
+
 namespace eng {
 
 namespace {
 std::unordered_map<std::string, float>& table() {
   static std::unordered_map<std::string, float> t;
+  static const PerEngine kept{t};
   return t;
 }
 }  // namespace

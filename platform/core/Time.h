@@ -9,6 +9,7 @@ struct TimeState {
   double fixedTime = 0;     // time of the last fixed step
   float deltaTime = 0;
   float unscaledDeltaTime = 0;
+  double frameLength = 0;  // the length this frame was stepped by, exactly as given (unscaled)
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;
   float maximumDeltaTime = 1.f / 3.f;
@@ -38,6 +39,10 @@ class Time {
   static float timeScale();
   static void setTimeScale(float scale);
   static int frameCount() { return state().frameCount; }
+  // The length this frame was stepped by, exactly (unscaled, before any cap).
+  static double frameLength() { return state().frameLength; }
+  // The whole clock of the current engine.
+  static const TimeState& clock() { return state(); }
   // Fixed steps run since the engine started.
   static int fixedStepCount() { return state().fixedStepCount; }
   static bool inFixedStep() { return state().inFixedStep; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/PerEngine.h"
 #include "platform/core/TextCase.h"
 #include "platform/input/PointerInterceptor.h"
 #include "platform/log/Log.h"
@@ -12,6 +13,7 @@ namespace eng {
 namespace {
 
 InputSystem* g_current = nullptr;
+const PerEngine g_currentKept{g_current};
 
 constexpr std::string_view kFire1 = "Fire1";
 constexpr std::string_view kFire1Key = "Left Ctrl";

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/PerEngine.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/DirectoryLock.h"
 #include "platform/prefs/PrefsText.h"
@@ -28,10 +29,12 @@ struct Store {
 };
 Store& store() {
   static Store s;
+  static const PerEngine kept{s};
   return s;
 }
 std::function<void(std::string_view, int)>& writeObserver() {
   static std::function<void(std::string_view, int)> f;
+  static const PerEngine kept{f};
   return f;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/core/Engine.h"
+#include "platform/core/PerEngine.h"
 #include "platform/log/Log.h"
 #include "platform/scene_file/ContentError.h"
 #include "platform/scene_file/ContentPaths.h"
@@ -14,6 +15,7 @@ namespace eng {
 
 namespace {
 SceneManager* g_instance = nullptr;
+const PerEngine g_instanceKept{g_instance};
 
 void collectTemplates(const Json& j, std::vector<std::string>& out) {
   if (j.is_object()) {

@@ -1,10 +1,22 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/PerEngine.h"
 #include "platform/ui/UiColor.h"
 
 namespace eng {
 
+namespace {
+std::function<void(Button&)>& observer() {
+  static std::function<void(Button&)> f;
+  static const PerEngine kept{f};
+  return f;
+}
+}  // namespace
+
+void Button::setClickObserver(std::function<void(Button&)> f) { observer() = std::move(f); }
+
 void Button::click() {
+  if (const auto& f = observer()) f(*this);
   onClick.invoke();
   clicked.invoke();
 }

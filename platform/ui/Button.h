@@ -3,6 +3,7 @@
 // press goes to the topmost hit target; presses on a button never reach gameplay). While held
 // with the pointer over it, the Image on the same object shows pressedColor; when it is not
 // interactable, disabledColor (colours multiply the image's own).
+#include <functional>
 #include <glm/glm.hpp>
 
 #include "platform/core/Color.h"
@@ -25,6 +26,9 @@ class Button : public Component {
 
   // Runs onClick, then the subscribers (what a completed press does).
   void click();
+  // Sees every click before it acts (a run's recording notes the buttons pressed during it).
+  // One observer per engine; an empty function removes it.
+  static void setClickObserver(std::function<void(Button&)> observer);
   // Enables or disables clicking.
   void setInteractable(bool value) { interactable = value; }
   // Held down with the pointer over it.

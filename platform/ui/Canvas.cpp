@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PerEngine.h"
 
 namespace eng {
 
@@ -11,6 +12,7 @@ namespace {
 // onDisable leaves entries that simply read null.
 std::vector<Ref<Canvas>>& registry() {
   static std::vector<Ref<Canvas>> canvases;
+  static const PerEngine kept{canvases};
   return canvases;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -19,6 +20,7 @@ namespace {
 // onDisable leaves entries that read null).
 std::vector<Ref<FocusScope>>& registry() {
   static std::vector<Ref<FocusScope>> scopes;
+  static const PerEngine kept{scopes};
   return scopes;
 }
 
@@ -28,6 +30,8 @@ bool g_captured = false;
 int g_releasedFrame = -1;
 std::uint64_t g_releasedIn = 0;
 bool g_ringShown = false;
+const PerEngine g_capturedKept{g_captured}, g_releasedFrameKept{g_releasedFrame},
+    g_releasedInKept{g_releasedIn}, g_ringShownKept{g_ringShown};
 
 constexpr std::string_view kSubmitKeys[] = {"Return", "Keypad Enter", "Space", "Pad a"};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PerEngine.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -47,6 +48,7 @@ VAlign vAlignOf(Text::Alignment a) {
 
 namespace {
 UiSystem* g_current = nullptr;
+const PerEngine g_currentKept{g_current};
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {

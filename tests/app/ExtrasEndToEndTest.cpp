@@ -90,7 +90,8 @@ TEST(AppGamepad, AVirtualPadPlaysARunPlugsOutAndInAgain) {
                         "7 pad connect\n"
                         "7.5 pad start\n"   // pause
                         "8.5 pad start\n",  // the resume count
-                        16, {"--verbose"}, {"DISPLAY="});
+                        // A track (seed 2) whose first obstacles the run's moves get past.
+                        16, {"--verbose", "--seed", "2"}, {"DISPLAY="});
   const TraceTable& t = p.trace;
   auto at = [&](double s) {
     return firstRow(t, 0, [&](size_t i) { return t.num(i, "time") >= s - 1e-6; });

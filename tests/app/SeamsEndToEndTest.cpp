@@ -22,10 +22,11 @@ using app_test::writeFile;
 
 namespace {
 
-TraceTable play(const std::string& name, const std::string& replay, double seconds) {
+TraceTable play(const std::string& name, const std::string& replay, double seconds,
+                const std::string& seed = "3") {
   const fs::path dir = testing_support::freshDir(name);
   writeFile(dir / "r.replay", replay);
-  GameRun r = runGame(dir, {"--headless", "--seed", "3", "--data-dir", "data", "--seconds",
+  GameRun r = runGame(dir, {"--headless", "--seed", seed, "--data-dir", "data", "--seconds",
                             std::to_string(seconds), "--replay", "r.replay", "--trace", "t.csv"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return app_test::loadTrace(dir / "t.csv");
@@ -128,8 +129,9 @@ TEST(AppSeams, TheSkyBonusEndsTheChaseAndTheCameraRisesWithTheRunner) {
 
 // RESTART during the magnet: the new run starts without it and counts the coins it runs into.
 TEST(AppSeams, RestartDuringTheMagnetLeavesNoMagnetAndTheNewRunCountsItsCoins) {
-  const TraceTable t = play(
-      "magnet-restart", "1 press PLAY\n2 pickup PowerupVacuum\n3.5 back\n4 press RESTART\n", 12);
+  const TraceTable t = play("magnet-restart",
+                            "1 press PLAY\n2 pickup PowerupVacuum\n3.5 back\n4 press RESTART\n", 12,
+                            "1");  // a new run whose track has coins before its first obstacle
   const size_t next = runStartingAfter(t, 3.5);
   ASSERT_LT(next, t.rows());
   EXPECT_TRUE(listHas(t.text(next - 1, "powerups"), "Vacuum")) << "left while it ran";

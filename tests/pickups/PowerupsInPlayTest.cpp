@@ -50,7 +50,7 @@ struct PowerupsInPlay : ::testing::Test {
     if (c) c->transform().setPosition({x, 0.f, c->transform().position().z});
     return c;
   }
-  TestWorld world{"powerups-play", 3};
+  TestWorld world{"powerups-play", 5};
 };
 
 TEST_F(PowerupsInPlay, TheMagnetPullsCoinsFromEveryLaneForTenSecondsAndAPauseDoesNotShortenIt) {

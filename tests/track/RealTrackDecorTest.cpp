@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/GameGlobals.h"
+#include "base/TrackRandom.h"
 #include "obstacles/DecorAnimation.h"
 #include "obstacles/OrbitObject.h"
 #include "obstacles/Sign.h"
@@ -81,6 +82,7 @@ TEST(RealTrackDecor, DecorFollowsItsPieceFacesTheRunnerAndBirdsCircleOverTheLaid
   const int runs = 6;
   for (int run = 0; run < runs; ++run) {
     if (run > 0) {
+      TrackRandom::beginRun(static_cast<uint32_t>(run));  // as each run of the game begins
       flow->ResetGame();
       carryOnly();
       player->transform().setPosition({0.f, 0.f, 0.f});

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "base/TrackRandom.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/track/TrackFixture.h"
 
@@ -32,11 +33,13 @@ void writeChoicePieces(TrackFixture& f) {
   f.piece("both", R"("zSize": 100, "CanSpawnAtEveryWhere": true, "CanSpawnAtMaximum": true)");
 }
 
-// One choice of a regular piece (opening done) with the runner at z; the pieces are idle before it.
+// One choice of a regular piece (opening done) for a runner at z: the piece is laid at the
+// horizon ahead of it, and its window is judged from there back; the pieces are idle before it.
 std::string chooseAt(TrackFixture& f, float z) {
   f.gen().Reset();
   f.gen().startTrackPlaced = true;
   f.runnerTo(z);
+  f.gen().trackCurrentZ = z + f.gen().trackRenderDistance;
   return idOf(f.gen().getRandomTrack());
 }
 
@@ -132,6 +135,7 @@ TEST(TrackChoice, EachResetLaysOneOpeningPieceFirst) {
   g.setEnabled(false);
   std::set<std::string> openings;
   for (int run = 0; run < 20; ++run) {
+    TrackRandom::beginRun(static_cast<uint32_t>(run + 1));  // each run draws from its own seed
     g.Reset();
     f.runnerTo(0.f);
     g.GenerateTracks();

@@ -609,7 +609,9 @@ def measure_touch(page):
         second = touched[-1]
         ys = [float(r["y"]) for r in rows]
         low = min(range(second, len(rows)), key=lambda i: ys[i])
-        if disturbed(rows, len(rows) - 1):
+        # A run that met a ramp, a roof or the sky bonus is not on the ground to jump from or
+        # to land on (its own random track): tried again.
+        if disturbed(rows, len(rows) - 1) or ys[0] > 1.0 or ys[low] > 1.0:
             return None
         # The landing may be on the ground or on top of something (the track is the run's own).
         if not any(ys[i] > ys[low] + 2 and rows[i]["isJumping"] == "1"

@@ -137,7 +137,7 @@ TEST(FrameClock, FramesAtTheRateStepExactlyOnePeriodAndGameTimeKeepsToTheClock) 
        {kPeriod + 0.0012, kPeriod - 0.0012, kPeriod + 0.0004, kPeriod - 0.0004},
        {kPeriod}},
       {"a display a little off 60 Hz", {1.0 / 59.94}, {}},
-      {"frames slower than the rate count what they took", {0.020}, {0.020}},
+      {"frames slower than the rate count what they took, in eighths of the period", {0.020}, {}},
       {"a frame twice as long counts as two", {kPeriod, 2 * kPeriod}, {kPeriod, 2 * kPeriod}},
   };
   for (const Case& c : cases) {
@@ -157,6 +157,9 @@ TEST(FrameClock, FramesAtTheRateStepExactlyOnePeriodAndGameTimeKeepsToTheClock) 
       if (!c.steps.empty()) {
         EXPECT_NEAR(dt, c.steps[i % c.steps.size()], 1e-6) << "frame " << i;
       }
+      // A whole number of eighths, exactly as a replay of the frame computes it.
+      const double eighths = std::round(dt / (kPeriod / 8));
+      EXPECT_EQ(dt, eng::FrameClock::eighths(static_cast<int>(eighths), 60)) << "frame " << i;
       EXPECT_NEAR(game, real, 0.1 * kPeriod + 1e-6) << "frame " << i;
     }
   }
