@@ -109,7 +109,7 @@ Mesh Model::build(const std::vector<ModelPart>& parts, const ModelOcclusion& occ
     }
     if (problems)
       for (const std::string& text : partProblems)
-        problems->push_back("part " + std::to_string(i) + ": " + text);
+        problems->push_back("parts[" + std::to_string(i) + "]: " + text);
     const Mesh primitive = MeshCache::generate(key);
     const glm::mat4 turn = glm::mat4_cast(eulerDegrees(p.rotation));
     for (int k = 0; k < repeat; ++k) {

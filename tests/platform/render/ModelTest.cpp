@@ -113,11 +113,11 @@ TEST(Model, BadPartsAreNamedAndMadeDrawable) {
   const Mesh m =
       Model::build({negative, tooMany, round}, ModelOcclusion{0.0f, 1.0f, false}, &problems);
   ASSERT_EQ(problems.size(), 3u);
-  EXPECT_NE(problems[0].find("part 0: size has a negative extent"), std::string::npos)
+  EXPECT_NE(problems[0].find("parts[0]: size has a negative extent"), std::string::npos)
       << problems[0];
-  EXPECT_NE(problems[1].find("part 1: repeat 100000 is outside 1..256"), std::string::npos)
+  EXPECT_NE(problems[1].find("parts[1]: repeat 100000 is outside 1..256"), std::string::npos)
       << problems[1];
-  EXPECT_NE(problems[2].find("part 2: segments 1"), std::string::npos) << problems[2];
+  EXPECT_NE(problems[2].find("parts[2]: segments 1"), std::string::npos) << problems[2];
   EXPECT_NEAR(m.bounds.size().x, 2.0f, 1e-4f);
 }
 
