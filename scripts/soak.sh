@@ -10,13 +10,14 @@
 #
 #   bash scripts/soak.sh [--hours H | --minutes M] [--release] [--seed N] [--out DIR]
 #                        [--exe PATH --no-build] [--interval SECONDS] [--max-growth BYTES]
+#                        [--no-check]
 #
 # Writes DIR/memory.csv (one sample a line), DIR/trace.csv (a row every 60 frames),
 # DIR/stderr.txt and DIR/summary.txt. Fails when the game crashed, broke a rule of the check, a
 # sanitizer reported anything, or the heap grew by more than --max-growth bytes a run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-minutes=60 preset=asan seed=1 out="" exe="" build=1 interval=10 maxGrowth=""
+minutes=60 preset=asan seed=1 out="" exe="" build=1 interval=10 maxGrowth="" check=--check
 while [ $# -gt 0 ]; do
   case "$1" in
     --hours) minutes=$(awk -v h="$2" 'BEGIN { print h * 60 }'); shift 2 ;;
@@ -28,6 +29,9 @@ while [ $# -gt 0 ]; do
     --no-build) build=0; shift ;;
     --interval) interval="$2"; shift 2 ;;
     --max-growth) maxGrowth="$2"; shift 2 ;;
+    # Without the check mode's rules: under the sanitizers they cost two thirds of the time,
+    # and a slice then plays too few runs to judge memory growth by.
+    --no-check) check=""; shift ;;
     *) echo "soak.sh: unknown option \"$1\"" >&2; exit 2 ;;
   esac
 done
@@ -45,7 +49,7 @@ mkdir -p "$out"
 # Leaks are reported at the end; undefined behaviour stops the game (the build says so).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-"$exe" --headless --autopilot --roam --check --seed "$seed" --data-dir "$out/data" \
+"$exe" --headless --autopilot --roam $check --seed "$seed" --data-dir "$out/data" \
   --seconds 10000000 --trace "$out/trace.csv" --trace-every 60 >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 start=$(date +%s)
